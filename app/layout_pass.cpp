@@ -1,0 +1,196 @@
+// The layout pass that runs on every size change: anchors the controls to the window's
+// bottom and right edges, gives the display panel the rest and scales its labels with it.
+#include "main_window.h"
+
+#include "display_panel.h"
+#include "slot_label.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace kazumiru {
+
+namespace {
+
+constexpr int twipsPerPixel = 15;
+constexpr int minWidthTwips = 12000;
+constexpr int minHeightTwips = 7000;
+constexpr double panelWidthTwips = 14655;
+constexpr double panelHeightTwips = 6615;
+
+int px(double twips)
+{
+    return int(std::lround(twips / twipsPerPixel));
+}
+
+void setTop(QWidget *w, double twips)
+{
+    w->move(w->x(), px(twips));
+}
+
+// Pixel places and sizes are rounded to the nearest pixel; type sizes stay fractional, since
+// the slot labels' grid follows the exact em and the glyphs are centred in their cells.
+int round(double pixels)
+{
+    return int(std::lround(pixels));
+}
+
+void setHeight(SlotLabel *slot, double height, double points)
+{
+    slot->setPointSize(points);
+    if (!slot->autoSize())
+        slot->resize(slot->width(), round(height));
+}
+
+void setHeight(QLabel *label, double height, double points)
+{
+    QFont f = label->font();
+    f.setPointSizeF(points);
+    label->setFont(f);
+    label->resize(label->width(), round(height));
+}
+
+template<typename Label>
+void setWidth(Label *label, double width)
+{
+    label->resize(round(width), label->height());
+}
+
+void setWidth(SlotLabel *slot, double width)
+{
+    if (!slot->autoSize())
+        slot->resize(round(width), slot->height());
+}
+
+template<typename Label>
+void setTopPx(Label *label, double top)
+{
+    label->move(label->x(), round(top));
+}
+
+} // namespace
+
+QSize MainWindow::frameExtra() const
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() > 0 || frame.height() > 0)
+        return frame;
+    return {assumedFrameWidthTwips / twipsPerPixel, assumedFrameHeightTwips / twipsPerPixel};
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPass();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Restoring from the task bar may bring back the same size, with no resize to follow.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        layoutPass();
+}
+
+void MainWindow::layoutPass()
+{
+    if (isMinimized())
+        return;
+    const QSize frame = frameExtra();
+    // The platform keeps the window from being dragged smaller; the corrections below catch
+    // whatever gets past it.
+    const QSize minimum(minWidthTwips / twipsPerPixel - frame.width(),
+                        int(std::ceil(double(minHeightTwips) / twipsPerPixel)) - frame.height());
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+    const int W = (width() + frame.width()) * twipsPerPixel;
+    const int H = (height() + frame.height()) * twipsPerPixel;
+    if (W < minWidthTwips) {
+        resize(minimum.width(), height());
+        return;
+    }
+    if (H < minHeightTwips) {
+        resize(width(), minimum.height());
+        return;
+    }
+
+    setTop(Command1, H - 1680);
+    setTop(Command4, H - 1680);
+    setTop(Command3, H - 1320);
+    setTop(Command5[0], H - 1200);
+    setTop(Command5[1], H - 1200);
+    setTop(Command6, H - 1080);
+    setTop(Label6, H - 1680);
+    setTop(Label7, H - 1560);
+    setTop(File1, H - 1920);
+    setTop(Option2[1], H - 1920);
+    setTop(Option2[0], H - 1920);
+    setTop(Option2[2], H - 1560);
+    setTop(Option2[4], H - 1560);
+    setTop(Option2[3], H - 1200);
+    const double panelHeight = H - 2985;
+    const double panelWidth = W - 720;
+    Picture1->resize(Picture1->width(), px(panelHeight));
+    Command2->move(px(W - 1815), Command2->y());
+    File1->resize(px(W - 11879), File1->height());
+    Picture1->resize(px(panelWidth), Picture1->height());
+
+    scaleX = float(panelWidth / panelWidthTwips);
+    scaleY = float(panelHeight / panelHeightTwips);
+    fontScale = scaleX < scaleY ? scaleX : scaleY;
+    const double f = fontScale;
+
+    for (int i : {0, 1, 2}) {
+        setHeight(mon[i], 64 * f, 48 * f);
+        setHeight(kota[i], 64 * f, 48 * f);
+    }
+    setHeight(mon[3], 41 * f, 24 * f);
+    setHeight(kota[3], 41 * f, 24 * f);
+    for (int i : {4, 5}) {
+        setHeight(mon[i], 64 * f, 48 * f);
+        setHeight(kota[i], 64 * f, 48 * f);
+    }
+    setHeight(mon[6], 128 * f, 96 * f);
+    setHeight(Label2[0], 113 * f, 80 * f);
+    setHeight(Label2[1], 73 * f, 40 * f);
+
+    setWidth(Label2[0], 961 * scaleY);
+    setWidth(Label2[1], 953 * scaleY);
+    for (int i = 0; i < 6; ++i)
+        setWidth(mon[i], 960 * scaleX);
+    setWidth(mon[6], 81 * scaleX);
+    for (int i = 0; i < 4; ++i)
+        setWidth(kota[i], 960 * scaleX);
+
+    setTopPx(Label2[0], 120 * scaleY);
+    setTopPx(Label2[1], 304 * scaleY);
+    setTopPx(mon[0], 144 * scaleY);
+    setTopPx(mon[1], mon[0]->y() - mon[1]->height() / 2.0 + 4 * f);
+    setTopPx(mon[2], mon[0]->y() + mon[0]->height() / 2.0 + 2 * f);
+    setTopPx(mon[3], 145 * scaleY);
+    setTopPx(mon[4], mon[1]->y() - mon[4]->height() / 2.0 + 4 * f);
+    setTopPx(mon[5], mon[2]->y() - mon[5]->height() / 2.0 + 4 * f);
+    setTopPx(mon[6], mon[1]->y() - 3 * f);
+    setTopPx(kota[0], 304 * scaleY);
+    setTopPx(kota[1], kota[0]->y() - kota[1]->height() / 2.0 + 4 * f);
+    setTopPx(kota[2], kota[0]->y() + kota[0]->height() / 2.0 + 2 * f);
+    setTopPx(kota[3], 305 * scaleY);
+    setTopPx(kota[4], kota[1]->y() - kota[4]->height() / 2.0 + 4 * f);
+    setTopPx(kota[5], kota[2]->y() - kota[5]->height() / 2.0 + 4 * f);
+
+    // Repainting clears the header; print it again as it stands.
+    erasePrints();
+    const Drill &d = *drillState;
+    if (d.questionNo)
+        printNumberHeader(*d.questionNo);
+    if (d.questionTotal)
+        printCountHeader(*d.questionTotal);
+}
+
+} // namespace kazumiru

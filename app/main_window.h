@@ -1,0 +1,122 @@
+#pragma once
+
+#include "drill_run.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace kazumiru {
+
+class DisplayPanel;
+class SlotLabel;
+
+// What the window gets from outside; tests give it a simulated clock and a quiet beeper.
+struct WindowServices
+{
+    RunClock *clock = nullptr;        // default: the nested event loop with a precise timer
+    Beeper *beeper = nullptr;         // default: a short tone, or the bell
+    std::function<double()> random;   // default: uniform in [0, 1), seeded from the time of day
+    std::function<void()> endProgram; // default: ends the process at once with status 0
+};
+
+// Form1: the one window of the program.
+class MainWindow : public QWidget, public DrillView
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(WindowServices services = {});
+    ~MainWindow() override;
+
+    Drill &drill() { return *drillState; }
+
+    // Frame around the client area when the platform reports none (offscreen, no window
+    // manager): the frame the design's start-up places assume.
+    static constexpr int assumedFrameWidthTwips = 240;
+    static constexpr int assumedFrameHeightTwips = 570;
+
+    float scaleX = 1;
+    float scaleY = 1;
+    float fontScale = 1;
+
+    // Controls, named as the design names them.
+    QLabel *Label1;
+    QCheckBox *Check1;
+    QCheckBox *Check2;
+    QLabel *Label3;
+    QComboBox *Combo2;
+    QGroupBox *Frame1;
+    std::array<QRadioButton *, 7> Option1;
+    QPushButton *Command2;
+    DisplayPanel *Picture1;
+    std::array<QLabel *, 2> Label2;
+    std::array<SlotLabel *, 7> mon;
+    std::array<SlotLabel *, 6> kota;
+    QPushButton *Command1;
+    QPushButton *Command4;
+    QPushButton *Command3;
+    QLabel *Label6;
+    std::array<QPushButton *, 2> Command5;
+    QLabel *Label7;
+    std::array<QRadioButton *, 5> Option2;
+    QPushButton *Command6;
+    QListWidget *File1;
+
+    QString fileListFolder() const { return listedFolder; }
+    void layoutPass();
+
+    // DrillView
+    void setControlEnabled(Control control, bool enabled) override;
+    void setControlVisible(Control control, bool visible) override;
+    void setResumeCaption(const QString &caption) override;
+    void setGreetingsVisible(bool visible) override;
+    void setQuestionSlotsVisible(bool visible) override;
+    void setRootSignVisible(bool visible) override;
+    void setAnswerSlotsVisible(bool visible) override;
+    void setAnswerSlotsBlue(bool blue) override;
+    void showLines(const DisplayValue &display) override;
+    void erasePrints() override;
+    void printNumberHeader(qint64 questionNo) override;
+    void printCountHeader(double questionTotal) override;
+    void showLoadError() override;
+    bool answersOn() override;
+    bool beepsOff() override;
+    QString countText() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void createControls();
+    void createPanelLabels();
+    void setTabOrder();
+    void connectHandlers();
+    void startUp();
+    void pointFileList(const QString &folder);
+    void quit();
+    QWidget *widgetFor(Control control) const;
+    QSize frameExtra() const;
+
+    std::unique_ptr<RunClock> ownClock;
+    std::unique_ptr<Beeper> ownBeeper;
+    WindowServices services;
+    std::unique_ptr<Drill> drillState;
+    QButtonGroup *speedGroup;
+    QButtonGroup *gradeGroup;
+    QString listedFolder;
+};
+
+} // namespace kazumiru

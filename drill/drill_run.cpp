@@ -1,0 +1,207 @@
+#include "drill_run.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace kazumiru {
+
+namespace {
+
+constexpr double speedFactors[] = {0.2, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0};
+constexpr qint64 questionMs = 4000;
+constexpr qint64 answerMs = 2000;
+
+} // namespace
+
+QString gradeFolderName(int index)
+{
+    static const QString names[gradeCount] = {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs,
+                                              u"発展"_qs};
+    return index >= 0 && index < gradeCount ? names[index] : QString();
+}
+
+Drill::Drill(DrillView &view, RunClock &clock, Beeper &beeper, std::function<double()> random)
+    : view(view), clock(clock), beeper(beeper), random(std::move(random))
+{
+}
+
+void Drill::startUp()
+{
+    gradeFolder = gradeFolderName(1);
+    speedFactor = 1.0;
+    resetDisplay();
+}
+
+void Drill::chooseGrade(int index)
+{
+    if (index >= 0 && index < gradeCount)
+        gradeFolder = gradeFolderName(index);
+}
+
+void Drill::resetDisplay()
+{
+    view.erasePrints();
+    view.setGreetingsVisible(true);
+    view.setQuestionSlotsVisible(false);
+    view.setAnswerSlotsVisible(false);
+    display.rootSign.visible = false;
+    view.setRootSignVisible(false);
+    view.setControlEnabled(Control::Start, false);
+    view.setControlEnabled(Control::Pause, false);
+    view.setControlEnabled(Control::Random, false);
+    tomaru = 0;
+    view.setControlVisible(Control::PausedLabel, false);
+    view.setControlVisible(Control::ResumeLabel, false);
+    view.setControlVisible(Control::StepBack, false);
+    view.setControlVisible(Control::StepForward, false);
+}
+
+void Drill::load(const QString &fileName)
+{
+    resetDisplay();
+    if (fileName.isEmpty()) {
+        view.showLoadError();
+        return;
+    }
+    ProblemFile file;
+    const ReadError error = readProblemFile(QDir(gradeFolder).filePath(fileName), file);
+    if (error == ReadError::CannotOpen) {
+        view.showLoadError();
+        return;
+    }
+    // What was read before a read error stays in the tables, as any read line would.
+    set.load(file);
+    if (error != ReadError::None) {
+        view.showLoadError();
+        return;
+    }
+
+    view.setGreetingsVisible(false);
+    view.setQuestionSlotsVisible(true);
+    view.setAnswerSlotsVisible(true);
+    view.setAnswerSlotsBlue(false);
+    questionTotal = std::floor(set.lineCount / 2.0) - 1;
+    view.printCountHeader(*questionTotal);
+    showQuestion(set.problem.lineAt(0), set.problem.kindAt(0));
+    showAnswer(set.problem.lineAt(1), set.problem.kindAt(1));
+    view.setControlEnabled(Control::Start, true);
+    view.setControlEnabled(Control::Random, true);
+}
+
+void Drill::runSequential()
+{
+    view.setControlEnabled(Control::Pause, true);
+    view.setControlEnabled(Control::Load, false);
+    view.setAnswerSlotsVisible(false);
+    fillTail(set.problem, set.lineCount);
+    questionTotal = chooseCount(view.countText(), set.lineCount);
+    runDrill(set.problem);
+}
+
+void Drill::runRandom()
+{
+    view.setControlEnabled(Control::Pause, true);
+    view.setControlEnabled(Control::Load, false);
+    view.setAnswerSlotsVisible(false);
+    shufflePairs(set.shuffled, set.lineCount, random);
+    fillTail(set.shuffled, set.lineCount);
+    questionTotal = chooseCount(view.countText(), set.lineCount);
+    runDrill(set.shuffled);
+}
+
+void Drill::runDrill(const LineTable &table)
+{
+    // The end is fixed when the run starts; questionNo is re-read at every step, since the
+    // step buttons and nested runs change it while this run waits.
+    const double end = questionTotal.value_or(0);
+    for (questionNo = 1; double(*questionNo) <= end; questionNo = *questionNo + 1) {
+        if (questionTotal == double(*questionNo))
+            view.setControlEnabled(Control::Pause, false);
+        view.erasePrints();
+        view.printNumberHeader(*questionNo);
+        view.printCountHeader(questionTotal.value_or(0));
+        if (!view.beepsOff())
+            beeper.beep();
+        showQuestion(table.lineAt(2 * *questionNo), table.kindAt(2 * *questionNo));
+        runWait(std::llround(questionMs * speedFactor));
+
+        if (kotaetobasi == 0 && view.answersOn()) {
+            if (!view.beepsOff())
+                beeper.beep();
+            view.setAnswerSlotsVisible(true);
+            view.setAnswerSlotsBlue(true);
+            showAnswer(table.lineAt(2 * *questionNo + 1), table.kindAt(2 * *questionNo + 1));
+            runWait(answerMs);
+        }
+        kotaetobasi = 0;
+    }
+    view.setControlEnabled(Control::Load, true);
+}
+
+void Drill::runWait(qint64 ms)
+{
+    // Paused time counts: a pause longer than the rest of the wait ends it at resume.
+    const qint64 start = clock.nowMs();
+    while (tomaru == 1 || clock.nowMs() - start < ms)
+        clock.waitEvents(tomaru == 1 ? -1 : start + ms);
+}
+
+void Drill::chooseSpeed(int index)
+{
+    if (index >= 0 && index < int(std::size(speedFactors)))
+        speedFactor = speedFactors[index];
+}
+
+void Drill::pauseResume()
+{
+    const bool pausing = tomaru == 0;
+    tomaru = pausing ? 1 : 0;
+    if (pausing)
+        updateResumeCaption();
+    view.setControlVisible(Control::PausedLabel, pausing);
+    view.setControlVisible(Control::ResumeLabel, pausing);
+    view.setControlVisible(Control::StepBack, pausing);
+    view.setControlVisible(Control::StepForward, pausing);
+    if (!pausing)
+        clock.wake();
+}
+
+void Drill::step(int index)
+{
+    qint64 number = questionNo.value_or(0);
+    if (index == 0) {
+        number = std::max<qint64>(number - 1, 0);
+    } else {
+        ++number;
+        if (double(number) == questionTotal.value_or(0))
+            number = number - 1;
+    }
+    questionNo = number;
+    updateResumeCaption();
+    kotaetobasi = 1;
+}
+
+void Drill::updateResumeCaption()
+{
+    view.setResumeCaption(u"第"_qs + signedNumber(double(questionNo.value_or(0) + 1))
+                          + u"問から"_qs);
+}
+
+void Drill::showQuestion(const QString &text, LineKind kind)
+{
+    currentText = text.toStdU16String();
+    currentKind = kind;
+    typesetQuestion(display, currentText, currentKind);
+    view.showLines(display);
+}
+
+void Drill::showAnswer(const QString &text, LineKind kind)
+{
+    currentText = text.toStdU16String();
+    currentKind = kind;
+    typesetAnswer(display, currentText, currentKind);
+    view.showLines(display);
+}
+
+} // namespace kazumiru

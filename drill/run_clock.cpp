@@ -1,0 +1,44 @@
+#include "run_clock.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kazumiru {
+
+EventLoopClock::EventLoopClock()
+{
+    elapsed.start();
+}
+
+qint64 EventLoopClock::nowMs()
+{
+    return elapsed.elapsed();
+}
+
+void EventLoopClock::waitEvents(qint64 deadlineMs)
+{
+    QEventLoop loop;
+    // A coarse timer may fire 5 % early or late; the question's time must be exact.
+    QTimer deadline;
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (deadlineMs >= 0) {
+        const qint64 left = std::max<qint64>(0, deadlineMs - nowMs());
+        deadline.start(std::chrono::milliseconds(left));
+    }
+    loops.push_back(&loop);
+    loop.exec();
+    // Nested waits end last-in first-out, but erase by identity all the same.
+    loops.erase(std::remove(loops.begin(), loops.end(), &loop), loops.end());
+}
+
+void EventLoopClock::wake()
+{
+    for (QEventLoop *loop : loops)
+        loop->quit();
+}
+
+} // namespace kazumiru

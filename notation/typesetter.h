@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kazumiru {
+
+enum class LineKind : int {
+    Notation = 0,   // holds half-width characters: typeset as notation
+    WideText = 1,   // only full-width characters: plain text
+    MarkedText = 2, // began with a half-width "&" (removed): plain text
+};
+
+// Slot roles, shared by the question and the answer panel.
+enum Slot : int {
+    mainLine = 0,
+    upperLine = 1,
+    lowerLine = 2,
+    exponentLine = 3, // half-size type
+    upperBarLine = 4,
+    lowerBarLine = 5,
+};
+inline constexpr int slotCount = 6;
+
+// Typeface of slots 0 to 3; slots 4 and 5 always use the brush face.
+enum class SlotFace { Gyosho, Mincho };
+inline constexpr std::u16string_view gyoshoFaceName = u"HG行書体";
+inline constexpr std::u16string_view minchoFaceName = u"ＭＳ 明朝";
+std::u16string_view faceName(SlotFace face);
+
+struct PanelValue
+{
+    std::array<std::u16string, slotCount> slots;
+    SlotFace face = SlotFace::Gyosho;
+    bool operator==(const PanelValue &) const = default;
+};
+
+// The large root sign in front of a fraction under a root (question panel only).
+inline constexpr int rootSignStartLeft = 11;
+struct RootSignValue
+{
+    bool visible = false;
+    int left = rootSignStartLeft; // pixels from the panel's left edge, never scaled
+    bool operator==(const RootSignValue &) const = default;
+};
+
+// Everything the two typesetters write, and the state they carry from a question line to
+// its answer line. The window copies it into its labels and decides nothing about layout.
+struct DisplayValue
+{
+    PanelValue question;    // mon(0) to mon(5)
+    RootSignValue rootSign; // mon(6)
+    PanelValue answer;      // kota(0) to kota(5)
+    int decimalSeen = 0;
+    int rootOverFraction = 0;
+};
+
+// Lays currentText out on the question slots and primes the answer slots with one blank
+// column. A plain line is trimmed in place, as the caller's currentText.
+void typesetQuestion(DisplayValue &display, std::u16string &currentText, LineKind currentKind);
+
+// Appends currentText to the answer slots; call it after typesetQuestion for the same pair.
+void typesetAnswer(DisplayValue &display, std::u16string &currentText, LineKind currentKind);
+
+} // namespace kazumiru
