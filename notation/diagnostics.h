@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace kazumiru {
+
+// Notation that the typesetters accept but that shows differently from what the author
+// most likely meant. The typesetter's own pass finds them, so a checker and the display
+// can never disagree about what is well-formed.
+enum class NotationIssueKind {
+    MalformedFraction, // a "[" without a "/" and then a "]" after it: shown as "［"
+    RootAtEndOfPart,   // a fraction part's last "r" is its last character: shown as "ｒ"
+    UnclosedRoot,      // a root over a run still open at the end of the line (no ":")
+    TrailingCaret,     // an exponent opened by "^" that received no character
+    TrailingRoot,      // the line ends with "r": a root sign over nothing
+};
+
+struct NotationIssue
+{
+    int position = 0; // 1-based, of the character the issue is about
+    NotationIssueKind kind = NotationIssueKind::MalformedFraction;
+    bool operator==(const NotationIssue &) const = default;
+};
+
+// Issues of a Notation line as the question (questionSide) or the answer typesetter reads it;
+// the two differ only in how "r[" is read.
+std::vector<NotationIssue> diagnoseNotation(std::u16string_view line, bool questionSide);
+
+} // namespace kazumiru

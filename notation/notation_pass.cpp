@@ -1,0 +1,289 @@
+#include "notation_pass.h"
+
+#include "fraction.h"
+#include "full_width.h"
+#include "glyphs.h"
+
+#include <array>
+
+namespace kazumiru {
+
+namespace {
+
+// What one column appends to each slot; an empty cell appends nothing.
+using Column = std::array<std::u16string_view, slotCount>;
+
+constexpr int rootSignColumnWidth = 60; // pixels per main column on the design panel
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Remembers which of ":", "[" and "^" occur in the line up to a position; the root sign's
+// place uses them and positions only grow, so the line is scanned once.
+class PrefixMarks
+{
+public:
+    explicit PrefixMarks(std::u16string_view text) : m_text(text) { }
+    void advanceTo(std::size_t count)
+    {
+        for (; m_scanned < count && m_scanned < m_text.size(); ++m_scanned) {
+            m_colon = m_colon || m_text[m_scanned] == u':';
+            m_bracket = m_bracket || m_text[m_scanned] == u'[';
+            m_caret = m_caret || m_text[m_scanned] == u'^';
+        }
+    }
+    // ":" and "^" make no column and a one-character fraction's five characters make one;
+    // each is allowed for once, however often it occurs.
+    int columnsSaved() const { return (m_colon ? 1 : 0) + (m_bracket ? 4 : 0) + (m_caret ? 1 : 0); }
+
+private:
+    std::u16string_view m_text;
+    std::size_t m_scanned = 0;
+    bool m_colon = false;
+    bool m_bracket = false;
+    bool m_caret = false;
+};
+
+class NotationPass
+{
+public:
+    NotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
+                 std::vector<NotationIssue> *issues)
+        : m_profile(profile),
+          m_text(text),
+          m_display(display),
+          m_panel(display.*profile.panel),
+          m_fractions(text),
+          m_marks(text),
+          m_issues(issues)
+    {
+    }
+
+    void run();
+
+private:
+    char16_t at(std::size_t index) const { return index < m_text.size() ? m_text[index] : 0; }
+    std::u16string_view overline() const { return m_overlineMode ? glyphs::bar : glyphs::blank; }
+    void append(const Column &column);
+    void report(std::size_t index, NotationIssueKind kind);
+
+    bool fraction(std::size_t &index);
+    bool rootOverFraction(std::size_t index);
+    void rootOverRun(std::size_t index);
+    void colon();
+    void operatorColumn(std::u16string_view shown);
+    void bracketOrPoint(char16_t c);
+    void ordinary(std::size_t index, char16_t c);
+    void reportOpenEnds();
+
+    const PanelProfile &m_profile;
+    std::u16string_view m_text;
+    DisplayValue &m_display;
+    PanelValue &m_panel;
+    FractionFinder m_fractions;
+    PrefixMarks m_marks;
+    std::vector<NotationIssue> *m_issues;
+
+    bool m_exponentMode = false;
+    bool m_overlineMode = false;
+    // Only for the issue list: where the open exponent and the open overline began.
+    std::size_t m_caretIndex = 0;
+    bool m_exponentFilled = false;
+    std::size_t m_rootIndex = 0;
+};
+
+void NotationPass::run()
+{
+    const std::size_t length = m_text.size();
+    for (std::size_t index = 0; index < length; ++index) {
+        const char16_t c = m_text[index];
+        switch (c) {
+        case u'^':
+            m_exponentMode = true;
+            m_caretIndex = index;
+            m_exponentFilled = false;
+            break;
+        case u'[':
+            if (!fraction(index))
+                ordinary(index, c);
+            break;
+        case u'r':
+            if (!rootOverFraction(index))
+                rootOverRun(index);
+            break;
+        case u'/':
+            m_exponentMode = false;
+            append({glyphs::divisionSign, glyphs::blank, glyphs::blank, glyphs::exponentBlank,
+                    glyphs::blank, glyphs::blank});
+            break;
+        case u']':
+            break;
+        case u':':
+            colon();
+            break;
+        case u'+':
+        case u'-':
+            operatorColumn(std::u16string_view(&c, 1));
+            break;
+        case u'*':
+            operatorColumn(glyphs::timesSign);
+            break;
+        case u'(':
+        case u')':
+        case u'.':
+            bracketOrPoint(c);
+            break;
+        default:
+            ordinary(index, c);
+            break;
+        }
+    }
+    reportOpenEnds();
+}
+
+void NotationPass::append(const Column &column)
+{
+    for (int slot = 0; slot < slotCount; ++slot)
+        m_panel.slots[slot] += column[slot];
+}
+
+void NotationPass::report(std::size_t index, NotationIssueKind kind)
+{
+    if (m_issues)
+        m_issues->push_back({static_cast<int>(index) + 1, kind});
+}
+
+// A "[" that does not open a well-formed fraction is left to the caller as ordinary text,
+// so the author sees the stray "［" and the rest of the line reads as written.
+bool NotationPass::fraction(std::size_t &index)
+{
+    const FractionSpan span = m_fractions.find(index);
+    if (!span.wellFormed()) {
+        report(index, NotationIssueKind::MalformedFraction);
+        return false;
+    }
+    const FractionParts parts = fractionParts(m_text, index, span);
+    if (m_profile.rootOverFraction && m_display.rootOverFraction == 1) {
+        layFractionUnderRoot(m_panel, parts);
+        m_display.rootOverFraction = 0;
+    } else {
+        if (parts.numStrayRoot != 0)
+            report(index + parts.numStrayRoot, NotationIssueKind::RootAtEndOfPart);
+        if (parts.denStrayRoot != 0)
+            report(index + span.slashOffset - 1 + parts.denStrayRoot,
+                   NotationIssueKind::RootAtEndOfPart);
+        layFraction(m_panel, parts);
+    }
+    index += span.closeOffset - 1;
+    return true;
+}
+
+// Only a "[" that really opens a fraction takes the large sign, so it never stands over
+// nothing; any other "r" is a root over a run.
+bool NotationPass::rootOverFraction(std::size_t index)
+{
+    if (!m_profile.rootOverFraction || at(index + 1) != u'['
+        || !m_fractions.find(index + 1).wellFormed())
+        return false;
+    m_display.rootOverFraction = 1;
+    append({glyphs::blank, glyphs::blank, glyphs::blank, glyphs::exponentBlank, glyphs::blank,
+            glyphs::blank});
+    m_marks.advanceTo(index + 1);
+    const int column = static_cast<int>(index) - m_marks.columnsSaved();
+    m_display.rootSign.visible = true;
+    m_display.rootSign.left = rootSignStartLeft + rootSignColumnWidth * column;
+    return true;
+}
+
+void NotationPass::rootOverRun(std::size_t index)
+{
+    if (!m_overlineMode)
+        m_rootIndex = index;
+    m_overlineMode = true;
+    append({glyphs::rootMark, glyphs::blank, glyphs::blank, glyphs::exponentBlank, glyphs::blank,
+            glyphs::blank});
+}
+
+void NotationPass::colon()
+{
+    m_overlineMode = false;
+    if (m_profile.colonClosesDecimal && m_display.decimalSeen == 1) {
+        m_display.decimalSeen = 0;
+        append({glyphs::halfBlank, {}, glyphs::halfBlank, glyphs::exponentHalfBlank,
+                glyphs::halfBlank, glyphs::halfBlank});
+    }
+}
+
+void NotationPass::operatorColumn(std::u16string_view shown)
+{
+    m_exponentMode = false;
+    const std::u16string wide = toFullWidth(shown);
+    append({wide, overline(), glyphs::blank, glyphs::exponentBlank, glyphs::blank, glyphs::blank});
+}
+
+void NotationPass::bracketOrPoint(char16_t c)
+{
+    if (c == u'.')
+        m_display.decimalSeen = 1;
+    if (!m_profile.halfWidthBrackets) {
+        const char16_t wide = toFullWidth(c);
+        append({std::u16string_view(&wide, 1), overline(), glyphs::blank, glyphs::exponentBlank,
+                glyphs::blank, glyphs::blank});
+        return;
+    }
+    // Half-width on the answer panel: the two brackets under an overline share one bar.
+    std::u16string_view upper = m_overlineMode ? glyphs::bar : glyphs::halfBlank;
+    if (c == u')' && m_overlineMode)
+        upper = {};
+    append({std::u16string_view(&c, 1), upper, glyphs::halfBlank, glyphs::exponentHalfBlank,
+            glyphs::halfBlank, glyphs::halfBlank});
+}
+
+void NotationPass::ordinary(std::size_t index, char16_t c)
+{
+    const char16_t wide = toFullWidth(c);
+    const std::u16string_view shown(&wide, 1);
+    if (!m_exponentMode) {
+        append({shown, overline(), glyphs::blank, glyphs::exponentBlank, glyphs::blank,
+                glyphs::blank});
+        return;
+    }
+    m_exponentFilled = true;
+    append({glyphs::blank, overline(), glyphs::blank, {}, glyphs::blank, glyphs::blank});
+    m_panel.slots[exponentLine] += shown;
+    m_panel.slots[exponentLine] += glyphs::halfBlank;
+    // The exponent goes on only through digits; past the end there is no digit.
+    const bool more = index + 1 < m_text.size() && isDigit(m_text[index + 1]);
+    if (more)
+        return;
+    m_exponentMode = false;
+    if (at(index + 1) == u':')
+        append({glyphs::halfBlank, m_profile.exponentGapOnUpper ? glyphs::halfBlank : std::u16string_view{},
+                glyphs::halfBlank, glyphs::exponentHalfBlank, glyphs::halfBlank,
+                glyphs::halfBlank});
+}
+
+void NotationPass::reportOpenEnds()
+{
+    if (m_exponentMode && !m_exponentFilled)
+        report(m_caretIndex, NotationIssueKind::TrailingCaret);
+    if (!m_overlineMode)
+        return;
+    const std::size_t last = m_text.size() - 1;
+    if (m_text[last] == u'r')
+        report(last, NotationIssueKind::TrailingRoot);
+    else
+        report(m_rootIndex, NotationIssueKind::UnclosedRoot);
+}
+
+} // namespace
+
+void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
+                     std::vector<NotationIssue> *issues)
+{
+    NotationPass(profile, text, display, issues).run();
+}
+
+} // namespace kazumiru
