@@ -85,6 +85,12 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text,
     return l;
 }
 
+// Option buttons and check boxes: white captions on the window's green.
+void paintOnGreen(QWidget *w)
+{
+    w->setStyleSheet(u"color: rgb(255, 255, 255); background-color: rgb(0, 128, 0);"_qs);
+}
+
 QString indexed(const char *name, int index)
 {
     return QString::fromLatin1(name) + u'_' + QString::number(index);
@@ -150,7 +156,7 @@ void MainWindow::createControls()
     Check2->setObjectName(u"Check2"_qs);
     for (QCheckBox *c : {Check1, Check2}) {
         c->setFont(caption12);
-        paint(c, windowGreen, white);
+        paintOnGreen(c);
     }
     place(Check1, 4920, 240, 1335, 255);
     place(Check2, 4920, 600, 975, 255);
@@ -182,7 +188,7 @@ void MainWindow::createControls()
         o->setObjectName(indexed("Option1", i));
         o->setProperty("index", i);
         o->setFont(caption12);
-        paint(o, windowGreen, white);
+        paintOnGreen(o);
         place(o, speedLefts[i], speedTops[i], 615, 255);
         speedGroup->addButton(o, i);
         Option1[i] = o;
@@ -234,7 +240,7 @@ void MainWindow::createControls()
         o->setObjectName(indexed("Option2", i));
         o->setProperty("index", i);
         o->setFont(caption12);
-        paint(o, windowGreen, white);
+        paintOnGreen(o);
         place(o, gradeLefts[i], gradeTops[i], 855, 375);
         gradeGroup->addButton(o, i);
         Option2[i] = o;

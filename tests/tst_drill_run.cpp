@@ -1,0 +1,448 @@
+#include "run_clock.h"
+#include "window_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <random>
+#include <sys/resource.h>
+
+using namespace kazumiru;
+using namespace kazumiru::test;
+
+namespace {
+
+QString wide(int n)
+{
+    QString s = QString::number(n);
+    for (QChar &c : s)
+        c = QChar(c.unicode() - u'0' + u'０');
+    return s;
+}
+
+// Plain wide lines, so each shows as it stands on the main line: "問１" asks, "答１" answers.
+QStringList wideSet(int lineCount)
+{
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i) {
+        if (i < 2)
+            lines << (i == 0 ? u"題名"_qs : u"副題"_qs);
+        else
+            lines << (i % 2 == 0 ? u"問"_qs : u"答"_qs) + wide(i / 2);
+    }
+    return lines;
+}
+
+// What a run put on the screen, one entry for each wait as it begins: "Q問３" while a question
+// is up, "A答３" while an answer is. At the default speed only the answer waits 2000 ms.
+struct Recorder
+{
+    QStringList shown;
+    QList<qint64> waits;
+    QList<qint64> starts;
+
+    void attach(WindowFixture &f)
+    {
+        f.clock.onWait = [this, &f](qint64 ms) {
+            MainWindow &w = *f.window;
+            shown << (ms == 2000 ? u"A"_qs + w.kota[0]->text() : u"Q"_qs + w.mon[0]->text());
+            waits << ms;
+            starts << f.clock.now - f.clock.start;
+        };
+    }
+};
+
+QStringList expected(const QList<int> &problems, bool answers = true)
+{
+    QStringList out;
+    for (int p : problems) {
+        out << u"Q問"_qs + wide(p);
+        if (answers)
+            out << u"A答"_qs + wide(p);
+    }
+    return out;
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> r;
+    for (int i = from; i <= to; ++i)
+        r << i;
+    return r;
+}
+
+} // namespace
+
+class TestDrillRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sequentialRun_data();
+    void sequentialRun();
+    void runHeadersAndTimes();
+    void switchesDuringWait();
+    void countEdges_data();
+    void countEdges();
+    void randomRunOrders_data();
+    void randomRunOrders();
+    void randomRunsBuildOnEachOther();
+    void pauseAndStep_data();
+    void pauseAndStep();
+    void longPauseEndsWaitAtResume();
+    void pauseAfterEmptyRunHoldsNextRun();
+    void nestedRun();
+    void quitInsideWait();
+    void realWaitSleeps();
+    void realWaitWakesAndNests();
+};
+
+void TestDrillRun::sequentialRun_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("22 lines, every problem") << 22 << u"すべて"_qs << expected(range(1, 10));
+    QTest::newRow("22 lines, 25 repeats the set") << 22 << u"25"_qs
+                                                  << expected(range(1, 10) + range(1, 10)
+                                                              + range(1, 5));
+    // The unpaired seventh line never joins the cycle: whole problems repeat.
+    QTest::newRow("7 lines, 10") << 7 << u"10"_qs
+                                 << expected({1, 2, 1, 2, 1, 2, 1, 2, 1, 2});
+    QTest::newRow("typed count with blanks") << 8 << u"  2"_qs << expected({1, 2});
+}
+
+void TestDrillRun::sequentialRun()
+{
+    QFETCH(int, lineCount);
+    QFETCH(QString, count);
+    QFETCH(QStringList, shown);
+
+    WindowFixture f;
+    f.load(wideSet(lineCount));
+    Recorder r;
+    r.attach(f);
+    f.window->Combo2->setEditText(count);
+    f.window->Command1->click();
+    QCOMPARE(r.shown, shown);
+    QVERIFY(f.window->Command6->isEnabled());
+    QVERIFY(!f.window->Command3->isEnabled());
+    QCOMPARE(f.window->drill().questionNo, std::optional<qint64>(shown.size() / 2 + 1));
+}
+
+void TestDrillRun::runHeadersAndTimes()
+{
+    WindowFixture f;
+    f.load(wideSet(22));
+    MainWindow &w = *f.window;
+    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
+    QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled() && !w.Command3->isEnabled());
+
+    QStringList headers;
+    QList<qint64> waits;
+    bool loadDisabled = true;
+    bool answerBlue = true;
+    f.clock.onWait = [&](qint64 ms) {
+        headers << w.Picture1->printedText();
+        waits << ms;
+        loadDisabled = loadDisabled && !w.Command6->isEnabled();
+        if (ms == 2000)
+            answerBlue = answerBlue && w.kota[0]->isVisible()
+                && w.kota[5]->textColor() == QColor(0, 0, 255);
+    };
+    w.Option1[0]->click(); // 0.2: 800 ms for the question
+    w.Combo2->setEditText(u"3"_qs);
+    w.Command1->click();
+
+    QCOMPARE(waits, QList<qint64>({800, 2000, 800, 2000, 800, 2000}));
+    QCOMPARE(headers.first(), u"No. 1 \n全 3 問"_qs);
+    QCOMPARE(headers.last(), u"No. 3 \n全 3 問"_qs);
+    QVERIFY(loadDisabled);
+    QVERIFY(answerBlue);
+    QCOMPARE(f.beeper.beeps, QList<qint64>({0, 800, 2800, 3600, 5600, 6400}));
+}
+
+void TestDrillRun::switchesDuringWait()
+{
+    WindowFixture f;
+    f.load(wideSet(10));
+    MainWindow &w = *f.window;
+    Recorder r;
+    r.attach(f);
+    // Problem 2's question wait runs from 6000 to 10000 ms.
+    f.clock.at(7000, [&] { w.Check1->click(); }); // answers off: problem 2 loses its answer
+    f.clock.at(7500, [&] { w.Check2->click(); }); // beeps off from here
+    f.clock.at(11000, [&] { w.Check1->click(); });
+    w.Command1->click();
+    QCOMPARE(r.shown, QStringList({u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs, u"Q問３"_qs,
+                                   u"A答３"_qs, u"Q問４"_qs, u"A答４"_qs}));
+    QCOMPARE(f.beeper.beeps, QList<qint64>({0, 4000, 6000}));
+}
+
+void TestDrillRun::countEdges_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("problems");
+    QTest::addColumn<bool>("pauseEnabledAfter");
+    QTest::addColumn<QString>("countHeader");
+
+    QTest::newRow("zero") << u"0"_qs << 0 << true << u"全 10 問"_qs;
+    QTest::newRow("no number") << u"abc"_qs << 0 << true << u"全 10 問"_qs;
+    QTest::newRow("negative") << u"-3"_qs << 0 << true << u"全 10 問"_qs;
+    QTest::newRow("not finite") << u"1e999"_qs << 0 << true << u"全 10 問"_qs;
+    QTest::newRow("fraction") << u"  2.5"_qs << 2 << true << u"全 2.5 問"_qs;
+    QTest::newRow("101 reaches the empty slots") << u"101"_qs << 101 << false << u"全 101 問"_qs;
+}
+
+void TestDrillRun::countEdges()
+{
+    QFETCH(QString, count);
+    QFETCH(int, problems);
+    QFETCH(bool, pauseEnabledAfter);
+    QFETCH(QString, countHeader);
+
+    WindowFixture f;
+    f.load(wideSet(22));
+    MainWindow &w = *f.window;
+    Recorder r;
+    r.attach(f);
+    w.Combo2->setEditText(count);
+    w.Command1->click();
+    QCOMPARE(r.shown.size(), problems * 2);
+    QCOMPARE(w.Command3->isEnabled(), pauseEnabledAfter);
+    QVERIFY(w.Command6->isEnabled());
+    if (problems > 0)
+        QVERIFY(w.Picture1->printedText().endsWith(countHeader));
+    else
+        QCOMPARE(w.Picture1->printedText(), countHeader);
+    if (problems == 101) {
+        // Slots 202 and 203 are never written: problem 101 is empty, question and answer.
+        QCOMPARE(r.shown.at(200), u"Q"_qs);
+        QCOMPARE(r.shown.at(199), u"A答１０"_qs);
+    }
+}
+
+void TestDrillRun::randomRunOrders_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("orders");
+    QTest::newRow("two problems") << 6 << 2;
+    QTest::newRow("three problems") << 8 << 6;
+}
+
+void TestDrillRun::randomRunOrders()
+{
+    QFETCH(int, lineCount);
+    QFETCH(int, orders);
+
+    QSet<QString> seen;
+    for (int seed = 0; seed < 60 && seen.size() < orders; ++seed) {
+        auto engine = std::make_shared<std::mt19937>(seed);
+        WindowFixture f([engine] { return std::uniform_real_distribution<>(0, 1)(*engine); });
+        f.load(wideSet(lineCount));
+        Recorder r;
+        r.attach(f);
+        f.window->Check1->setChecked(false);
+        f.window->Command4->click();
+        QCOMPARE(r.shown.size(), lineCount / 2 - 1);
+        seen.insert(r.shown.join(u','));
+    }
+    QCOMPARE(seen.size(), orders);
+}
+
+void TestDrillRun::randomRunsBuildOnEachOther()
+{
+    // Draws alternate 0 and 0.6: with two problems every swap exchanges them, 21 times.
+    auto flip = std::make_shared<int>(0);
+    WindowFixture f([flip] { return (*flip)++ % 2 == 0 ? 0.0 : 0.6; });
+    f.load(wideSet(6));
+    f.window->Check1->setChecked(false);
+    Recorder r;
+    r.attach(f);
+    f.window->Command4->click();
+    QCOMPARE(r.shown, QStringList({u"Q問２"_qs, u"Q問１"_qs}));
+    r.shown.clear();
+    f.window->Command4->click(); // 21 more swaps on the order the first run left
+    QCOMPARE(r.shown, QStringList({u"Q問１"_qs, u"Q問２"_qs}));
+    r.shown.clear();
+    f.window->Command4->click();
+    QCOMPARE(r.shown, QStringList({u"Q問２"_qs, u"Q問１"_qs}));
+    r.shown.clear();
+    f.window->Command6->click(); // a load restores file order, then 21 swaps
+    f.window->Command4->click();
+    QCOMPARE(r.shown, QStringList({u"Q問２"_qs, u"Q問１"_qs}));
+}
+
+void TestDrillRun::pauseAndStep_data()
+{
+    QTest::addColumn<int>("pauseAt");      // ms from the run's start
+    QTest::addColumn<QList<int>>("steps"); // 0 back, 1 forward, while paused
+    QTest::addColumn<QString>("caption");  // resume label after the steps
+    QTest::addColumn<QStringList>("shown");
+
+    // Each problem takes 4000 + 2000 ms; problem 5's question is up from 24000 to 28000.
+    QTest::newRow("pause in problem 5, no step") << 25000 << QList<int>{} << u"第 6問から"_qs
+                                                 << expected(range(1, 10));
+    QTest::newRow("one back shows problem 5 again")
+        << 25000 << QList<int>{0} << u"第 5問から"_qs
+        << expected(range(1, 4)) + QStringList{u"Q問５"_qs} + expected(range(5, 10));
+    QTest::newRow("two back shows problem 4")
+        << 25000 << QList<int>{0, 0} << u"第 4問から"_qs
+        << expected(range(1, 4)) + QStringList{u"Q問５"_qs} + expected(range(4, 10));
+    QTest::newRow("back at problem 1 stops at 1")
+        << 1000 << QList<int>{0, 0, 0} << u"第 1問から"_qs
+        << QStringList{u"Q問１"_qs} + expected(range(1, 10));
+    QTest::newRow("forward at problem 8 stops at 10")
+        << 43000 << QList<int>{1, 1, 1} << u"第 10問から"_qs
+        << expected(range(1, 7)) + QStringList{u"Q問８"_qs} + expected({10});
+    // Paused during problem 5's answer: the answer stays; the steps choose what follows.
+    QTest::newRow("forward during an answer")
+        << 29000 << QList<int>{1} << u"第 7問から"_qs
+        << expected(range(1, 5)) + expected(range(7, 10));
+}
+
+void TestDrillRun::pauseAndStep()
+{
+    QFETCH(int, pauseAt);
+    QFETCH(QList<int>, steps);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, shown);
+
+    WindowFixture f;
+    f.load(wideSet(22));
+    MainWindow &w = *f.window;
+    Recorder r;
+    r.attach(f);
+    bool pausedLook = false;
+    QString seenCaption;
+    f.clock.at(pauseAt, [&] { w.Command3->click(); });
+    int t = pauseAt + 100;
+    for (int k : steps)
+        f.clock.at(t += 100, [&w, k] { w.Command5[k]->click(); });
+    f.clock.at(t + 100, [&] {
+        pausedLook = w.Label6->isVisible() && w.Label7->isVisible()
+            && w.Command5[0]->isVisible() && w.Command5[1]->isVisible();
+        seenCaption = w.Label7->text();
+        w.Command3->click();
+    });
+    w.Command1->click();
+    QVERIFY(pausedLook);
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(r.shown, shown);
+    QVERIFY(!w.Label6->isVisible() && !w.Label7->isVisible() && !w.Command5[0]->isVisible());
+    QCOMPARE(w.drill().kotaetobasi, 0);
+}
+
+void TestDrillRun::longPauseEndsWaitAtResume()
+{
+    WindowFixture f;
+    f.load(wideSet(22));
+    MainWindow &w = *f.window;
+    Recorder r;
+    r.attach(f);
+    w.Combo2->setEditText(u"5"_qs);
+    f.clock.at(25000, [&] { w.Command3->click(); });
+    f.clock.at(35000, [&] { w.Command3->click(); }); // 10 s paused in a 4 s wait
+    w.Command1->click();
+    QCOMPARE(r.shown, expected(range(1, 5)));
+    // Problem 5's answer comes at the moment of the resume, not 4000 ms after the question.
+    QCOMPARE(r.starts.at(9), 35000);
+}
+
+void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
+{
+    WindowFixture f;
+    f.load(wideSet(8));
+    MainWindow &w = *f.window;
+    w.Combo2->setEditText(u"0"_qs);
+    w.Command1->click();
+    QVERIFY(w.Command3->isEnabled());
+    w.Command3->click();
+    QCOMPARE(w.drill().tomaru, 1);
+    Recorder r;
+    r.attach(f);
+    w.Combo2->setEditText(u"1"_qs);
+    QString question;
+    f.clock.at(50000, [&] {
+        question = w.mon[0]->text();
+        w.Command3->click();
+    });
+    w.Command1->click();
+    QCOMPARE(question, u"問１"_qs);
+    // The question wait held until the resume; the answer follows at once.
+    QCOMPARE(r.shown, QStringList{u"A答１"_qs});
+    QCOMPARE(r.starts.at(0), 50000);
+}
+
+void TestDrillRun::nestedRun()
+{
+    WindowFixture f;
+    f.load(wideSet(8));
+    MainWindow &w = *f.window;
+    Recorder r;
+    r.attach(f);
+    // During problem 2's question a second run starts from problem 1, runs to its end, and the
+    // first run goes on with the number the second left (4: problem 1 again, by the tail fill).
+    f.clock.at(7000, [&] { w.Command1->click(); });
+    w.Command1->click();
+    QCOMPARE(r.shown, QStringList{u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs} + expected({1, 2, 3})
+                          + QStringList{u"A答１"_qs});
+    QCOMPARE(w.drill().questionNo, std::optional<qint64>(5));
+    QVERIFY(w.Command6->isEnabled());
+}
+
+void TestDrillRun::quitInsideWait()
+{
+    WindowFixture f;
+    f.load(wideSet(8));
+    MainWindow &w = *f.window;
+    f.clock.at(1000, [&] { w.Command2->click(); });
+    w.Command1->click();
+    QCOMPARE(f.ended, 1);
+}
+
+static double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void TestDrillRun::realWaitSleeps()
+{
+    EventLoopClock clock;
+    QElapsedTimer wall;
+    const double cpuBefore = cpuSeconds();
+    wall.start();
+    const qint64 deadline = clock.nowMs() + 300;
+    while (clock.nowMs() < deadline)
+        clock.waitEvents(deadline);
+    const qint64 elapsed = wall.elapsed();
+    const double cpu = cpuSeconds() - cpuBefore;
+    QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
+    // A polling wait would use about as much processor time as wall time.
+    QVERIFY2(cpu < 0.3 * elapsed / 1000.0, qPrintable(QString::number(cpu)));
+}
+
+void TestDrillRun::realWaitWakesAndNests()
+{
+    EventLoopClock clock;
+    QStringList order;
+    QTimer::singleShot(50, [&] {
+        const qint64 inner = clock.nowMs() + 100;
+        clock.waitEvents(inner);
+        order << u"inner"_qs;
+    });
+    QTimer::singleShot(400, [&] { clock.wake(); });
+    const qint64 start = clock.nowMs();
+    clock.waitEvents(-1); // no deadline: only the wake ends it
+    order << u"outer"_qs;
+    QCOMPARE(order, QStringList({u"inner"_qs, u"outer"_qs}));
+    QVERIFY(clock.nowMs() - start >= 390);
+}
+
+QTEST_MAIN(TestDrillRun)
+#include "tst_drill_run.moc"

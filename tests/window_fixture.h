@@ -1,0 +1,92 @@
+#pragma once
+
+// A window in a temporary working directory holding the grade folders, driven in simulated
+// time, with problem files written as the test needs them.
+#include "display_panel.h"
+#include "main_window.h"
+#include "sim_clock.h"
+#include "slot_label.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace kazumiru::test {
+
+// Problem k of a generated set: question "問k", answer "答k" (plain wide text).
+inline QString questionText(int k)
+{
+    return u"問"_qs + QString::number(k);
+}
+
+inline QStringList problemLines(int lineCount)
+{
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i) {
+        if (i == 0)
+            lines << u"題名"_qs;
+        else if (i == 1)
+            lines << u"副題"_qs;
+        else
+            lines << (i % 2 == 0 ? u"問"_qs : u"答"_qs) + QString::number(i / 2);
+    }
+    return lines;
+}
+
+struct WindowFixture
+{
+    QTemporaryDir dir;
+    QString oldCwd = QDir::currentPath();
+    SimClock clock;
+    CountingBeeper beeper;
+    int ended = 0;
+    std::unique_ptr<MainWindow> window;
+
+    explicit WindowFixture(std::function<double()> random = {})
+    {
+        QDir(dir.path()).mkpath(u"中１"_qs);
+        for (const char16_t *g : {u"小学", u"中２", u"中３", u"発展"})
+            QDir(dir.path()).mkpath(QString::fromUtf16(g));
+        QDir::setCurrent(dir.path());
+        beeper.clock = &clock;
+        WindowServices services;
+        services.clock = &clock;
+        services.beeper = &beeper;
+        services.random = random ? random : [] { return 0.5; };
+        services.endProgram = [this] { ++ended; };
+        window = std::make_unique<MainWindow>(services);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    ~WindowFixture()
+    {
+        window.reset();
+        QDir::setCurrent(oldCwd);
+    }
+
+    // Writes a UTF-8 file into the grade folder "中１" and loads it through the window.
+    void load(const QStringList &lines, const QString &name = u"set.txt"_qs)
+    {
+        QFile file(dir.filePath(u"中１/"_qs + name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines.join(u"\r\n"_qs).toUtf8() + "\r\n");
+        file.close();
+        window->Option2[1]->click();
+        const auto items = window->File1->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        window->File1->setCurrentItem(items.first());
+        window->Command6->click();
+    }
+};
+
+} // namespace kazumiru::test
