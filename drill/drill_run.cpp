@@ -116,7 +116,9 @@ void Drill::runDrill(const LineTable &table)
     // step buttons and nested runs change it while this run waits.
     const double end = questionTotal.value_or(0);
     for (questionNo = 1; double(*questionNo) <= end; questionNo = *questionNo + 1) {
-        if (questionTotal == double(*questionNo))
+        // The last problem cannot be paused; but a pause left over from a run without
+        // problems must stay resumable, or this wait would hold for ever.
+        if (questionTotal == double(*questionNo) && tomaru == 0)
             view.setControlEnabled(Control::Pause, false);
         view.erasePrints();
         view.printNumberHeader(*questionNo);

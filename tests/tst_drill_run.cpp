@@ -77,7 +77,7 @@ class TestDrillRun : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void sequentialRun_data();
     void sequentialRun();
     void runHeadersAndTimes();
@@ -341,11 +341,11 @@ void TestDrillRun::longPauseEndsWaitAtResume()
     MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
-    w.Combo2->setEditText(u"5"_qs);
+    w.Combo2->setEditText(u"6"_qs);
     f.clock.at(25000, [&] { w.Command3->click(); });
     f.clock.at(35000, [&] { w.Command3->click(); }); // 10 s paused in a 4 s wait
     w.Command1->click();
-    QCOMPARE(r.shown, expected(range(1, 5)));
+    QCOMPARE(r.shown, expected(range(1, 6)));
     // Problem 5's answer comes at the moment of the resume, not 4000 ms after the question.
     QCOMPARE(r.starts.at(9), 35000);
 }
@@ -362,6 +362,7 @@ void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
     QCOMPARE(w.drill().tomaru, 1);
     Recorder r;
     r.attach(f);
+    // One problem: its start would disable the button that has to resume it.
     w.Combo2->setEditText(u"1"_qs);
     QString question;
     f.clock.at(50000, [&] {
@@ -386,8 +387,9 @@ void TestDrillRun::nestedRun()
     // first run goes on with the number the second left (4: problem 1 again, by the tail fill).
     f.clock.at(7000, [&] { w.Command1->click(); });
     w.Command1->click();
-    QCOMPARE(r.shown, QStringList{u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs} + expected({1, 2, 3})
-                          + QStringList{u"A答１"_qs});
+    const QStringList shown = QStringList{u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs}
+        + expected({1, 2, 3}) + QStringList{u"A答１"_qs};
+    QCOMPARE(r.shown, shown);
     QCOMPARE(w.drill().questionNo, std::optional<qint64>(5));
     QVERIFY(w.Command6->isEnabled());
 }
