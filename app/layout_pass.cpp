@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,8 +79,11 @@ void setTopPx(Label *label, double top)
 
 QSize MainWindow::frameExtra() const
 {
+    // The offscreen platform reports a token margin that no user ever sees.
+    const bool realFrames = QGuiApplication::platformName() != u"offscreen"_qs
+        && QGuiApplication::platformName() != u"minimal"_qs;
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() > 0 || frame.height() > 0)
+    if (realFrames && (frame.width() > 0 || frame.height() > 0))
         return frame;
     return {assumedFrameWidthTwips / twipsPerPixel, assumedFrameHeightTwips / twipsPerPixel};
 }

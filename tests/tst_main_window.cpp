@@ -1,0 +1,462 @@
+#include "window_fixture.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
+using namespace kazumiru;
+using namespace kazumiru::test;
+
+namespace {
+
+QWidget *findControl(MainWindow &w, const QString &name)
+{
+    return name == u"Form1"_qs ? &w : w.findChild<QWidget *>(name);
+}
+
+// Answers the next modal box with the given button, reporting what it showed.
+struct BoxAnswer
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool seen = false;
+
+    void arm(QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(0, [this, button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = true;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->button(button)->click();
+        });
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void designValues_data();
+    void designValues();
+    void startUpState();
+    void focusOrder();
+    void panelStacking();
+    void frameCloseRefused();
+    void otherCloseEnds();
+    void quitEndsProcessInsideWait();
+    void folderDialog_data();
+    void folderDialog();
+    void gradeChoice();
+    void loadShowsTitlePair();
+    void loadFailures_data();
+    void loadFailures();
+    void columnsLineUp_data();
+    void columnsLineUp();
+};
+
+void TestMainWindow::designValues_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips"); // left, top, width, height; width 0: follows its text
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<double>("points");
+
+    const QString g = u"ＭＳ Ｐゴシック"_qs;
+    auto row = [](const char *name, QRect r, const QString &caption, const QString &face,
+                  double points) {
+        QTest::newRow(name) << QString::fromLatin1(name) << r << caption << face << points;
+    };
+    row("Label1", {240, 120, 0, 0}, u"カズミル"_qs, g, 36);
+    row("Check1", {4920, 240, 1335, 255}, u"答えあり"_qs, g, 12);
+    row("Check2", {4920, 600, 975, 255}, u"音なし"_qs, g, 12);
+    row("Label3", {6600, 240, 0, 0}, u"問題数"_qs, g, 12);
+    row("Combo2", {6360, 480, 1695, 360}, u"すべて"_qs, g, 12);
+    row("Frame1", {8400, 120, 4455, 735}, u"Speed"_qs, g, 14.25);
+    row("Command2", {13560, 240, 1335, 615}, u"終了"_qs, g, 14.25);
+    row("Picture1", {240, 960, 14655, 6615}, QString(), g, 48);
+    row("Command1", {360, 7920, 2175, 975}, u"スタート"_qs, g, 20.25);
+    row("Command4", {2640, 7920, 2175, 975}, u" ランダム"_qs, g, 18);
+    row("Command3", {5040, 8280, 1695, 615}, u"停止／再開"_qs, g, 12);
+    row("Label6", {5160, 7920, 1575, 375}, u"停止中"_qs, g, 15.75);
+    row("Command5_0", {6960, 8400, 855, 495}, u"１問戻る"_qs, QString(), 0);
+    row("Command5_1", {7800, 8400, 855, 495}, u"１問進む"_qs, QString(), 0);
+    row("Label7", {7200, 8040, 0, 0}, u"第　　問から"_qs, g, 12);
+    row("Option2_0", {10080, 7680, 855, 375}, u"小学"_qs, g, 12);
+    row("Option2_1", {9120, 7680, 855, 375}, u"中１"_qs, g, 12);
+    row("Option2_2", {9120, 8040, 855, 375}, u"中２"_qs, g, 12);
+    row("Option2_3", {9120, 8400, 855, 375}, u"中３"_qs, g, 12);
+    row("Option2_4", {10080, 8040, 855, 375}, u"発展"_qs, g, 12);
+    row("Command6", {10080, 8520, 1215, 375}, u"問題読込"_qs, g, 12);
+    // One twip wider than the design: the right edge is anchored to the window's.
+    row("File1", {11400, 7680, 3496, 1290}, QString(), g, 12);
+    row("Option1_0", {120, 350, 615, 255}, u"0.2"_qs, g, 12);
+    row("Option1_3", {1920, 360, 615, 255}, u"1.0"_qs, g, 12);
+    row("Option1_6", {3720, 360, 615, 255}, u"3.0"_qs, g, 12);
+    row("Label2_0", {120, 1800, 14415, 1695}, u"さあ! 学習を始めよう!"_qs,
+        u"ＭＳ Ｐ明朝"_qs, 80);
+    row("Label2_1", {240, 4560, 14295, 1095}, u" 問題ファイルを読み込んで「スタート」だ！"_qs,
+        u"ＭＳ Ｐ明朝"_qs, 40);
+}
+
+void TestMainWindow::designValues()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    QFETCH(QString, face);
+    QFETCH(double, points);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QCOMPARE(w.windowTitle(), u"【 カズミル 】  by q.Vorrel"_qs);
+    QCOMPARE(w.size(), QSize(1009, 602));
+    QWidget *c = findControl(w, name);
+    QVERIFY2(c, qPrintable(name));
+    QCOMPARE(c->pos(), QPoint(qRound(twips.left() / 15.0), qRound(twips.top() / 15.0)));
+    if (twips.width() > 0)
+        QCOMPARE(c->size(), QSize(qRound(twips.width() / 15.0), qRound(twips.height() / 15.0)));
+    if (!face.isEmpty()) {
+        QCOMPARE(c->font().family(), face);
+        QCOMPARE(c->font().pointSizeF(), points);
+    }
+    QString text;
+    if (auto *b = qobject_cast<QAbstractButton *>(c))
+        text = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(c))
+        text = l->text();
+    else if (auto *cb = qobject_cast<QComboBox *>(c))
+        text = cb->currentText();
+    else if (auto *gb = qobject_cast<QGroupBox *>(c))
+        text = gb->title();
+    QCOMPARE(text, caption);
+}
+
+void TestMainWindow::startUpState()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(w.Option1[2]->isChecked());
+    QVERIFY(w.Option2[1]->isChecked());
+    QVERIFY(w.Check1->isChecked());
+    QVERIFY(!w.Check2->isChecked());
+    QCOMPARE(w.Combo2->currentText(), u"すべて"_qs);
+    QStringList items;
+    for (int i = 0; i < w.Combo2->count(); ++i)
+        items << w.Combo2->itemText(i);
+    QCOMPARE(items, QStringList({u"すべて"_qs, u"10"_qs, u"20"_qs, u"25"_qs, u"50"_qs,
+                                 u"100"_qs}));
+    QVERIFY(!w.Command1->isEnabled() && !w.Command3->isEnabled() && !w.Command4->isEnabled());
+    QVERIFY(w.Command6->isEnabled());
+    for (QWidget *hidden : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label7),
+                            static_cast<QWidget *>(w.Command5[0]),
+                            static_cast<QWidget *>(w.Command5[1])})
+        QVERIFY(!hidden->isVisible());
+    QVERIFY(w.Label2[0]->isVisible() && w.Label2[1]->isVisible());
+    for (SlotLabel *s : w.mon)
+        QVERIFY(!s->isVisible());
+    for (SlotLabel *s : w.kota)
+        QVERIFY(!s->isVisible());
+    QCOMPARE(w.mon[6]->text(), u"√"_qs);
+    QVERIFY(w.Picture1->prints().isEmpty());
+    QCOMPARE(w.drill().gradeFolder, u"中１"_qs);
+    QCOMPARE(w.drill().speedFactor, 1.0); // while "0.7" shows as chosen
+    QCOMPARE(w.fileListFolder(), u"中１"_qs);
+}
+
+void TestMainWindow::focusOrder()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    w.activateWindow();
+    w.Picture1->setFocus();
+    QStringList visited;
+    QWidget *current = w.Picture1;
+    for (int i = 0; i < 8; ++i) {
+        visited << current->objectName();
+        current = current->nextInFocusChain();
+        // The count box's own text field has no name of its own.
+        while (!(current->isEnabled() && current->isVisible()
+                 && (current->focusPolicy() & Qt::TabFocus) && !current->objectName().isEmpty()))
+            current = current->nextInFocusChain();
+    }
+    // Start, Random and Pause are disabled and the step buttons hidden at start.
+    QCOMPARE(visited, QStringList({u"Picture1"_qs, u"Command2"_qs, u"Check1"_qs, u"Check2"_qs,
+                                   u"File1"_qs, u"Command6"_qs, u"Combo2"_qs, u"Option2_0"_qs}));
+}
+
+void TestMainWindow::panelStacking()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    const QObjectList children = w.Picture1->children();
+    QStringList order; // bottom first
+    for (QObject *o : children)
+        if (!o->objectName().isEmpty())
+            order << o->objectName();
+    QCOMPARE(order, QStringList({u"mon_0"_qs, u"mon_1"_qs, u"mon_3"_qs, u"kota_0"_qs,
+                                 u"kota_1"_qs, u"kota_2"_qs, u"kota_3"_qs, u"mon_2"_qs,
+                                 u"mon_4"_qs, u"mon_5"_qs, u"kota_4"_qs, u"kota_5"_qs,
+                                 u"mon_6"_qs, u"Label2_0"_qs, u"Label2_1"_qs}));
+}
+
+void TestMainWindow::frameCloseRefused()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    const bool accepted = QWindowSystemInterface::handleCloseEvent<
+        QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+    QVERIFY(!accepted);
+    QVERIFY(w.isVisible());
+    QCOMPARE(f.ended, 0);
+    QVERIFY(!QApplication::activeModalWidget()); // no message either
+}
+
+void TestMainWindow::otherCloseEnds()
+{
+    WindowFixture f;
+    f.window->close();
+    QCOMPARE(f.ended, 1);
+}
+
+// The child creates a real window, starts a run and presses Quit during the question's wait.
+static int quitChild()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"中１"_qs);
+    QDir::setCurrent(dir.path());
+    QFile file(u"中１/q.txt"_qs);
+    if (!file.open(QIODevice::WriteOnly))
+        return 3;
+    file.write("title\r\nsub\r\n1+1\r\n2\r\n");
+    file.close();
+    MainWindow w;
+    w.show();
+    w.File1->setCurrentRow(0);
+    w.Command6->click();
+    QTimer::singleShot(300, [&w] { w.Command2->click(); });
+    w.Command1->click();
+    std::puts("the run went on after Quit");
+    return 4;
+}
+
+void TestMainWindow::quitEndsProcessInsideWait()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"KAZUMIRU_TEST_QUIT_CHILD"_qs, u"1"_qs);
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    child.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(!child.readAllStandardOutput().contains("went on"));
+    QVERIFY(timer.elapsed() < 4000 + 10000); // well before the 4 s question time ends
+}
+
+void TestMainWindow::folderDialog_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("someExist");
+    QTest::newRow("OK creates the folders") << true << false;
+    QTest::newRow("OK keeps a folder that exists") << true << true;
+    QTest::newRow("Cancel ends the program") << false << false;
+}
+
+void TestMainWindow::folderDialog()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, someExist);
+
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    if (someExist) {
+        QDir().mkpath(u"小学"_qs);
+        writeFile(u"小学/keep.txt"_qs, "x");
+    }
+    SimClock clock;
+    CountingBeeper beeper;
+    int ended = 0;
+    WindowServices services;
+    services.clock = &clock;
+    services.beeper = &beeper;
+    services.endProgram = [&ended] { ++ended; };
+    BoxAnswer answer;
+    answer.arm(ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    {
+        MainWindow w(services);
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.text,
+                 u"【ＯＫ】で、次のようにフォルダを作成します。\nその後、それぞれのフォルダに\n"
+                 "各学年等の問題ファイルをコピーしてください。\n\n小学\n中１\n中２\n中３\n発展\n"
+                 "【キャンセル】では、作成しないで終了します。"_qs);
+        QCOMPARE(answer.icon, QMessageBox::NoIcon);
+        QCOMPARE(ended, ok ? 0 : 1);
+        if (ok)
+            QCOMPARE(w.fileListFolder(), u"中１"_qs);
+    }
+    for (int i = 0; i < gradeCount; ++i)
+        QCOMPARE(QDir(gradeFolderName(i)).exists(), ok || (someExist && i == 0));
+    if (someExist)
+        QVERIFY(QFile::exists(u"小学/keep.txt"_qs));
+    QDir::setCurrent(old);
+}
+
+void TestMainWindow::gradeChoice()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    writeFile(f.dir.filePath(u"小学/b.txt"_qs), "x\r\n");
+    writeFile(f.dir.filePath(u"小学/a.txt"_qs), "x\r\n");
+    writeFile(f.dir.filePath(u"小学/notes.doc"_qs), "x\r\n");
+    QDir(f.dir.path()).mkpath(u"小学/folder.txt"_qs);
+    f.load({u"題"_qs, u"副"_qs, u"問"_qs, u"答"_qs});
+    const QString shown = w.mon[0]->text();
+
+    w.Option2[0]->click();
+    QCOMPARE(w.drill().gradeFolder, u"小学"_qs);
+    QStringList listed;
+    for (int i = 0; i < w.File1->count(); ++i)
+        listed << w.File1->item(i)->text();
+    QCOMPARE(listed, QStringList({u"a.txt"_qs, u"b.txt"_qs}));
+    QCOMPARE(w.mon[0]->text(), shown); // the loaded set stays
+    QVERIFY(w.Command1->isEnabled());
+
+    // A grade whose folder has gone lists nothing.
+    QDir(f.dir.filePath(u"発展"_qs)).removeRecursively();
+    w.Option2[4]->click();
+    QCOMPARE(w.File1->count(), 0);
+    QCOMPARE(w.drill().gradeFolder, u"発展"_qs);
+}
+
+void TestMainWindow::loadShowsTitlePair()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load({u"中学１年　正負の数"_qs, u"加法と減法"_qs, u"問"_qs, u"答"_qs, u"問"_qs, u"答"_qs});
+    QVERIFY(!w.Label2[0]->isVisible() && !w.Label2[1]->isVisible());
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(w.mon[i]->isVisible());
+        QVERIFY(w.kota[i]->isVisible());
+        QCOMPARE(w.kota[i]->textColor(), QColor(Qt::black));
+    }
+    QVERIFY(!w.mon[6]->isVisible());
+    QCOMPARE(w.mon[1]->text(), u"中学１年"_qs);
+    QCOMPARE(w.mon[2]->text(), u"　正負の数"_qs);
+    QCOMPARE(w.kota[0]->text(), u"加法と減法"_qs);
+    QCOMPARE(w.Picture1->printedText(), u"全 2 問"_qs);
+    QCOMPARE(w.Picture1->prints().first().x, w.Picture1->width() - 177);
+    QCOMPARE(w.Picture1->prints().first().y, 35);
+    QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled() && !w.Command3->isEnabled());
+}
+
+void TestMainWindow::loadFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("nothing selected") << u"none"_qs;
+    QTest::newRow("deleted after listing") << u"deleted"_qs;
+    QTest::newRow("no read permission") << u"unreadable"_qs;
+}
+
+void TestMainWindow::loadFailures()
+{
+    QFETCH(QString, failure);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load({u"古い題"_qs, u"副"_qs, u"問"_qs, u"答"_qs});
+    const QString path = f.dir.filePath(u"中１/new.txt"_qs);
+    writeFile(path, "new\r\n");
+    w.Option2[1]->click();
+    if (failure == u"none") {
+        w.File1->clearSelection();
+    } else {
+        w.File1->setCurrentItem(w.File1->findItems(u"new.txt"_qs, Qt::MatchExactly).first());
+        if (failure == u"deleted") {
+            QFile::remove(path);
+        } else {
+            if (geteuid() == 0)
+                QSKIP("root reads any file");
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        }
+    }
+    BoxAnswer answer;
+    answer.arm(QMessageBox::Ok);
+    w.Command6->click();
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.title, u"エラー"_qs);
+    QCOMPARE(answer.text, u"問題ファイルを選んでください。"_qs);
+    QCOMPARE(answer.icon, QMessageBox::Warning);
+    QVERIFY(!w.Command1->isEnabled() && !w.Command4->isEnabled());
+    QVERIFY(w.Label2[0]->isVisible());
+    QVERIFY(!w.mon[0]->isVisible());
+    QCOMPARE(w.drill().set.lineCount, 4); // unchanged when the file could not be opened
+}
+
+void TestMainWindow::columnsLineUp_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("root after a fraction") << u"[12/3]+r2:"_qs;
+    QTest::newRow("root after an exponent") << u"x^2+r3:"_qs;
+    QTest::newRow("root over a sum, plain face") << u"1+r(2+3):"_qs;
+}
+
+// Whatever face a slot is set in, column k starts k columns from the slot's left edge: the
+// overline on the upper line begins exactly where the root sign on the main line ends.
+void TestMainWindow::columnsLineUp()
+{
+    QFETCH(QString, line);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load({line, u"題"_qs});
+    const double column = w.mon[0]->columnWidth();
+    for (int i = 1; i < 6; ++i)
+        QCOMPARE(w.mon[i]->columnWidth(), i == 3 ? column / 2 : column);
+    QCOMPARE(w.mon[4]->font().family(), u"HG行書体"_qs);
+
+    const QString main = w.mon[0]->text();
+    const QString upper = w.mon[1]->text();
+    const qsizetype sign = main.indexOf(u'√');
+    const qsizetype bar = upper.indexOf(u'―', 0);
+    QVERIFY(sign >= 0 && bar >= 0);
+    const double signEnd = w.mon[0]->cellLeft(int(sign)) + column;
+    const double barStart = w.mon[1]->cellLeft(int(bar));
+    QVERIFY2(std::abs(signEnd - barStart) <= 1.0,
+             qPrintable(QString::number(signEnd) + u" vs "_qs + QString::number(barStart)));
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("KAZUMIRU_TEST_QUIT_CHILD")) {
+        QApplication app(argc, argv);
+        return quitChild();
+    }
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main_window.moc"
