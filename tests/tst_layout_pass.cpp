@@ -1,0 +1,204 @@
+#include "window_fixture.h"
+
+using namespace kazumiru;
+using namespace kazumiru::test;
+
+namespace {
+
+QList<int> tops(const auto &slots, int count)
+{
+    QList<int> t;
+    for (int i = 0; i < count; ++i)
+        t << slots[i]->y();
+    return t;
+}
+
+void resizeClient(MainWindow &w, int width, int height)
+{
+    w.resize(width, height);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestLayoutPass : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizes_data();
+    void sizes();
+    void neverBelowMinimum();
+    void minimisedChangesNothing();
+    void headerReprint_data();
+    void headerReprint();
+    void scaledColumnsStayInStep();
+};
+
+void TestLayoutPass::sizes_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<double>("scaleX");
+    QTest::addColumn<double>("scaleY");
+    QTest::addColumn<double>("mainPoints");
+    QTest::addColumn<QList<int>>("questionTops");
+    QTest::addColumn<QList<int>>("answerTops");
+    QTest::addColumn<int>("slotWidth");    // mon(1), 960 x scaleX
+    QTest::addColumn<int>("greetingWidth"); // Label2(0), 961 x scaleY
+    QTest::addColumn<int>("fileListWidth");
+
+    QTest::newRow("start-up size") << QSize(1009, 602) << 1.0 << 1.0 << 48.0
+                                   << QList<int>{144, 116, 178, 145, 88, 150, 113}
+                                   << QList<int>{304, 276, 338, 305, 248, 310} << 960 << 961
+                                   << 233;
+    // The smallest window: 12000 x 7005 twips outside (7000 is not a whole pixel).
+    QTest::newRow("minimum size") << QSize(784, 429) << 0.770 << 0.608 << 29.17
+                                  << QList<int>{88, 71, 109, 88, 54, 92, 69}
+                                  << QList<int>{185, 168, 206, 185, 151, 189} << 739 << 584
+                                  << 8;
+    QTest::newRow("wider only") << QSize(1400, 602) << 1.40 << 1.0 << 48.0
+                                << QList<int>{144, 116, 178, 145, 88, 150, 113}
+                                << QList<int>{304, 276, 338, 305, 248, 310} << 1344 << 961
+                                << 624;
+    QTest::newRow("taller only") << QSize(1009, 900) << 1.0 << 1.676 << 48.0
+                                 << QList<int>{241, 213, 275, 243, 185, 247, 210}
+                                 << QList<int>{509, 481, 543, 511, 453, 515} << 960 << 1610
+                                 << 233;
+}
+
+void TestLayoutPass::sizes()
+{
+    QFETCH(QSize, client);
+    QFETCH(double, scaleX);
+    QFETCH(double, scaleY);
+    QFETCH(double, mainPoints);
+    QFETCH(QList<int>, questionTops);
+    QFETCH(QList<int>, answerTops);
+    QFETCH(int, slotWidth);
+    QFETCH(int, greetingWidth);
+    QFETCH(int, fileListWidth);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load({u"x^2+[1/2]"_qs, u"r2:"_qs});
+    resizeClient(w, client.width(), client.height());
+    QCOMPARE(w.size(), client);
+    QVERIFY(std::abs(w.scaleX - scaleX) < 0.002);
+    QVERIFY(std::abs(w.scaleY - scaleY) < 0.002);
+    QCOMPARE(w.fontScale, std::min(w.scaleX, w.scaleY));
+    QVERIFY(std::abs(w.mon[0]->font().pointSizeF() - mainPoints) < 0.05);
+    QVERIFY(std::abs(w.mon[3]->font().pointSizeF() - mainPoints / 2) < 0.05);
+    QCOMPARE(tops(w.mon, 7), questionTops);
+    QCOMPARE(tops(w.kota, 6), answerTops);
+    QCOMPARE(w.mon[1]->width(), slotWidth);
+    QCOMPARE(w.Label2[0]->width(), greetingWidth);
+    QCOMPARE(w.File1->width(), fileListWidth);
+
+    // Anchored to the bottom and right edges; the panel takes the rest.
+    const int W = (client.width() + 16) * 15;
+    const int H = (client.height() + 38) * 15;
+    QCOMPARE(w.Command1->y(), qRound((H - 1680) / 15.0));
+    QCOMPARE(w.Option2[3]->y(), qRound((H - 1200) / 15.0));
+    QCOMPARE(w.Command2->x(), qRound((W - 1815) / 15.0));
+    QCOMPARE(w.Picture1->size(), QSize(qRound((W - 720) / 15.0), qRound((H - 2985) / 15.0)));
+    QCOMPARE(w.Label1->pos(), QPoint(16, 8)); // nothing else moves
+    QCOMPARE(w.mon[0]->x(), 20);
+    QCOMPARE(w.kota[3]->x(), 8);
+}
+
+void TestLayoutPass::neverBelowMinimum()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    resizeClient(w, 300, 200);
+    QCOMPARE(w.size(), QSize(784, 429));
+    resizeClient(w, 2000, 100);
+    QCOMPARE(w.size(), QSize(2000, 429));
+    QVERIFY(w.Command1->y() + w.Command1->height() <= w.height());
+}
+
+void TestLayoutPass::minimisedChangesNothing()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    const QRect before = w.Command1->geometry();
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    w.resize(1400, 800);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.Command1->geometry(), before);
+    w.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.Command1->y(), qRound(((800 + 38) * 15 - 1680) / 15.0));
+}
+
+void TestLayoutPass::headerReprint_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("before any load") << u"start"_qs << QString();
+    QTest::newRow("after a load") << u"loaded"_qs << u"全 10 問"_qs;
+    QTest::newRow("during a run") << u"running"_qs << u"No. 2 \n全 10 問"_qs;
+    QTest::newRow("paused after a step back") << u"stepped"_qs << u"No. 1 \n全 10 問"_qs;
+    QTest::newRow("after a run of 10") << u"ended"_qs << u"No. 11 \n全 10 問"_qs;
+    QTest::newRow("a new load keeps the number") << u"reloaded"_qs << u"No. 11 \n全 1 問"_qs;
+}
+
+void TestLayoutPass::headerReprint()
+{
+    QFETCH(QString, moment);
+    QFETCH(QString, printed);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QString seen;
+    auto resizeAndRead = [&] {
+        resizeClient(w, w.width() + 50, w.height() + 20);
+        seen = w.Picture1->printedText();
+        // The count stands 177 pixels left of the panel's new right edge.
+        if (!w.Picture1->prints().isEmpty())
+            QCOMPARE(w.Picture1->prints().last().x, w.Picture1->width() - 177);
+    };
+    if (moment != u"start")
+        f.load(problemLines(22));
+    if (moment == u"running") {
+        f.clock.at(7000, resizeAndRead);
+    } else if (moment == u"stepped") {
+        f.clock.at(7000, [&] { w.Command3->click(); });
+        f.clock.at(7100, [&] { w.Command5[0]->click(); });
+        f.clock.at(7200, [&] {
+            resizeAndRead();
+            w.Command3->click();
+        });
+    }
+    if (moment == u"running" || moment == u"stepped" || moment == u"ended"
+        || moment == u"reloaded")
+        w.Command1->click();
+    if (moment == u"reloaded")
+        f.load(problemLines(4), u"small.txt"_qs);
+    if (moment != u"running" && moment != u"stepped")
+        resizeAndRead();
+    QCOMPARE(seen, printed);
+}
+
+// After scaling, every slot's column is still one em of its own type, and the exponent
+// slot's exactly half the main slot's, so the columns of all slots stay in step.
+void TestLayoutPass::scaledColumnsStayInStep()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load({u"[1/2]+x^2"_qs, u"(1.5)"_qs});
+    resizeClient(w, 850, 470);
+    const double column = w.mon[0]->columnWidth();
+    QVERIFY(column < 64);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(w.mon[i]->columnWidth(), i == 3 ? column / 2 : column);
+        QCOMPARE(w.kota[i]->columnWidth(), i == 3 ? column / 2 : column);
+    }
+    // A size-following slot takes its grid extent and one em of height.
+    QCOMPARE(w.mon[0]->width(), int(std::ceil(w.mon[0]->textExtent())));
+    QCOMPARE(w.mon[0]->height(), qRound(column));
+}
+
+QTEST_MAIN(TestLayoutPass)
+#include "tst_layout_pass.moc"
