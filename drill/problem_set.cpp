@@ -207,6 +207,8 @@ public:
                 text.truncate(keep);
                 cut = true;
             }
+            // Code page 932 has no U+FFFD of its own: every one in the kept text is a
+            // replacement, and those beyond a cut are not counted.
             if (file.encoding == FileEncoding::Cp932)
                 replaced = int(std::count(text.cbegin(), text.cend(), QChar(replacementCharacter)));
             file.lines.append(text);
@@ -449,9 +451,10 @@ QString unsignedDigits(double magnitude)
     // Shortest digits that read back as the same value, never in exponent form; even the
     // extremes of a double fit the buffer.
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
+    char *const end = buffer + sizeof buffer;
+    auto result = std::to_chars(buffer, end, magnitude, std::chars_format::fixed);
     if (result.ec != std::errc())
-        result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+        result = std::to_chars(buffer, end, magnitude);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
@@ -599,7 +602,8 @@ double chooseCount(const QString &countText, int lineCount)
 
 QString signedNumber(double value)
 {
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + unsignedDigits(std::fabs(value));
+    const QChar signPlace = value < 0 ? u'-' : u' ';
+    return signPlace + unsignedDigits(std::fabs(value));
 }
 
 QString panelNumber(double value)

@@ -127,7 +127,7 @@ class TestProblemSet : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void parse_data();
     void parse();
     void lineLimit_data();
@@ -200,7 +200,8 @@ void TestProblemSet::parse_data()
     QTest::newRow("CP932 NEC and IBM extensions")
         << QByteArray("\x87\x40\xFA\x40") << QStringList{q(u"①ⅰ")} << cp932 << QList<int>{0};
     QTest::newRow("CP932 NUL byte") << QByteArray("\x92\x86\0x", 4)
-                                    << QStringList{QString::fromUtf16(u"中\0x", 3)} << cp932 << QList<int>{0};
+                                    << QStringList{QString::fromUtf16(u"中\0x", 3)} << cp932
+                                    << QList<int>{0};
     QTest::newRow("invalid CP932 counted per line")
         << QByteArray("\x92\x86\x81\x20\r\n\xA0x\xFD\xFF\r\nok")
         << QStringList{q(u"中\uFFFD "), q(u"\uFFFDx\uFFFD\uFFFD"), "ok"} << cp932
