@@ -2,6 +2,8 @@
 
 #include "notation_pass.h"
 
+#include <algorithm>
+
 namespace kazumiru {
 
 std::vector<NotationIssue> diagnoseNotation(std::u16string_view line, bool questionSide)
@@ -10,6 +12,11 @@ std::vector<NotationIssue> diagnoseNotation(std::u16string_view line, bool quest
     DisplayValue scratch;
     std::vector<NotationIssue> issues;
     runNotationPass(questionSide ? questionProfile : answerProfile, line, scratch, &issues);
+    // Open ends are only known after the pass; list everything in reading order.
+    std::stable_sort(issues.begin(), issues.end(),
+                     [](const NotationIssue &a, const NotationIssue &b) {
+                         return a.position < b.position;
+                     });
     return issues;
 }
 

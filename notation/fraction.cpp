@@ -3,6 +3,9 @@
 #include "full_width.h"
 #include "glyphs.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace kazumiru {
 
 namespace {
