@@ -259,10 +259,11 @@ void NotationPass::ordinary(std::size_t index, char16_t c)
     if (more)
         return;
     m_exponentMode = false;
-    if (at(index + 1) == u':')
-        append({glyphs::halfBlank, m_profile.exponentGapOnUpper ? glyphs::halfBlank : std::u16string_view{},
-                glyphs::halfBlank, glyphs::exponentHalfBlank, glyphs::halfBlank,
-                glyphs::halfBlank});
+    if (at(index + 1) != u':')
+        return;
+    const std::u16string_view upper = m_profile.exponentGapOnUpper ? glyphs::halfBlank : u"";
+    append({glyphs::halfBlank, upper, glyphs::halfBlank, glyphs::exponentHalfBlank,
+            glyphs::halfBlank, glyphs::halfBlank});
 }
 
 void NotationPass::reportOpenEnds()

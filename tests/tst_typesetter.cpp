@@ -1,5 +1,7 @@
 // PanelValue::slots would collide with the Qt keyword macro.
+#ifndef QT_NO_KEYWORDS
 #define QT_NO_KEYWORDS
+#endif
 
 #include "diagnostics.h"
 #include "full_width.h"
