@@ -135,6 +135,7 @@ MainWindow::MainWindow(WindowServices given) : services(std::move(given))
     createPanelLabels();
     setTabOrder();
     connectHandlers();
+    qApp->installEventFilter(this);
     startUp();
 }
 

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -95,6 +96,7 @@ public:
     QString countText() override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -107,6 +109,7 @@ private:
     void startUp();
     void pointFileList(const QString &folder);
     void quit();
+    bool presenterKey(QWidget *target, QKeyEvent *key);
     QWidget *widgetFor(Control control) const;
     QSize frameExtra() const;
 

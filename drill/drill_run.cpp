@@ -115,6 +115,7 @@ void Drill::runDrill(const LineTable &table)
     // The end is fixed when the run starts; questionNo is re-read at every step, since the
     // step buttons and nested runs change it while this run waits.
     const double end = questionTotal.value_or(0);
+    ++runDepth;
     for (questionNo = 1; double(*questionNo) <= end; questionNo = *questionNo + 1) {
         // The last problem cannot be paused; but a pause left over from a run without
         // problems must stay resumable, or this wait would hold for ever.
@@ -138,6 +139,7 @@ void Drill::runDrill(const LineTable &table)
         }
         kotaetobasi = 0;
     }
+    --runDepth;
     view.setControlEnabled(Control::Load, true);
 }
 

@@ -89,6 +89,7 @@ public:
 
     // 4000 ms x speedFactor for the question; holds while paused; events run inside it.
     void runWait(qint64 ms);
+    bool running() const { return runDepth > 0; }
 
     ProblemSet set;
     DisplayValue display;
@@ -111,6 +112,7 @@ private:
     RunClock &clock;
     Beeper &beeper;
     std::function<double()> random;
+    int runDepth = 0; // runs under way, nested ones included
 };
 
 } // namespace kazumiru

@@ -1,0 +1,92 @@
+// Keys of a presenter remote, so that a teacher can run a whole drill away from the mouse.
+#include "main_window.h"
+
+#include "display_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kazumiru {
+
+namespace {
+
+bool usable(QWidget *control)
+{
+    return control->isEnabled() && control->isVisible();
+}
+
+} // namespace
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto *target = static_cast<QWidget *>(watched);
+    if (target->window() != this)
+        return QWidget::eventFilter(watched, event);
+    return presenterKey(target, static_cast<QKeyEvent *>(event))
+        || QWidget::eventFilter(watched, event);
+}
+
+// Returns true when the key stood for a control and was used as a click on it.
+bool MainWindow::presenterKey(QWidget *target, QKeyEvent *key)
+{
+    const int k = key->key();
+    if (k == Qt::Key_F11) {
+        if (!key->isAutoRepeat())
+            setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return true;
+    }
+    if (k == Qt::Key_Escape && isFullScreen()) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        return true;
+    }
+    if (k == Qt::Key_F5) {
+        // A key never starts a run inside a run.
+        if (!key->isAutoRepeat() && usable(Command1) && !drill().running())
+            Command1->click();
+        return true;
+    }
+
+    // While the count box is being typed in, everything else is the text field's.
+    if (target == Combo2 || target == Combo2->lineEdit())
+        return false;
+
+    QPushButton *control = nullptr;
+    switch (k) {
+    case Qt::Key_Space:
+    case Qt::Key_B:
+    case Qt::Key_Period:
+        control = Command3;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        control = Command5[0];
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        control = Command5[1];
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (target == static_cast<QWidget *>(Picture1)) {
+            if (!key->isAutoRepeat() && usable(Command1) && !drill().running())
+                Command1->click();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+    if (!usable(control))
+        return false;
+    // Taken here, so a focused button never sees the Space as a press of its own.
+    if (!key->isAutoRepeat())
+        control->click();
+    return true;
+}
+
+} // namespace kazumiru

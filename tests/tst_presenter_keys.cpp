@@ -1,0 +1,159 @@
+#include "window_fixture.h"
+
+#include <QLineEdit>
+#include <QScreen>
+
+using namespace kazumiru;
+using namespace kazumiru::test;
+
+class TestPresenterKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wholeRunFromKeys_data();
+    void wholeRunFromKeys();
+    void keysOfUnusableControlsDoNothing_data();
+    void keysOfUnusableControlsDoNothing();
+    void noNestedRunFromAKey();
+    void countBoxKeepsItsKeys();
+    void focusedButtonNotPressedTwice();
+    void fullScreen();
+};
+
+void TestPresenterKeys::wholeRunFromKeys_data()
+{
+    QTest::addColumn<int>("startKey");
+    QTest::addColumn<int>("pauseKey");
+    QTest::addColumn<int>("stepKey");
+    QTest::newRow("F5, Space, PageDown") << int(Qt::Key_F5) << int(Qt::Key_Space)
+                                         << int(Qt::Key_PageDown);
+    QTest::newRow("Enter, B, Right") << int(Qt::Key_Return) << int(Qt::Key_B)
+                                     << int(Qt::Key_Right);
+    QTest::newRow("F5, period, Left") << int(Qt::Key_F5) << int(Qt::Key_Period)
+                                      << int(Qt::Key_Left);
+}
+
+void TestPresenterKeys::wholeRunFromKeys()
+{
+    QFETCH(int, startKey);
+    QFETCH(int, pauseKey);
+    QFETCH(int, stepKey);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load(problemLines(10));
+    w.Picture1->setFocus();
+    QStringList questions;
+    f.clock.onWait = [&](qint64 ms) {
+        if (ms != 2000)
+            questions << w.mon[0]->text();
+    };
+    // Problem 2's question is up from 6000 to 10000 ms.
+    f.clock.at(7000, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
+    f.clock.at(7100, [&] {
+        QCOMPARE(w.drill().tomaru, 1);
+        QTest::keyClick(w.Picture1, Qt::Key(stepKey));
+    });
+    f.clock.at(7200, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
+    QTest::keyClick(w.Picture1, Qt::Key(startKey));
+    const QString after = stepKey == Qt::Key_Left ? u"問２"_qs : u"問４"_qs;
+    QCOMPARE(questions.value(1), u"問２"_qs);
+    QCOMPARE(questions.value(2), after);
+    QCOMPARE(w.drill().tomaru, 0);
+}
+
+void TestPresenterKeys::keysOfUnusableControlsDoNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space without a run") << int(Qt::Key_Space);
+    QTest::newRow("PageDown without a pause") << int(Qt::Key_PageDown);
+    QTest::newRow("PageUp without a pause") << int(Qt::Key_PageUp);
+    QTest::newRow("F5 before a load") << int(Qt::Key_F5);
+    QTest::newRow("Enter before a load") << int(Qt::Key_Enter);
+}
+
+void TestPresenterKeys::keysOfUnusableControlsDoNothing()
+{
+    QFETCH(int, key);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    w.Picture1->setFocus();
+    QTest::keyClick(w.Picture1, Qt::Key(key));
+    QCOMPARE(w.drill().tomaru, 0);
+    QCOMPARE(w.drill().kotaetobasi, 0);
+    QVERIFY(!w.drill().questionNo.has_value());
+    QCOMPARE(f.beeper.beeps.size(), 0);
+}
+
+void TestPresenterKeys::noNestedRunFromAKey()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load(problemLines(6));
+    int questions = 0;
+    f.clock.onWait = [&](qint64 ms) { questions += ms != 2000; };
+    f.clock.at(1000, [&] {
+        QTest::keyClick(w.Picture1, Qt::Key_F5);
+        QTest::keyClick(w.Picture1, Qt::Key_Return);
+    });
+    w.Command1->click();
+    QCOMPARE(questions, 2);
+}
+
+void TestPresenterKeys::countBoxKeepsItsKeys()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load(problemLines(10));
+    f.clock.at(1000, [&] {
+        w.Combo2->setFocus();
+        w.Combo2->clearEditText();
+        QTest::keyClicks(w.Combo2->lineEdit(), u"25 2.5b"_qs);
+        QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_Left);
+        QCOMPARE(w.drill().tomaru, 0); // neither Space nor "." nor "b" paused the run
+    });
+    w.Command1->click();
+    QCOMPARE(w.Combo2->currentText(), u"25 2.5b"_qs);
+    QCOMPARE(w.Combo2->lineEdit()->cursorPosition(), 6);
+}
+
+void TestPresenterKeys::focusedButtonNotPressedTwice()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load(problemLines(10));
+    int pausedAfter = -1;
+    f.clock.at(1000, [&] {
+        w.Command3->setFocus();
+        QTest::keyClick(w.Command3, Qt::Key_Space);
+        pausedAfter = w.drill().tomaru;
+        QTest::keyClick(w.Command3, Qt::Key_Space);
+    });
+    w.Command1->click();
+    QCOMPARE(pausedAfter, 1);
+    QCOMPARE(w.drill().tomaru, 0);
+}
+
+void TestPresenterKeys::fullScreen()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load({u"[1/2]"_qs, u"r3:"_qs});
+    QTest::keyClick(w.Picture1, Qt::Key_F11);
+    QTRY_VERIFY(w.isFullScreen());
+    QTRY_COMPARE(w.size(), w.screen()->size());
+    // Laid out at the screen's size.
+    QCOMPARE(w.Picture1->width(), qRound(((w.width() + 16) * 15 - 720) / 15.0));
+    QCOMPARE(w.Command2->x(), qRound(((w.width() + 16) * 15 - 1815) / 15.0));
+    QTest::keyClick(w.Picture1, Qt::Key_Escape);
+    QTRY_VERIFY(!w.isFullScreen());
+    QTest::keyClick(w.Picture1, Qt::Key_F11);
+    QTRY_VERIFY(w.isFullScreen());
+    QTest::keyClick(w.Picture1, Qt::Key_F11);
+    QTRY_VERIFY(!w.isFullScreen());
+}
+
+QTEST_MAIN(TestPresenterKeys)
+#include "tst_presenter_keys.moc"
