@@ -15,6 +15,7 @@ namespace {
 // Bars and overlines are drawn as rules across their whole cell, so that neighbouring
 // columns join in any face.
 constexpr QChar barChar = u'―';
+constexpr QChar rootChar = u'√';
 
 double cellWidth(QChar c, double column)
 {
@@ -134,6 +135,10 @@ void SlotLabel::paintEvent(QPaintEvent *)
         const double cell = cellWidth(c, column);
         if (c == barChar) {
             painter.fillRect(QRectF(x, ascent + bar.top(), cell, barHeight), ink);
+        } else if (c == rootChar) {
+            // The sign's ink ends at its cell's right edge, where the overline begins.
+            const QRectF ink = metrics.boundingRect(c);
+            painter.drawText(QPointF(x + cell - ink.right(), ascent), QString(c));
         } else if (c != u' ' && c != u'\u3000') {
             const double advance = metrics.horizontalAdvance(c);
             painter.drawText(QPointF(x + (cell - advance) / 2, ascent), QString(c));
