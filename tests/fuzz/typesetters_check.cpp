@@ -1,0 +1,68 @@
+#include "fuzz_checks.h"
+#include "fuzz_input.h"
+
+#include "typesetter.h"
+
+#include <string>
+
+namespace kazumiru::fuzz {
+
+namespace {
+
+// What one line can put on a slot: every character makes at most one column, and a column
+// costs at most two units (the half-size slot's "　　"); a fraction adds at most three
+// half-width fills on a part's line and an overline at most two half columns, and the answer
+// slots start one column in. So twice the length and a small constant, never more.
+bool withinBound(const PanelValue &panel, std::size_t length)
+{
+    for (const std::u16string &slot : panel.slots) {
+        if (slot.size() > 2 * length + 8)
+            return false;
+    }
+    return true;
+}
+
+// The large root sign goes 60 pixels per column from 11; the columns that ":", "[" and "^"
+// save can put it at most three columns left of the start.
+bool rootSignPlaced(const RootSignValue &sign, std::size_t length)
+{
+    if (!sign.visible)
+        return sign.left == rootSignStartLeft;
+    const long long left = sign.left;
+    return left >= rootSignStartLeft - 3 * 60
+            && left <= rootSignStartLeft + 60 * static_cast<long long>(length);
+}
+
+} // namespace
+
+void checkTypesetters(const std::uint8_t *data, std::size_t size)
+{
+    DisplayValue display;
+    std::size_t from = 0;
+    bool question = true;
+    std::size_t questionLength = 0;
+    while (from < size) {
+        // Any int a kind could hold, also the ones no loader writes.
+        const auto kind = static_cast<LineKind>(static_cast<std::int8_t>(data[from++]));
+        std::u16string text = readUnits(data, size, from, u'\n');
+        const std::u16string original = text;
+        if (question) {
+            typesetQuestion(display, text, kind);
+            questionLength = original.size();
+            KAZUMIRU_FUZZ_REQUIRE(withinBound(display.question, original.size()));
+            KAZUMIRU_FUZZ_REQUIRE(rootSignPlaced(display.rootSign, original.size()));
+        } else {
+            typesetAnswer(display, text, kind);
+            KAZUMIRU_FUZZ_REQUIRE(withinBound(display.answer, original.size()));
+            KAZUMIRU_FUZZ_REQUIRE(rootSignPlaced(display.rootSign, questionLength));
+        }
+        // A plain line is only trimmed: what is left is part of what was written.
+        KAZUMIRU_FUZZ_REQUIRE(text.size() <= original.size());
+        KAZUMIRU_FUZZ_REQUIRE(original.find(text) != std::u16string::npos);
+        KAZUMIRU_FUZZ_REQUIRE(display.decimalSeen == 0 || display.decimalSeen == 1);
+        KAZUMIRU_FUZZ_REQUIRE(display.rootOverFraction == 0 || display.rootOverFraction == 1);
+        question = !question;
+    }
+}
+
+} // namespace kazumiru::fuzz

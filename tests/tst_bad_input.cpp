@@ -1,0 +1,254 @@
+#include "window_fixture.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <random>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace kazumiru;
+using namespace kazumiru::test;
+
+namespace {
+
+constexpr long memoryBoundKb = 64 * 1024;
+
+long maxRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Writes the same piece over and over, so that a large file never sits in the test's memory.
+void writeRepeated(const QString &path, const QByteArray &head, const QByteArray &piece,
+                   qint64 times)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    QByteArray block;
+    const qint64 perBlock = std::max<qint64>(1, (256 * 1024) / piece.size());
+    for (qint64 i = 0; i < perBlock; ++i)
+        block += piece;
+    for (qint64 written = 0; written < times; written += perBlock)
+        file.write(times - written >= perBlock ? block : piece.repeated(times - written));
+}
+
+QByteArray randomBytes(int size)
+{
+    std::mt19937 generator(7);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(generator() & 0xff);
+    return bytes;
+}
+
+// Answers whatever modal box comes up with OK and remembers what it said; a load that shows
+// no box leaves it unseen.
+struct BoxWatch
+{
+    QTimer timer;
+    bool seen = false;
+    QString title;
+    QString text;
+
+    BoxWatch()
+    {
+        timer.setSingleShot(true);
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            title = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+    }
+};
+
+// The good file every row loads afterwards, to show the window still answers.
+const QStringList goodSet = problemLines(22); // title "題名", ten problems
+
+} // namespace
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badFiles_data();
+    void badFiles();
+    void badCounts_data();
+    void badCounts();
+};
+
+void TestBadInput::badFiles_data()
+{
+    // What the row does to the grade folder "中１"; the file it selects is "bad.txt".
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("message");     // "エラー" box rather than a display
+    QTest::addColumn<QString>("title");    // start of the question panel's main or upper line
+    QTest::addColumn<QString>("countHeader");
+
+    QTest::newRow("random bytes") << u"random"_qs << false << QString() << u"全"_qs;
+    QTest::newRow("10 MB in one line") << u"hugeLine"_qs << false << u"ｘｘｘ"_qs
+                                       << u"全-1 問"_qs;
+    QTest::newRow("100 000 short lines") << u"manyLines"_qs << false << u"題名"_qs
+                                         << u"全 99 問"_qs;
+    QTest::newRow("invalid code page 932") << u"badCp932"_qs << false << u"題名\uFFFD"_qs
+                                           << u"全 0 問"_qs;
+    QTest::newRow("NUL bytes") << u"nul"_qs << false << u"題名"_qs << u"全 0 問"_qs;
+    // The loader reads UTF-16 by its byte-order mark: the title shows as written.
+    QTest::newRow("UTF-16 with byte-order mark") << u"utf16"_qs << false << u"題名"_qs
+                                                 << u"全 0 問"_qs;
+    QTest::newRow("empty file") << u"empty"_qs << false << QString() << u"全-1 問"_qs;
+    QTest::newRow("deleted between listing and load") << u"deleted"_qs << true << QString()
+                                                      << QString();
+    QTest::newRow("no read permission") << u"unreadable"_qs << true << QString() << QString();
+    QTest::newRow("folder named x.txt") << u"folder"_qs << true << QString() << QString();
+    QTest::newRow("grade folder deleted while listed") << u"gradeGone"_qs << true << QString()
+                                                       << QString();
+}
+
+void TestBadInput::badFiles()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, message);
+    QFETCH(QString, title);
+    QFETCH(QString, countHeader);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    const QString grade = f.dir.filePath(u"中１"_qs);
+    const QString path = grade + u"/bad.txt"_qs;
+    const long before = maxRssKb();
+
+    if (input == u"random") {
+        writeFile(path, randomBytes(64 * 1024));
+    } else if (input == u"hugeLine") {
+        writeRepeated(path, {}, "x", 10 * 1024 * 1024);
+    } else if (input == u"manyLines") {
+        writeRepeated(path, "題名\r\n", "1+2\r\n", 100'000);
+    } else if (input == u"badCp932") {
+        // "題名", then a lead byte with a bad trail, a lone trail byte and an unused lead.
+        writeFile(path, "\x91\xe8\x96\xbc\x81\x20\x80\xfd\r\n\x96\xe2\r\n");
+    } else if (input == u"nul") {
+        writeFile(path, QByteArray("題名\0\0x\r\n\0\r\n", 14));
+    } else if (input == u"utf16") {
+        QByteArray bytes("\xff\xfe");
+        const QString text = u"題名\r\n副題\r\n"_qs;
+        bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        writeFile(path, bytes);
+    } else if (input == u"empty" || input == u"deleted" || input == u"unreadable"
+               || input == u"gradeGone") {
+        writeFile(path, input == u"empty" ? QByteArray() : QByteArray("題名\r\n"));
+    } else if (input == u"folder") {
+        QVERIFY(QDir(grade).mkpath(u"x.txt"_qs));
+    }
+
+    w.Option2[1]->click();
+    if (input == u"folder") {
+        // Not listed at all, so there is nothing to select and load.
+        QVERIFY(w.File1->findItems(u"x.txt"_qs, Qt::MatchExactly).isEmpty());
+        w.File1->clearSelection();
+    } else {
+        const auto items = w.File1->findItems(u"bad.txt"_qs, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        w.File1->setCurrentItem(items.first());
+    }
+    if (input == u"deleted") {
+        QVERIFY(QFile::remove(path));
+    } else if (input == u"unreadable") {
+        if (geteuid() == 0)
+            QSKIP("root reads any file");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (input == u"gradeGone") {
+        QVERIFY(QDir(grade).removeRecursively());
+    }
+
+    {
+        BoxWatch box;
+        w.Command6->click();
+        QCOMPARE(box.seen, message);
+        if (message) {
+            QCOMPARE(box.title, u"エラー"_qs);
+            QCOMPARE(box.text, u"問題ファイルを選んでください。"_qs);
+            QVERIFY(w.Label2[0]->isVisible());
+            QVERIFY(!w.Command1->isEnabled());
+        }
+    }
+    if (!message) {
+        QVERIFY(w.mon[0]->isVisible());
+        QVERIFY(w.Command1->isEnabled());
+        QVERIFY(w.Picture1->printedText().startsWith(countHeader));
+        const QString shown = w.mon[0]->text() + w.mon[1]->text();
+        QVERIFY2(shown.startsWith(title), qPrintable(shown.left(20)));
+        // A line is cut long before it could fill memory or the slots.
+        for (int slot = 0; slot < 6; ++slot) {
+            QVERIFY(w.mon[slot]->text().size() <= 2 * maxLineLength + 8);
+            QVERIFY(w.kota[slot]->text().size() <= 2 * maxLineLength + 8);
+        }
+    }
+    QVERIFY2(maxRssKb() - before < memoryBoundKb,
+             qPrintable(QString::number(maxRssKb() - before) + u" kB more"_qs));
+
+    // The window goes on as before: a good file loads.
+    QVERIFY(QDir(grade).mkpath(u"."_qs));
+    BoxWatch none;
+    f.load(goodSet);
+    QVERIFY(!none.seen);
+    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
+    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
+}
+
+void TestBadInput::badCounts_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("problems");
+
+    QTest::newRow("negative") << u"-3"_qs << 0;
+    QTest::newRow("beyond any double") << u"1e999"_qs << 0;
+    QTest::newRow("no number") << u"abc"_qs << 0;
+    QTest::newRow("blanks and a fraction") << u"  7.5"_qs << 7;
+    QTest::newRow("1000 characters after a 7") << u"7"_qs + QString(999, u'x') << 7;
+    QTest::newRow("1000 digits") << QString(1000, u'9') << 0;
+}
+
+void TestBadInput::badCounts()
+{
+    QFETCH(QString, count);
+    QFETCH(int, problems);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load(goodSet);
+    const long before = maxRssKb();
+    int waits = 0;
+    f.clock.onWait = [&waits](qint64) { ++waits; };
+    w.Combo2->setEditText(count);
+    w.Command1->click();
+    QCOMPARE(waits, 2 * problems); // a question and its answer each
+    QVERIFY(w.Command6->isEnabled());
+    QVERIFY(maxRssKb() - before < memoryBoundKb);
+
+    f.clock.onWait = {};
+    BoxWatch none;
+    f.load(goodSet);
+    QVERIFY(!none.seen);
+    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
+}
+
+QTEST_MAIN(TestBadInput)
+#include "tst_bad_input.moc"
