@@ -27,7 +27,10 @@ void EventLoopClock::waitEvents(qint64 deadlineMs)
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (deadlineMs >= 0) {
         const qint64 left = std::max<qint64>(0, deadlineMs - nowMs());
-        deadline.start(std::chrono::milliseconds(left));
+        // The kernel lets a sleep end late by 0.1 % of its length (0.5 % when niced): 12 ms
+        // of a 12 s question. Waking 1 % early leaves the caller's re-check a short rest to
+        // sleep, which ends within a fraction of a millisecond.
+        deadline.start(std::chrono::milliseconds(left - left / 100));
     }
     loops.push_back(&loop);
     loop.exec();
