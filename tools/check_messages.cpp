@@ -1,0 +1,227 @@
+#include "check_messages.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
+
+namespace kazumiru::check {
+
+namespace {
+
+struct Texts
+{
+    Message message;
+    const char16_t *japanese;
+    const char16_t *english;
+};
+
+// One row per message, in the order of the enum; the texts name the characters as the
+// author types them.
+constexpr Texts texts[] = {
+    {Message::CannotOpen, u"ファイルを開けません", u"cannot open the file"},
+    {Message::CannotRead, u"ファイルを最後まで読めません（読めた行だけを調べます）",
+     u"cannot read the file to its end (checking the lines read so far)"},
+    {Message::EmptyFile, u"空のファイルです。表示するものがありません",
+     u"the file is empty: there is nothing to show"},
+    {Message::MalformedFraction,
+     u"この「[」は分数になりません（「[」分子「/」分母「]」の順に書きます）。「［」と表示されます",
+     u"this \"[\" opens no fraction (write \"[\" numerator \"/\" denominator \"]\"); it is "
+     u"shown as \"［\""},
+    {Message::RootAtEndOfPart,
+     u"分数の分子か分母の最後の文字が「r」なので根号になりません。「ｒ」と表示されます"
+     u"（「r2:」のように書きます）",
+     u"this \"r\" is the last character of its fraction part, so it makes no root and is "
+     u"shown as \"ｒ\" (write \"r2:\")"},
+    {Message::UnclosedRoot, u"根号の上線が「:」で閉じられないまま行が終わります",
+     u"the root's overline is not closed by \":\" before the line ends"},
+    {Message::TrailingCaret, u"「^」の後に指数になる文字がありません",
+     u"the exponent opened by \"^\" gets no character"},
+    {Message::TrailingRoot, u"行が「r」で終わっています。中身のない根号が表示されます",
+     u"the line ends with \"r\": a root sign over nothing"},
+    {Message::ReplacedSequences, u"不正なバイト列 %1 個を「\uFFFD」に置き換えました（%2 として読んでいます）",
+     u"%1 invalid byte sequence(s) replaced by \"\uFFFD\" (read as %2)"},
+    {Message::LineCut, u"行が長すぎるため、%1 文字で切られます",
+     u"the line is too long and is cut after %1 characters"},
+    {Message::UnpairedTitle, u"タイトルの2行目がありません",
+     u"the title pair has no second line"},
+    {Message::UnpairedQuestion, u"最後の行（問題）に答えの行がありません。この問題は出題されません",
+     u"the last line (a question) has no answer line: this problem is never shown"},
+    {Message::LinesNotRead, u"読み込むのは %1 行までです。%2 行目から先は読み込まれません",
+     u"at most %1 lines are read: the lines from line %2 on are never read"},
+    {Message::TooWide,
+     u"表示パネルの幅を超えるため、ここから先は切れて表示されません（%1が %2 ピクセルに達します。"
+     u"パネルは %3 ピクセル）",
+     u"wider than the display panel: cut off from here on (%1 reaches %2 px of %3 px)"},
+    {Message::FixedSplit,
+     u"1行に収まらないため2行に分けて表示されます。2行目はここからです（1行目は %1 文字）",
+     u"too long for one line: shown on two lines, the second starting here (%1 characters on "
+     u"the first)"},
+    {Message::SpaceSplit, u"この全角スペースで2行に分けて表示されます",
+     u"shown on two lines, split at this ideographic space"},
+    {Message::AmpersandNoEffect, u"行頭の「&」は表示を変えません（なくても同じに表示されます）",
+     u"the leading \"&\" makes no difference: the line is shown the same without it"},
+    {Message::AmpersandAfterSpaces,
+     u"この「&」は行頭にないので印になりません。この行は記法として読まれ、「＆」と表示されます",
+     u"this \"&\" is not at the very start of the line, so it marks nothing: the line is read "
+     u"as notation and the \"&\" is shown as \"＆\""},
+    {Message::AmpersandInNotation,
+     u"記法の行の中の「&」は印にならず、「＆」と表示されます（印になるのは行頭の「&」だけです）",
+     u"an \"&\" inside a notation line marks nothing and is shown as \"＆\" (only an \"&\" at "
+     u"the start of a line marks it)"},
+    {Message::FullWidthAmpersand,
+     u"全角の「＆」は印になりません。この行は記法として読まれます（印は半角の「&」です）",
+     u"a full-width \"＆\" marks nothing: the line is read as notation (the mark is a half-width "
+     u"\"&\")"},
+    {Message::Summary,
+     u"文字コード %1、%2 行を読み込み、問題 %3 問、行の種類: 記法 %4 行・全角テキスト %5 行・"
+     u"印付きテキスト %6 行",
+     u"encoding %1, %2 lines read, %3 problems; line kinds: %4 notation, %5 wide text, "
+     u"%6 marked text"},
+    {Message::QuestionSide, u"問題", u"question"},
+    {Message::AnswerSide, u"答え", u"answer"},
+    {Message::UnknownOption, u"知らないオプションです: %1", u"unknown option: %1"},
+    {Message::MissingArgument, u"オプション %1 には値が必要です", u"option %1 needs a value"},
+    {Message::BadLanguage, u"--lang には ja か en を指定します: %1",
+     u"--lang takes ja or en: %1"},
+    {Message::NoFiles, u"問題ファイルを指定してください", u"no problem file given"},
+    {Message::SameImageFolder, u"--png の画像フォルダ名が重なります: %1",
+     u"two files would share the image folder %1"},
+    {Message::CannotWriteImage, u"画像を書き込めません: %1", u"cannot write the image %1"},
+    {Message::TryHelp, u"使い方は kazumiru-check --help を見てください",
+     u"see kazumiru-check --help"},
+};
+
+constexpr std::array<const char16_t *, 6> japaneseSlots = {
+    u"主の行", u"上の行", u"下の行", u"指数の行", u"上の線の行", u"下の線の行"};
+constexpr std::array<const char16_t *, 6> englishSlots = {
+    u"main line", u"upper line", u"lower line", u"exponent line", u"upper bar line",
+    u"lower bar line"};
+
+const char16_t helpJapanese[] = uR"(使い方: kazumiru-check [オプション] ファイル...
+
+問題ファイルをカズミルと同じ読み込み（文字コードの判定、改行、201 行の上限、行の種類）と
+同じ組版で読み、カズミルがどう表示するかを、エディタで飛べる形で 1 件 1 行に報告します:
+  ファイル:行:桁: error|warning|note: メッセージ
+行は 1 から、桁は文字単位で 1 から数えます。
+
+オプション:
+  --help           この説明を表示します
+  --lang ja|en     メッセージの言語（既定は日本語。LC_ALL、LC_MESSAGES、LANG の最初に
+                   設定されたものが en で始まるときは英語）
+  --dump           報告の代わりに、問題の対ごとに組版結果を JSON Lines で出力します
+  --png フォルダ   対ごとの表示パネルを起動時の大きさで フォルダ/NNN.png に書き出します
+                   （000.png がタイトルの対）。ファイルが複数のときは
+                   フォルダ/ファイル名（拡張子なし）/NNN.png。ディスプレイは不要です
+  --               これより後はすべてファイル名として扱います
+
+error（表示が崩れるもの）:
+  ・分数にならない「[」（後ろに「/」と、その後の「]」がない。「]」が「/」より前）
+  ・分数の分子か分母で、最後の「r」がその最後の文字
+  ・開けない、または最後まで読めないファイル
+warning（意図と違う表示になりやすいもの）:
+  ・答えの行がない最後の行、202 行目から先の読み込まれない行、空のファイル
+  ・「:」で閉じられないまま行末まで続く根号、行末の「^」や「r」
+  ・不正なバイト列の置き換え、長すぎて切られる行
+  ・起動時の大きさの表示パネルからはみ出す行（はみ出し始める文字の桁を示します。
+    パネルは 977 ピクセル、1 桁は全角 64・半角 32 ピクセル、指数の行はその半分）
+  ・文字数で 2 行に分けられる文章の行（2 行目の始まる桁を示します）
+  ・意味のない「&」: 行頭の「&」を除いても同じ種類・同じ表示になる行、行頭の空白の後や
+    記法の行の途中の「&」（印にならず「＆」と表示されます）、記法の行の行頭の全角「＆」
+note:
+  ・全角スペースで 2 行に分けられる文章の行（作者の意図した改行と見なします）
+  ・ファイルごとのまとめ: 文字コード、読み込んだ行数、問題数、行の種類ごとの行数
+
+--dump の 1 行（対 0 はタイトルの対で 1・2 行目、対 n は 2n+1・2n+2 行目）:
+  {"file":…,"pair":n,"question":{"line":…,"text":…,"kind":…,"face":…,"slots":[6 個],
+  "rootSign":{"visible":…,"left":…}},"answer":{"line":…,"text":…,"kind":…,"face":…,
+  "slots":[6 個]}}
+  text は行の表の文字列（印の「&」なし）、kind は行の種類（0 記法・1 全角テキスト・
+  2 印付きテキスト）、face と slots は typesetQuestion、typesetAnswer の後の書体と 6 つの
+  行の文字列です。答えの行がない対の answer は null です。
+
+終了コード: 0 error なし、1 error あり、2 使い方の誤り。
+)";
+
+const char16_t helpEnglish[] = uR"(Usage: kazumiru-check [options] FILE...
+
+Reads problem files with the same loader as カズミル (encoding detection, line ends, the
+201-line limit, line kinds) and the same typesetters, and reports what the program will do,
+one finding per line in the form editors can jump to:
+  FILE:LINE:COLUMN: error|warning|note: message
+LINE counts from 1, COLUMN counts characters from 1.
+
+Options:
+  --help           show this help
+  --lang ja|en     language of the messages (Japanese by default; English when the first
+                   of LC_ALL, LC_MESSAGES, LANG that is set begins with "en")
+  --dump           instead of the findings, print what the typesetters produce for each
+                   line pair, as JSON Lines
+  --png DIR        render each pair as the display panel shows it at its start-up size
+                   into DIR/NNN.png (000.png is the title pair); with several files into
+                   DIR/NAME/NNN.png, NAME being the file name without its extension.
+                   Needs no display
+  --               everything after this is a file name
+
+error (the display goes wrong):
+  - a "[" that opens no fraction (no "/" and then "]" after it, or "]" before "/")
+  - a fraction part whose last "r" is its last character
+  - a file that cannot be opened, or cannot be read to its end
+warning (the display is likely not what the author meant):
+  - an unpaired last line, lines from the 202nd on that are never read, an empty file
+  - a root over a run not closed by ":" before the line ends, a trailing "^" or "r"
+  - invalid byte sequences replaced, a line too long and cut
+  - a line wider than the display panel at its start-up size (at the column where it starts
+    to be cut off; the panel is 977 px, a column 64 px full-width and 32 px half-width, half
+    that on the exponent line)
+  - a plain line split onto two lines by its length (at the column where the second starts)
+  - an odd "&": a leading "&" that leaves the line's kind and display as they would be
+    without it; an "&" after leading blanks or inside a notation line (it marks nothing and
+    shows as "＆"); a full-width "＆" at the start of a notation line
+note:
+  - a plain line split at an ideographic space (taken as the author's own line break)
+  - a summary per file: encoding, lines read, problems, lines of each kind
+
+One --dump line (pair 0 is the title pair, lines 1 and 2; pair n is lines 2n+1 and 2n+2):
+  {"file":…,"pair":n,"question":{"line":…,"text":…,"kind":…,"face":…,"slots":[six],
+  "rootSign":{"visible":…,"left":…}},"answer":{"line":…,"text":…,"kind":…,"face":…,
+  "slots":[six]}}
+  "text" is the line as stored in the line table (without a marking "&"), "kind" its line
+  kind (0 notation, 1 wide text, 2 marked text), "face" and "slots" the typeface and the six
+  slot texts after typesetQuestion and typesetAnswer; "answer" is null for an unpaired line.
+
+Exit status: 0 no error, 1 any error, 2 bad usage.
+)";
+
+} // namespace
+
+Language environmentLanguage()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value.startsWith("en") ? Language::English : Language::Japanese;
+    }
+    return Language::Japanese;
+}
+
+QString text(Message message, Language language)
+{
+    const Texts &row = texts[static_cast<std::size_t>(message)];
+    Q_ASSERT(row.message == message);
+    return QString::fromUtf16(language == Language::English ? row.english : row.japanese);
+}
+
+QString slotName(int slot, Language language)
+{
+    const auto &names = language == Language::English ? englishSlots : japaneseSlots;
+    return QString::fromUtf16(names.at(std::size_t(slot)));
+}
+
+QString helpText(Language language)
+{
+    return QString::fromUtf16(language == Language::English ? helpEnglish : helpJapanese);
+}
+
+} // namespace kazumiru::check

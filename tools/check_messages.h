@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+namespace kazumiru::check {
+
+enum class Language { Japanese, English };
+
+// Japanese unless the messages locale (LC_ALL, then LC_MESSAGES, then LANG) is English.
+Language environmentLanguage();
+
+enum class Message {
+    CannotOpen,
+    CannotRead,
+    EmptyFile,
+    MalformedFraction,
+    RootAtEndOfPart,
+    UnclosedRoot,
+    TrailingCaret,
+    TrailingRoot,
+    ReplacedSequences, // %1 count, %2 encoding
+    LineCut,           // %1 characters kept
+    UnpairedTitle,
+    UnpairedQuestion,
+    LinesNotRead,       // %1 lines read at most, %2 first line not read
+    TooWide,            // %1 slot, %2 pixels reached, %3 panel width
+    FixedSplit,         // %1 characters on the first line
+    SpaceSplit,
+    AmpersandNoEffect,
+    AmpersandAfterSpaces,
+    AmpersandInNotation,
+    FullWidthAmpersand,
+    Summary, // %1 encoding, %2 lines, %3 problems, %4 notation, %5 wide, %6 marked
+    QuestionSide,
+    AnswerSide,
+    UnknownOption,   // %1 option
+    MissingArgument, // %1 option
+    BadLanguage,     // %1 value
+    NoFiles,
+    SameImageFolder, // %1 folder
+    CannotWriteImage, // %1 path
+    TryHelp,
+};
+
+QString text(Message message, Language language);
+// Names of the six slots of a panel, by index.
+QString slotName(int slot, Language language);
+QString helpText(Language language);
+
+} // namespace kazumiru::check

@@ -1,0 +1,420 @@
+#include "file_check.h"
+
+#include "diagnostics.h"
+#include "full_width.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kazumiru::check {
+
+namespace {
+
+// The display panel at its start-up size and where its slot labels start, in pixels. A slot
+// label draws a full-width character in a cell one column wide and a half-width one in half
+// a cell; the half-size exponent slot has half the column.
+constexpr int panelWidth = 977;
+constexpr std::array<int, slotCount> questionLefts = {20, 15, 15, 12, 11, 11};
+constexpr std::array<int, slotCount> answerLefts = {20, 16, 15, 8, 11, 11};
+constexpr double mainColumn = 64;
+constexpr double exponentColumn = 32;
+
+constexpr char16_t replacementCharacter = u'\uFFFD';
+constexpr char16_t fullWidthAmpersand = u'＆';
+constexpr char16_t ideographicSpace = u'\u3000';
+
+double cellWidth(char16_t c, int slot)
+{
+    const double column = slot == exponentLine ? exponentColumn : mainColumn;
+    return isNarrow(c) ? column / 2 : column;
+}
+
+// Index of the first character of a slot text whose cell reaches past the panel's right edge.
+std::optional<std::size_t> firstCutIndex(std::u16string_view text, int slot, int left)
+{
+    double right = left;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        right += cellWidth(text[i], slot);
+        if (right > panelWidth)
+            return i;
+    }
+    return std::nullopt;
+}
+
+struct Overflow
+{
+    int slot = 0;
+    double reach = 0; // right edge of the slot's text, in panel pixels
+};
+
+// The slot that reaches farthest past the panel's edge, if any does.
+std::optional<Overflow> widestOverflow(const PanelValue &panel, const std::array<int, 6> &lefts)
+{
+    std::optional<Overflow> widest;
+    for (int slot = 0; slot < slotCount; ++slot) {
+        double reach = lefts[std::size_t(slot)];
+        for (char16_t c : panel.slots[std::size_t(slot)])
+            reach += cellWidth(c, slot);
+        if (reach > panelWidth && (!widest || reach > widest->reach))
+            widest = Overflow{slot, reach};
+    }
+    return widest;
+}
+
+// Where the second line of a split plain line begins in the stored line: the typesetter shows
+// the rest of the trimmed line there, after one inserted half-width space when it split by
+// length. The rest is a suffix of the trimmed line, so its last occurrence is the one.
+std::size_t secondLineStart(std::u16string_view stored, std::u16string_view lower, bool &byLength)
+{
+    byLength = !lower.empty() && lower.front() == u' ';
+    const std::size_t found = stored.rfind(byLength ? lower.substr(1) : lower);
+    return found == std::u16string_view::npos ? 0 : found;
+}
+
+std::u16string u16(const QString &text)
+{
+    return text.toStdU16String();
+}
+
+DisplayValue typesetPair(const LoadedFile &loaded, int pair, int replacedLine = -1,
+                         const ClassifiedLine *replacement = nullptr)
+{
+    DisplayValue display;
+    const int question = 2 * pair;
+    auto line = [&](int n) {
+        if (n == replacedLine && replacement)
+            return *replacement;
+        return ClassifiedLine{loaded.set.problem.lineAt(n), loaded.set.problem.kindAt(n)};
+    };
+    ClassifiedLine shown = line(question);
+    std::u16string currentText = u16(shown.text);
+    typesetQuestion(display, currentText, shown.kind);
+    if (loaded.hasAnswer(pair)) {
+        shown = line(question + 1);
+        currentText = u16(shown.text);
+        typesetAnswer(display, currentText, shown.kind);
+    }
+    return display;
+}
+
+class FileChecker
+{
+public:
+    FileChecker(const LoadedFile &loaded, Language language) : loaded(loaded), language(language)
+    {
+    }
+    QList<Diagnostic> run();
+
+private:
+    QString raw(int n) const { return loaded.file.lines.at(n); }
+    // Offset of the stored text in the file's line: a marked line lost its "&".
+    int markOffset(int n) const
+    {
+        return loaded.set.problem.kindAt(n) == LineKind::MarkedText ? 1 : 0;
+    }
+    int column(int n, qsizetype unit) const;
+    void add(int line, int column, Severity severity, const QString &message);
+    void addAt(int n, qsizetype unit, Severity severity, const QString &message);
+
+    void checkLine(int n, const DisplayValue &before, const DisplayValue &after);
+    void checkDecoding(int n);
+    void checkAmpersand(int n);
+    void checkNotation(int n);
+    void checkWidth(int n, const DisplayValue &before, const DisplayValue &after);
+    void checkSplit(int n);
+    QString slotTitle(bool question, int slot) const;
+
+    const LoadedFile &loaded;
+    Language language;
+    QList<Diagnostic> found;
+};
+
+int FileChecker::column(int n, qsizetype unit) const
+{
+    const QString line = raw(n);
+    unit = std::clamp<qsizetype>(unit, 0, line.size());
+    int characters = 0;
+    for (qsizetype i = 0; i < unit; ++i) {
+        if (line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+            ++i;
+        ++characters;
+    }
+    return characters + 1;
+}
+
+void FileChecker::add(int line, int column, Severity severity, const QString &message)
+{
+    found.append({line, column, severity, message});
+}
+
+void FileChecker::addAt(int n, qsizetype unit, Severity severity, const QString &message)
+{
+    add(n + 1, column(n, unit), severity, message);
+}
+
+QList<Diagnostic> FileChecker::run()
+{
+    if (loaded.error == ReadError::CannotOpen) {
+        add(1, 1, Severity::Error, text(Message::CannotOpen, language));
+        return found;
+    }
+    if (loaded.error == ReadError::CannotRead)
+        add(1, 1, Severity::Error, text(Message::CannotRead, language));
+    const int lineCount = loaded.set.lineCount;
+    if (lineCount == 0 && loaded.error == ReadError::None)
+        add(1, 1, Severity::Warning, text(Message::EmptyFile, language));
+
+    for (int pair = 0; pair < loaded.pairCount(); ++pair) {
+        const DisplayValue start;
+        DisplayValue afterQuestion = start;
+        std::u16string currentText = u16(loaded.set.problem.lineAt(2 * pair));
+        typesetQuestion(afterQuestion, currentText, loaded.set.problem.kindAt(2 * pair));
+        checkLine(2 * pair, start, afterQuestion);
+        if (loaded.hasAnswer(pair)) {
+            DisplayValue afterAnswer = afterQuestion;
+            currentText = u16(loaded.set.problem.lineAt(2 * pair + 1));
+            typesetAnswer(afterAnswer, currentText, loaded.set.problem.kindAt(2 * pair + 1));
+            checkLine(2 * pair + 1, afterQuestion, afterAnswer);
+        }
+    }
+
+    if (lineCount % 2 == 1)
+        add(lineCount, 1, Severity::Warning,
+            text(lineCount == 1 ? Message::UnpairedTitle : Message::UnpairedQuestion, language));
+    if (loaded.file.moreLines)
+        add(maxFileLines + 1, 1, Severity::Warning,
+            text(Message::LinesNotRead, language)
+                    .arg(QString::number(maxFileLines), QString::number(maxFileLines + 1)));
+
+    std::stable_sort(found.begin(), found.end(), [](const Diagnostic &a, const Diagnostic &b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+
+    std::array<int, 3> kinds{};
+    for (int n = 0; n < lineCount; ++n)
+        ++kinds[std::size_t(loaded.set.problem.kindAt(n))];
+    add(1, 1, Severity::Note,
+        text(Message::Summary, language)
+                .arg(QString::fromLatin1(encodingName(loaded.file.encoding)),
+                     QString::number(lineCount),
+                     QString::number(std::max(0, loaded.questionTotal())),
+                     QString::number(kinds[0]), QString::number(kinds[1]),
+                     QString::number(kinds[2])));
+    return found;
+}
+
+void FileChecker::checkLine(int n, const DisplayValue &before, const DisplayValue &after)
+{
+    checkDecoding(n);
+    checkAmpersand(n);
+    if (loaded.set.problem.kindAt(n) == LineKind::Notation)
+        checkNotation(n);
+    else
+        checkSplit(n);
+    checkWidth(n, before, after);
+}
+
+void FileChecker::checkDecoding(int n)
+{
+    const int replaced = loaded.file.replacedSequences.value(n);
+    if (replaced > 0) {
+        const qsizetype at = std::max<qsizetype>(0, raw(n).indexOf(QChar(replacementCharacter)));
+        addAt(n, at, Severity::Warning,
+              text(Message::ReplacedSequences, language)
+                      .arg(QString::number(replaced),
+                           QString::fromLatin1(encodingName(loaded.file.encoding))));
+    }
+    if (loaded.file.cut.value(n)) {
+        const qsizetype end = raw(n).size();
+        addAt(n, end, Severity::Warning,
+              text(Message::LineCut, language).arg(QString::number(column(n, end) - 1)));
+    }
+}
+
+void FileChecker::checkAmpersand(int n)
+{
+    const QString line = raw(n);
+    const LineKind kind = loaded.set.problem.kindAt(n);
+    if (kind == LineKind::MarkedText) {
+        // The mark matters only if the line without it would be shown otherwise, on its own
+        // panel or, through what a question leaves behind, on the answer's.
+        const ClassifiedLine unmarked = classifyLine(loaded.set.problem.lineAt(n));
+        const DisplayValue marked = typesetPair(loaded, n / 2);
+        const DisplayValue plain = typesetPair(loaded, n / 2, n, &unmarked);
+        if (marked.question == plain.question && marked.rootSign == plain.rootSign
+            && marked.answer == plain.answer)
+            addAt(n, 0, Severity::Warning, text(Message::AmpersandNoEffect, language));
+        return;
+    }
+    if (kind != LineKind::Notation)
+        return;
+    if (line.startsWith(QChar(fullWidthAmpersand)))
+        addAt(n, 0, Severity::Warning, text(Message::FullWidthAmpersand, language));
+    const qsizetype amp = line.indexOf(u'&');
+    if (amp < 0)
+        return;
+    const bool afterBlanks = std::all_of(line.cbegin(), line.cbegin() + amp, [](QChar c) {
+        return c == u' ' || c == QChar(ideographicSpace);
+    });
+    addAt(n, amp, Severity::Warning,
+          text(afterBlanks ? Message::AmpersandAfterSpaces : Message::AmpersandInNotation,
+               language));
+}
+
+void FileChecker::checkNotation(int n)
+{
+    const bool question = n % 2 == 0;
+    for (const NotationIssue &issue : diagnoseNotation(u16(raw(n)), question)) {
+        Severity severity = Severity::Warning;
+        Message message = Message::UnclosedRoot;
+        switch (issue.kind) {
+        case NotationIssueKind::MalformedFraction:
+            severity = Severity::Error;
+            message = Message::MalformedFraction;
+            break;
+        case NotationIssueKind::RootAtEndOfPart:
+            severity = Severity::Error;
+            message = Message::RootAtEndOfPart;
+            break;
+        case NotationIssueKind::UnclosedRoot:
+            message = Message::UnclosedRoot;
+            break;
+        case NotationIssueKind::TrailingCaret:
+            message = Message::TrailingCaret;
+            break;
+        case NotationIssueKind::TrailingRoot:
+            message = Message::TrailingRoot;
+            break;
+        }
+        addAt(n, issue.position - 1, severity, text(message, language));
+    }
+}
+
+void FileChecker::checkSplit(int n)
+{
+    // The plain path is the same on both panels; the question panel leaves unwritten slots
+    // empty, so a second line shows as a non-empty lower line.
+    DisplayValue scratch;
+    const std::u16string stored = u16(loaded.set.problem.lineAt(n));
+    std::u16string currentText = stored;
+    typesetQuestion(scratch, currentText, loaded.set.problem.kindAt(n));
+    const std::u16string &lower = scratch.question.slots[lowerLine];
+    if (lower.empty())
+        return;
+    bool byLength = false;
+    const std::size_t start = secondLineStart(stored, lower, byLength);
+    const qsizetype unit = qsizetype(start) + markOffset(n);
+    if (byLength)
+        addAt(n, unit, Severity::Warning,
+              text(Message::FixedSplit, language)
+                      .arg(QString::number(scratch.question.slots[upperLine].size())));
+    else
+        addAt(n, unit, Severity::Note, text(Message::SpaceSplit, language));
+}
+
+QString FileChecker::slotTitle(bool question, int slot) const
+{
+    const QString side = text(question ? Message::QuestionSide : Message::AnswerSide, language);
+    if (language == Language::English)
+        return u"the "_qs + side + u"'s "_qs + slotName(slot, language);
+    return side + u"の"_qs + slotName(slot, language);
+}
+
+void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayValue &after)
+{
+    const bool question = n % 2 == 0;
+    const auto &lefts = question ? questionLefts : answerLefts;
+    const auto panelOf = [question](const DisplayValue &d) -> const PanelValue & {
+        return question ? d.question : d.answer;
+    };
+    const std::optional<Overflow> overflow = widestOverflow(panelOf(after), lefts);
+    if (!overflow)
+        return;
+
+    const std::u16string stored = u16(loaded.set.problem.lineAt(n));
+    const LineKind kind = loaded.set.problem.kindAt(n);
+    std::size_t cutAt = 0;
+    if (kind == LineKind::Notation) {
+        // The pass only appends, so the shortest prefix that is too wide ends in the first
+        // character that is cut off.
+        auto tooWide = [&](std::size_t length) {
+            DisplayValue display = before;
+            std::u16string prefix = stored.substr(0, length);
+            if (question)
+                typesetQuestion(display, prefix, kind);
+            else
+                typesetAnswer(display, prefix, kind);
+            return widestOverflow(panelOf(display), lefts).has_value();
+        };
+        std::size_t low = 1;
+        std::size_t high = stored.size();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (tooWide(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        cutAt = low - 1;
+    } else {
+        // A plain line's slots hold pieces of the line itself: find the earliest cut one.
+        cutAt = stored.size();
+        for (int slot : {int(mainLine), int(upperLine), int(lowerLine)}) {
+            const std::u16string &shown = panelOf(after).slots[std::size_t(slot)];
+            const auto cut = firstCutIndex(shown, slot, lefts[std::size_t(slot)]);
+            if (!cut)
+                continue;
+            std::size_t start = 0;
+            std::size_t skipped = 0;
+            if (slot == lowerLine) {
+                bool byLength = false;
+                start = secondLineStart(stored, shown, byLength);
+                skipped = byLength ? 1 : 0;
+            } else {
+                start = std::min(stored.find(shown), stored.size());
+            }
+            cutAt = std::min(cutAt, start + (*cut > skipped ? *cut - skipped : 0));
+        }
+        cutAt = std::min(cutAt, stored.empty() ? 0 : stored.size() - 1);
+    }
+    addAt(n, qsizetype(cutAt) + markOffset(n), Severity::Warning,
+          text(Message::TooWide, language)
+                  .arg(slotTitle(question, overflow->slot), QString::number(overflow->reach),
+                       QString::number(panelWidth)));
+}
+
+} // namespace
+
+LoadedFile loadFile(const QString &path)
+{
+    LoadedFile loaded;
+    loaded.error = readProblemFile(path, loaded.file);
+    // As the program's load: what was read before a read error is in the tables.
+    if (loaded.error != ReadError::CannotOpen)
+        loaded.set.load(loaded.file);
+    return loaded;
+}
+
+DisplayValue showPair(const LoadedFile &loaded, int pair)
+{
+    return typesetPair(loaded, pair);
+}
+
+QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language)
+{
+    return FileChecker(loaded, language).run();
+}
+
+QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic)
+{
+    static const char *const severities[] = {"error", "warning", "note"};
+    return fileName + u':' + QString::number(diagnostic.line) + u':'
+            + QString::number(diagnostic.column) + u": "_qs
+            + QLatin1StringView(severities[int(diagnostic.severity)]) + u": "_qs
+            + diagnostic.message;
+}
+
+} // namespace kazumiru::check

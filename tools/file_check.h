@@ -1,0 +1,47 @@
+#pragma once
+
+#include "check_messages.h"
+#include "problem_set.h"
+#include "typesetter.h"
+
+#include <QList>
+#include <QString>
+
+namespace kazumiru::check {
+
+enum class Severity { Error, Warning, Note };
+
+struct Diagnostic
+{
+    int line = 1;   // 1-based, as an editor counts
+    int column = 1; // 1-based, in characters (a surrogate pair is one)
+    Severity severity = Severity::Note;
+    QString message;
+};
+
+// A problem file as the program's load leaves it: the decoded lines and the line tables.
+struct LoadedFile
+{
+    ReadError error = ReadError::None;
+    ProblemFile file;
+    ProblemSet set;
+
+    // Pairs as shown: the title pair, the problems, and an unpaired last question.
+    int pairCount() const { return (set.lineCount + 1) / 2; }
+    bool hasAnswer(int pair) const { return 2 * pair + 1 < set.lineCount; }
+    // questionTotal after the load, as the count header prints it.
+    int questionTotal() const { return set.lineCount / 2 - 1; }
+};
+LoadedFile loadFile(const QString &path);
+
+// What the panels show for a pair: typesetQuestion on its question line, then typesetAnswer
+// on its answer line (when there is one), as the load and a run call them.
+DisplayValue showPair(const LoadedFile &loaded, int pair);
+
+// Every diagnostic of one file in line order, the summary note last.
+QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language);
+
+// FILE:LINE:COLUMN: severity: message
+QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic);
+
+} // namespace kazumiru::check

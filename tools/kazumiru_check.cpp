@@ -1,0 +1,192 @@
+// kazumiru-check: tells the author of a problem file what カズミル will make of it.
+#include "check_messages.h"
+#include "file_check.h"
+#include "json_dump.h"
+#include "png_preview.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using namespace kazumiru::check;
+
+namespace {
+
+constexpr int exitClean = 0;
+constexpr int exitErrors = 1;
+constexpr int exitUsage = 2;
+
+struct Options
+{
+    bool help = false;
+    bool dump = false;
+    std::optional<Language> language;
+    QString pngFolder; // empty: no images
+    QStringList files;
+};
+
+struct UsageError
+{
+    Message message;
+    QString argument;
+};
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+std::optional<UsageError> parse(const QStringList &arguments, Options &options)
+{
+    bool onlyFiles = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (onlyFiles || !argument.startsWith(u"--"_qs)) {
+            options.files.append(argument);
+            continue;
+        }
+        if (argument == u"--"_qs) {
+            onlyFiles = true;
+            continue;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        std::optional<QString> value;
+        if (equals >= 0)
+            value = argument.mid(equals + 1);
+        auto takeValue = [&]() -> std::optional<QString> {
+            if (value)
+                return value;
+            if (i + 1 < arguments.size())
+                return arguments.at(++i);
+            return std::nullopt;
+        };
+        if (name == u"--help"_qs && !value) {
+            options.help = true;
+        } else if (name == u"--dump"_qs && !value) {
+            options.dump = true;
+        } else if (name == u"--lang"_qs) {
+            const std::optional<QString> language = takeValue();
+            if (!language)
+                return UsageError{Message::MissingArgument, name};
+            if (*language == u"ja"_qs)
+                options.language = Language::Japanese;
+            else if (*language == u"en"_qs)
+                options.language = Language::English;
+            else
+                return UsageError{Message::BadLanguage, *language};
+        } else if (name == u"--png"_qs) {
+            const std::optional<QString> folder = takeValue();
+            if (!folder || folder->isEmpty())
+                return UsageError{Message::MissingArgument, name};
+            options.pngFolder = *folder;
+        } else {
+            return UsageError{Message::UnknownOption, argument};
+        }
+    }
+    return std::nullopt;
+}
+
+// One file's images go straight into the folder; several files get a folder each.
+std::optional<UsageError> imageFolders(const Options &options, QStringList &folders)
+{
+    const QString root = QFileInfo(options.pngFolder).absoluteFilePath();
+    QSet<QString> seen;
+    for (const QString &file : options.files) {
+        if (options.files.size() == 1) {
+            folders.append(root);
+            continue;
+        }
+        const QString name = QFileInfo(file).completeBaseName();
+        if (seen.contains(name))
+            return UsageError{Message::SameImageFolder, QDir(options.pngFolder).filePath(name)};
+        seen.insert(name);
+        folders.append(QDir(root).filePath(name));
+    }
+    return std::nullopt;
+}
+
+int usageError(const UsageError &error, Language language)
+{
+    QString message = text(error.message, language);
+    if (message.contains(u"%1"_qs))
+        message = message.arg(error.argument);
+    write(stderr, u"kazumiru-check: "_qs + message + u'\n' + text(Message::TryHelp, language)
+                  + u'\n');
+    return exitUsage;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Read before any application object exists: the widget platform must be chosen first,
+    // and Qt's own options ("-platform", "-style") are file names here like any other word.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    Options options;
+    const std::optional<UsageError> bad = parse(arguments, options);
+    const Language language = options.language.value_or(environmentLanguage());
+    if (bad)
+        return usageError(*bad, language);
+    if (options.help) {
+        write(stdout, helpText(language));
+        return exitClean;
+    }
+    if (options.files.isEmpty())
+        return usageError({Message::NoFiles, {}}, language);
+
+    QStringList folders;
+    if (!options.pngFolder.isEmpty()) {
+        if (const std::optional<UsageError> clash = imageFolders(options, folders))
+            return usageError(*clash, language);
+        // Only a preview needs widgets, and then without a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int appArgc = 1;
+    char *appArgv[] = {argv[0], nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<PanelPreview> panels;
+    if (!folders.isEmpty()) {
+        app = std::make_unique<QApplication>(appArgc, appArgv);
+        panels = std::make_unique<PanelPreview>();
+    } else {
+        app = std::make_unique<QCoreApplication>(appArgc, appArgv);
+    }
+
+    bool errors = false;
+    for (qsizetype i = 0; i < options.files.size(); ++i) {
+        const QString &fileName = options.files.at(i);
+        const LoadedFile loaded = loadFile(fileName);
+        for (const Diagnostic &diagnostic : checkFile(loaded, language)) {
+            const bool error = diagnostic.severity == Severity::Error;
+            errors = errors || error;
+            // A dump keeps standard output to itself; errors still reach the author.
+            if (!options.dump)
+                write(stdout, formatDiagnostic(fileName, diagnostic) + u'\n');
+            else if (error)
+                write(stderr, formatDiagnostic(fileName, diagnostic) + u'\n');
+        }
+        if (options.dump) {
+            const QByteArray json = dumpPairs(fileName, loaded);
+            std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
+        }
+        QString failedPath;
+        if (panels && !panels->render(loaded, folders.at(i), failedPath)) {
+            write(stderr, u"kazumiru-check: "_qs
+                          + text(Message::CannotWriteImage, language).arg(failedPath) + u'\n');
+            errors = true;
+        }
+    }
+    std::fflush(stdout);
+    return errors ? exitErrors : exitClean;
+}
