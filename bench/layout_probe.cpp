@@ -1,0 +1,100 @@
+// Layout-pass probe: the window with a question and an answer on display is dragged through a
+// series of sizes, as a user drags its corner; each pass that a resize sets off is timed.
+// Prints, as JSON, the times of the passes in milliseconds.
+// argv: GRADE-INDEX FILE-NAME LINE-INDEX (the question; the answer is the line after it)
+#include "probe_util.h"
+
+#include "main_window.h"
+#include "typesetter.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace kazumiru;
+using namespace kazumiru::bench;
+
+class TimedWindow : public MainWindow
+{
+public:
+    std::vector<double> passMs;
+    bool timing = false;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const std::int64_t start = monotonicNs();
+        MainWindow::resizeEvent(event); // the layout pass and nothing else
+        if (timing)
+            passMs.push_back(double(monotonicNs() - start) / 1e6);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s GRADE-INDEX FILE-NAME LINE-INDEX\n", argv[0]);
+        return 2;
+    }
+    TimedWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    Drill &d = window.drill();
+    d.chooseGrade(std::atoi(argv[1]));
+    d.load(QString::fromLocal8Bit(argv[2]));
+    const int line = std::atoi(argv[3]);
+    if (d.set.lineCount < line + 2) {
+        std::fprintf(stderr, "cannot load %s\n", argv[2]);
+        return 1;
+    }
+    // As in a run: the headers printed, the question and the blue answer on the panel.
+    d.questionNo = line / 2;
+    window.erasePrints();
+    window.printNumberHeader(*d.questionNo);
+    window.printCountHeader(d.questionTotal.value_or(0));
+    d.currentText = d.set.problem.lineAt(line).toStdU16String();
+    d.currentKind = d.set.problem.kindAt(line);
+    typesetQuestion(d.display, d.currentText, d.currentKind);
+    window.showLines(d.display);
+    d.currentText = d.set.problem.lineAt(line + 1).toStdU16String();
+    d.currentKind = d.set.problem.kindAt(line + 1);
+    typesetAnswer(d.display, d.currentText, d.currentKind);
+    window.setAnswerSlotsVisible(true);
+    window.setAnswerSlotsBlue(true);
+    window.showLines(d.display);
+    QCoreApplication::processEvents();
+
+    // Out to 1.5 times the design size and back, a few pixels per step, painting in between.
+    const QSize design = window.size();
+    window.timing = true;
+    for (int round = 0; round < 3; ++round) {
+        for (int step = -100; step <= 100; ++step) {
+            const int out = 100 - std::abs(step);
+            const QSize size(design.width() + out * design.width() / 200,
+                             design.height() + out * design.height() / 200);
+            window.resize(size);
+            QCoreApplication::processEvents();
+        }
+    }
+    window.timing = false;
+
+    QJsonArray passes;
+    for (double ms : window.passMs)
+        passes.append(ms);
+    std::printf("%s\n", QJsonDocument(QJsonObject{{u"passMs"_qs, passes}})
+                             .toJson(QJsonDocument::Compact)
+                             .constData());
+    return 0;
+}
