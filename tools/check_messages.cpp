@@ -77,8 +77,8 @@ constexpr Texts texts[] = {
     {Message::Summary,
      u"文字コード %1、%2 行を読み込み、問題 %3 問、行の種類: 記法 %4 行・全角テキスト %5 行・"
      u"印付きテキスト %6 行",
-     u"encoding %1, %2 lines read, %3 problems; line kinds: %4 notation, %5 wide text, "
-     u"%6 marked text"},
+     u"encoding %1, lines read %2, problems %3; line kinds: notation %4, wide text %5, "
+     u"marked text %6"},
     {Message::QuestionSide, u"問題", u"question"},
     {Message::AnswerSide, u"答え", u"answer"},
     {Message::UnknownOption, u"知らないオプションです: %1", u"unknown option: %1"},
