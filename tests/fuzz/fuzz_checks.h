@@ -17,6 +17,9 @@ void checkLoader(const std::uint8_t *data, std::size_t size);
 // First byte: which side reads the line (odd: the question side); then UTF-16LE units.
 void checkDiagnostics(const std::uint8_t *data, std::size_t size);
 
+// The bytes as a problem file through the command-line checker's file check.
+void checkChecker(const std::uint8_t *data, std::size_t size);
+
 // Prints what failed and aborts: assert() is off in release builds, and both libFuzzer and
 // the replay report an abort with the input that caused it.
 [[noreturn]] void fail(const char *what, const char *file, int line);

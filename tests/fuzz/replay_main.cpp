@@ -20,6 +20,7 @@ constexpr Target targets[] = {
     {"typesetters", kazumiru::fuzz::checkTypesetters},
     {"loader", kazumiru::fuzz::checkLoader},
     {"diagnostics", kazumiru::fuzz::checkDiagnostics},
+    {"checker", kazumiru::fuzz::checkChecker},
 };
 
 } // namespace

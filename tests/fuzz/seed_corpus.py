@@ -74,6 +74,7 @@ def main():
     for path in examples:
         raw = path.read_bytes()
         write('loader', raw)
+        write('checker', raw)
         lines = decode(raw).splitlines()
         example_lines += lines
         # The same text in the other encodings the loader reads.
@@ -82,6 +83,8 @@ def main():
             write('loader', b'\xff\xfe' + text.encode('utf-16-le'))
             write('loader', b'\xfe\xff' + text.encode('utf-16-be'))
             write('loader', b'\xef\xbb\xbf' + '\r'.join(lines).encode('utf-8'))
+            # One line past the line limit, then a line the limit leaves alone.
+            write('loader', b'x' * 4100 + b'\n[1/2]\n')
         for start in range(0, min(len(lines), 24), 6):
             write('typesetters', run_input(lines[start:start + 6]))
     for line in test_lines():

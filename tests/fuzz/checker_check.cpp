@@ -1,0 +1,44 @@
+#include "fuzz_checks.h"
+
+#include "file_check.h"
+
+#include <QByteArray>
+
+namespace kazumiru::fuzz {
+
+void checkChecker(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     static_cast<qsizetype>(size));
+    check::LoadedFile loaded;
+    loaded.file = parseProblemFile(bytes);
+    loaded.set.load(loaded.file);
+
+    for (check::Language language : {check::Language::Japanese, check::Language::English}) {
+        const QList<check::Diagnostic> found = check::checkFile(loaded, language);
+        // At least the summary, which comes last; every other one points into the file (or
+        // just past its last line read), in line order.
+        KAZUMIRU_FUZZ_REQUIRE(!found.isEmpty());
+        KAZUMIRU_FUZZ_REQUIRE(found.last().severity == check::Severity::Note);
+        int previousLine = 1;
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            const check::Diagnostic &d = found.at(i);
+            KAZUMIRU_FUZZ_REQUIRE(!d.message.isEmpty());
+            KAZUMIRU_FUZZ_REQUIRE(d.line >= 1 && d.line <= maxFileLines + 1);
+            KAZUMIRU_FUZZ_REQUIRE(d.column >= 1);
+            if (d.line <= loaded.set.lineCount)
+                KAZUMIRU_FUZZ_REQUIRE(d.column <= loaded.file.lines.at(d.line - 1).size() + 1);
+            if (i + 1 < found.size()) {
+                KAZUMIRU_FUZZ_REQUIRE(d.line >= previousLine);
+                previousLine = d.line;
+            }
+            KAZUMIRU_FUZZ_REQUIRE(!check::formatDiagnostic(u"f.txt"_qs, d).isEmpty());
+        }
+    }
+    for (int pair = 0; pair < loaded.pairCount(); ++pair) {
+        const DisplayValue display = check::showPair(loaded, pair);
+        KAZUMIRU_FUZZ_REQUIRE(display.question.slots[mainLine].size() <= 2 * maxLineLength + 8);
+    }
+}
+
+} // namespace kazumiru::fuzz
