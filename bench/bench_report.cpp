@@ -80,7 +80,7 @@ struct Timed
 Timed spawnTimed(const QString &program, const QStringList &args, const QString &cwd,
                  const QProcessEnvironment &env)
 {
-    std::vector<QByteArray> argBytes{QFile::encodeName(program)};
+    std::vector<QByteArray> argBytes {QFile::encodeName(program)};
     for (const QString &a : args)
         argBytes.push_back(a.toLocal8Bit());
     std::vector<QByteArray> envBytes;
@@ -172,23 +172,31 @@ void startupRows(const QString &platformName, const QString &bin, const QString 
         return;
     }
     const double ms = median(w.ms), floorMs = median(e.ms);
-    rows.push_back({u"Start-up to first frame, %1 (median of %2)"_qs.arg(platformName).arg(startupRuns),
-                    fmt(ms, 1) + u" ms"_qs, u"empty window "_qs + fmt(floorMs, 1) + u" ms"_qs,
-                    times(ms / floorMs), u"≤ 1.3×"_qs, ms / floorMs <= 1.3});
+    rows.push_back(
+        {u"Start-up to first frame, %1 (median of %2)"_qs.arg(platformName).arg(startupRuns),
+         fmt(ms, 1) + u" ms"_qs, u"empty window "_qs + fmt(floorMs, 1) + u" ms"_qs,
+         times(ms / floorMs), u"≤ 1.3×"_qs, ms / floorMs <= 1.3});
     const double textMs = median(t.ms);
-    rows.push_back({u"… the same against a window with one line of Japanese text, %1"_qs.arg(platformName),
-                    fmt(ms, 1) + u" ms"_qs, u"text window "_qs + fmt(textMs, 1) + u" ms"_qs,
-                    times(ms / textMs), {}, std::nullopt});
+    rows.push_back(
+        {u"… the same against a window with one line of Japanese text, %1"_qs.arg(platformName),
+         fmt(ms, 1) + u" ms"_qs,
+         u"text window "_qs + fmt(textMs, 1) + u" ms"_qs,
+         times(ms / textMs),
+         {},
+         std::nullopt});
     const double rss = median(w.rssKiB), floorRss = median(e.rssKiB);
     rows.push_back({u"Peak RSS, largest sample loaded and a problem shown, %1"_qs.arg(platformName),
                     fmt(rss / 1024, 1) + u" MiB"_qs,
                     u"empty window "_qs + fmt(floorRss / 1024, 1) + u" MiB"_qs,
                     times(rss / floorRss), u"≤ 1.3×"_qs, rss / floorRss <= 1.3});
     const double textRss = median(t.rssKiB);
-    rows.push_back({u"… the same against a window with one line of Japanese text, %1"_qs.arg(platformName),
-                    fmt(rss / 1024, 1) + u" MiB"_qs,
-                    u"text window "_qs + fmt(textRss / 1024, 1) + u" MiB"_qs,
-                    times(rss / textRss), {}, std::nullopt});
+    rows.push_back(
+        {u"… the same against a window with one line of Japanese text, %1"_qs.arg(platformName),
+         fmt(rss / 1024, 1) + u" MiB"_qs,
+         u"text window "_qs + fmt(textRss / 1024, 1) + u" MiB"_qs,
+         times(rss / textRss),
+         {},
+         std::nullopt});
 }
 
 // ---- the other probes report JSON ----
@@ -209,7 +217,7 @@ std::optional<QJsonDocument> runJson(const QString &program, const QStringList &
         std::fprintf(stderr, "%s", p.readAllStandardError().constData());
         return std::nullopt;
     }
-    QJsonParseError error{};
+    QJsonParseError error {};
     QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &error);
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
@@ -221,11 +229,11 @@ void notationRows(const QString &bin, const QString &cwd, QProcessEnvironment en
 {
     progress(u"typesetting and loading (Google Benchmark, 5 repetitions)"_qs);
     env.insert(u"KAZUMIRU_BENCH_SAMPLE"_qs, sample);
-    const auto doc = runJson(bin + u"/bench_notation"_qs,
-                             {u"--benchmark_format=json"_qs, u"--benchmark_repetitions=5"_qs,
-                              u"--benchmark_report_aggregates_only=true"_qs,
-                              u"--benchmark_min_time=0.2"_qs},
-                             cwd, env, 300);
+    const auto doc
+        = runJson(bin + u"/bench_notation"_qs,
+                  {u"--benchmark_format=json"_qs, u"--benchmark_repetitions=5"_qs,
+                   u"--benchmark_report_aggregates_only=true"_qs, u"--benchmark_min_time=0.2"_qs},
+                  cwd, env, 300);
     if (!doc) {
         rows.push_back({u"Typesetting and loading"_qs, u"benchmark failed"_qs, {}, {}, {}, false});
         return;
@@ -236,7 +244,10 @@ void notationRows(const QString &bin, const QString &cwd, QProcessEnvironment en
         if (b.value(u"aggregate_name"_qs).toString() != u"median"_qs)
             continue;
         const QString unit = b.value(u"time_unit"_qs).toString();
-        const double scale = unit == u"ns"_qs ? 1e-3 : unit == u"ms"_qs ? 1e3 : unit == u"s"_qs ? 1e6 : 1;
+        const double scale = unit == u"ns"_qs ? 1e-3
+            : unit == u"ms"_qs                ? 1e3
+            : unit == u"s"_qs                 ? 1e6
+                                              : 1;
         us[b.value(u"run_name"_qs).toString()] = b.value(u"real_time"_qs).toDouble() * scale;
     }
     const struct
@@ -261,15 +272,18 @@ void notationRows(const QString &bin, const QString &cwd, QProcessEnvironment en
         const double t = us.value(u"typesetLength/%1"_qs.arg(n), -1);
         if (previous <= 0) {
             rows.push_back({u"Typeset a line of %1 characters, both panels"_qs.arg(n),
-                            fmt(t, 2) + u" µs"_qs, {}, {}, {}, std::nullopt});
+                            fmt(t, 2) + u" µs"_qs,
+                            {},
+                            {},
+                            {},
+                            std::nullopt});
         } else {
             const double perChar = t / previous / 10;
-            rows.push_back({u"Typeset a line of %1 characters, both panels"_qs.arg(n),
-                            fmt(t, 2) + u" µs"_qs,
-                            u"%1 characters: %2 µs"_qs.arg(n / 10).arg(fmt(previous, 2)),
-                            times(t / previous, 1) + u" (per character "_qs + times(perChar)
-                                + u")"_qs,
-                            u"linear: per character ≤ 1.5×"_qs, perChar <= 1.5});
+            rows.push_back(
+                {u"Typeset a line of %1 characters, both panels"_qs.arg(n), fmt(t, 2) + u" µs"_qs,
+                 u"%1 characters: %2 µs"_qs.arg(n / 10).arg(fmt(previous, 2)),
+                 times(t / previous, 1) + u" (per character "_qs + times(perChar) + u")"_qs,
+                 u"linear: per character ≤ 1.5×"_qs, perChar <= 1.5});
         }
         previous = t;
     }
@@ -298,12 +312,13 @@ void layoutRows(const QString &bin, const QString &cwd, const QProcessEnvironmen
     std::sort(sorted.begin(), sorted.end());
     const double p90 = sorted[sorted.size() * 9 / 10];
     const double m = median(ms);
-    rows.push_back({u"Layout pass with question and answer shown (median of %1; p90 %2, max %3 ms)"_qs
-                        .arg(ms.size())
-                        .arg(fmt(p90, 3))
-                        .arg(fmt(maximum(ms), 3)),
-                    fmt(m, 3) + u" ms"_qs, u"goal 2 ms (a 60 Hz frame: 16.7 ms)"_qs,
-                    times(m / 2), u"< 2 ms"_qs, m < 2});
+    rows.push_back(
+        {u"Layout pass with question and answer shown (median of %1; p90 %2, max %3 ms)"_qs
+             .arg(ms.size())
+             .arg(fmt(p90, 3))
+             .arg(fmt(maximum(ms), 3)),
+         fmt(m, 3) + u" ms"_qs, u"goal 2 ms (a 60 Hz frame: 16.7 ms)"_qs, times(m / 2),
+         u"< 2 ms"_qs, m < 2});
 }
 
 void runRows(const QString &bin, const QString &cwd, const QProcessEnvironment &env,
@@ -313,16 +328,18 @@ void runRows(const QString &bin, const QString &cwd, const QProcessEnvironment &
     for (const QString &s : runSpeeds)
         total += 4 * QString::fromLatin1(speedCaptions[s.toInt()]).toDouble() + 2;
     progress(u"a real drill run of %1 problems, %2 s"_qs.arg(runSpeeds.size()).arg(total));
-    const auto doc = runJson(bin + u"/bench_run"_qs, fileArgs + runSpeeds, cwd, env,
-                             int(total) + 60);
+    const auto doc
+        = runJson(bin + u"/bench_run"_qs, fileArgs + runSpeeds, cwd, env, int(total) + 60);
     if (!doc) {
         rows.push_back({u"Drill run"_qs, u"probe failed"_qs, {}, {}, {}, false});
         return;
     }
     const QJsonObject r = doc->object();
     const double runShare = r.value(u"runCpuS"_qs).toDouble() / r.value(u"runWallS"_qs).toDouble();
-    const double pollShare = r.value(u"pollCpuS"_qs).toDouble() / r.value(u"pollWallS"_qs).toDouble();
-    rows.push_back({u"Processor during a %1 s run, answers on"_qs.arg(fmt(r.value(u"runWallS"_qs).toDouble(), 1)),
+    const double pollShare
+        = r.value(u"pollCpuS"_qs).toDouble() / r.value(u"pollWallS"_qs).toDouble();
+    rows.push_back({u"Processor during a %1 s run, answers on"_qs.arg(
+                        fmt(r.value(u"runWallS"_qs).toDouble(), 1)),
                     fmt(100 * runShare, 3) + u" % of a core"_qs,
                     u"polling wait "_qs + fmt(100 * pollShare, 1) + u" %"_qs,
                     times(runShare / pollShare, 4), u"< 1 % of a core"_qs, runShare < 0.01});
@@ -347,11 +364,12 @@ void runRows(const QString &bin, const QString &cwd, const QProcessEnvironment &
     }
     auto waitRow = [](const QString &figure, const Waits &w) {
         const double med = median(w.error), max = maximum(w.error);
-        return Row{u"%1 (n=%2)"_qs.arg(figure).arg(w.actual.size()),
-                   u"error median %1 ms, max %2 ms"_qs.arg(fmt(med, 2), fmt(max, 2)),
-                   u"intended %1 ms"_qs.arg(w.intended),
-                   times(median(w.actual) / w.intended, 4),
-                   u"median ≤ 2 ms, max ≤ 16 ms"_qs, med <= 2 && max <= 16};
+        return Row {u"%1 (n=%2)"_qs.arg(figure).arg(w.actual.size()),
+                    u"error median %1 ms, max %2 ms"_qs.arg(fmt(med, 2), fmt(max, 2)),
+                    u"intended %1 ms"_qs.arg(w.intended),
+                    times(median(w.actual) / w.intended, 4),
+                    u"median ≤ 2 ms, max ≤ 16 ms"_qs,
+                    med <= 2 && max <= 16};
     };
     for (const auto &[speed, w] : questions)
         rows.push_back(waitRow(u"Wait, speed %1: question shown → answer shown"_qs.arg(speed), w));
@@ -364,8 +382,9 @@ std::optional<QProcess *> startXvfb(QString &display)
     if (xvfb.isEmpty())
         return std::nullopt;
     auto *p = new QProcess;
-    p->start(xvfb, {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1280x1024x24"_qs,
-                    u"-nolisten"_qs, u"tcp"_qs});
+    p->start(xvfb,
+             {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1280x1024x24"_qs,
+              u"-nolisten"_qs, u"tcp"_qs});
     QByteArray out;
     while (p->waitForReadyRead(5000)) {
         out += p->readAllStandardOutput();
@@ -414,8 +433,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QString bin = QCoreApplication::applicationDirPath();
-    const QString examples = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                      : QStringLiteral(KAZUMIRU_EXAMPLES_DIR);
+    const QString examples
+        = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KAZUMIRU_EXAMPLES_DIR);
 
     // The probes run in a copy of the grade folders, as the program runs in its own folder.
     QTemporaryDir work;
@@ -443,7 +462,7 @@ int main(int argc, char *argv[])
     const QStringList fileArgs = {QString::number(largestGrade), largestFile};
     // A problem with a root over a fraction and a root in a fraction part keeps every slot
     // busy for the layout pass.
-    QStringList layoutArgs = fileArgs + QStringList{u"2"_qs};
+    QStringList layoutArgs = fileArgs + QStringList {u"2"_qs};
     if (QFileInfo::exists(work.filePath(u"発展/02_根号と有理化.txt"_qs)))
         layoutArgs = {u"4"_qs, u"02_根号と有理化.txt"_qs, u"2"_qs};
 
@@ -479,10 +498,13 @@ int main(int argc, char *argv[])
         if (r.met == false)
             allMet = false;
         std::printf("| %s | %s | %s | %s | %s | %s |\n", qUtf8Printable(r.figure),
-                    qUtf8Printable(r.measured), qUtf8Printable(r.bound.isEmpty() ? u"—"_qs : r.bound),
+                    qUtf8Printable(r.measured),
+                    qUtf8Printable(r.bound.isEmpty() ? u"—"_qs : r.bound),
                     qUtf8Printable(r.ratio.isEmpty() ? u"—"_qs : r.ratio),
                     qUtf8Printable(r.goal.isEmpty() ? u"—"_qs : r.goal),
-                    !r.met ? "—" : *r.met ? "yes" : "**no**");
+                    !r.met       ? "—"
+                        : *r.met ? "yes"
+                                 : "**no**");
     }
     std::printf("\n%s\n", allMet ? "All goals met." : "Some goals missed.");
     return allMet ? 0 : 1;

@@ -93,8 +93,9 @@ int main(int argc, char *argv[])
     QJsonArray passes;
     for (double ms : window.passMs)
         passes.append(ms);
-    std::printf("%s\n", QJsonDocument(QJsonObject{{u"passMs"_qs, passes}})
-                             .toJson(QJsonDocument::Compact)
-                             .constData());
+    std::printf("%s\n",
+                QJsonDocument(QJsonObject {{u"passMs"_qs, passes}})
+                    .toJson(QJsonDocument::Compact)
+                    .constData());
     return 0;
 }

@@ -45,8 +45,8 @@ BENCHMARK_CAPTURE(typesetPair, plain, std::u16string(u"3x+5=20"), std::u16string
                   LineKind::Notation);
 BENCHMARK_CAPTURE(typesetPair, exponents, std::u16string(u"(a+b)^2-x^12"),
                   std::u16string(u"a^2+2ab+b^2-x^12"), LineKind::Notation);
-BENCHMARK_CAPTURE(typesetPair, fractions, std::u16string(u"[2/3]+[5/6]"),
-                  std::u16string(u"1[1/2]"), LineKind::Notation);
+BENCHMARK_CAPTURE(typesetPair, fractions, std::u16string(u"[2/3]+[5/6]"), std::u16string(u"1[1/2]"),
+                  LineKind::Notation);
 BENCHMARK_CAPTURE(typesetPair, rootOverFraction, std::u16string(u"r[8/9]"),
                   std::u16string(u"[2r2:/3]"), LineKind::Notation);
 BENCHMARK_CAPTURE(typesetPair, worst200, worstCase(), worstCase(), LineKind::Notation);
@@ -83,8 +83,7 @@ public:
             lines = {"title\r", "subtitle\r", "[1/2]+[1/3]\r", "[5/6]\r"};
         QByteArray bytes;
         for (int i = 0; i < maxFileLines; ++i)
-            bytes += (i < lines.size() ? lines[i] : lines[2 + (i - 2) % (lines.size() - 2)])
-                + '\n';
+            bytes += (i < lines.size() ? lines[i] : lines[2 + (i - 2) % (lines.size() - 2)]) + '\n';
         path = dir.filePath(u"201.txt"_qs);
         QFile out(path);
         if (out.open(QIODevice::WriteOnly))

@@ -10,7 +10,7 @@ namespace kazumiru::bench {
 // The clock the report reads before it starts a probe, so the two can be subtracted.
 inline std::int64_t monotonicNs()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }

@@ -34,7 +34,7 @@ constexpr double speedFactors[] = {0.2, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0};
 
 double cpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         const auto &s = window.stamps;
         for (size_t k = 0; 2 * k + 1 < s.size(); ++k) {
             const std::int64_t next = 2 * k + 2 < s.size() ? s[2 * k + 2] : wall1;
-            problems.append(QJsonObject{
+            problems.append(QJsonObject {
                 {u"speed"_qs, speedFactors[speeds[k]]},
                 {u"questionIntendedMs"_qs, double(std::llround(4000 * speedFactors[speeds[k]]))},
                 {u"questionActualMs"_qs, double(s[2 * k + 1] - s[2 * k]) / 1e6},
