@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 struct Run
@@ -120,54 +122,54 @@ void TestKazumiruCheck::findings_data()
 
     const QByteArray title = utf8(u"題名\n副題\n");
     QTest::newRow("clean notation and plain lines")
-            << title + utf8(u"2x^2+3\n[1/3]\nr2:+1\n&x+y\n") << QStringList{};
-    QTest::newRow("fraction without a slash and a bracket")
-            << title + "[1/2\n1\n" << QStringList{u"3:1: error"_qs};
+        << title + utf8(u"2x^2+3\n[1/3]\nr2:+1\n&x+y\n") << QStringList {};
+    QTest::newRow("fraction without a slash and a bracket") << title + "[1/2\n1\n"
+                                                            << QStringList {u"3:1: error"_qs};
     QTest::newRow("bracket before the slash") << title + "1+[1]2/3]\n1\n"
-                                             << QStringList{u"3:3: error"_qs};
+                                              << QStringList {u"3:3: error"_qs};
     QTest::newRow("root that ends its numerator and its denominator")
-            << title + "[r/2r]\n1\n" << QStringList{u"3:2: error"_qs, u"3:5: error"_qs};
+        << (title + "[r/2r]\n1\n") << QStringList {u"3:2: error"_qs, u"3:5: error"_qs};
     QTest::newRow("root over a run never closed") << title + "1+r2\n1\n"
-                                                  << QStringList{u"3:3: warning"_qs};
+                                                  << QStringList {u"3:3: warning"_qs};
     QTest::newRow("trailing caret and trailing root")
-            << title + "x^\n1+r\n" << QStringList{u"3:2: warning"_qs, u"4:3: warning"_qs};
+        << (title + "x^\n1+r\n") << QStringList {u"3:2: warning"_qs, u"4:3: warning"_qs};
     QTest::newRow("root before a fraction: a sign on the question, a run on the answer")
-            << utf8(u"r[1/2]\nr[1/2]\n") << QStringList{u"2:1: warning"_qs};
+        << utf8(u"r[1/2]\nr[1/2]\n") << QStringList {u"2:1: warning"_qs};
     QTest::newRow("columns count characters, not UTF-16 units")
-            << utf8(u"𝑥+[1\n1\n") << QStringList{u"1:3: error"_qs};
+        << utf8(u"𝑥+[1\n1\n") << QStringList {u"1:3: error"_qs};
     QTest::newRow("CR and CRLF end lines as editors count them")
-            << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList{u"4:1: error"_qs};
-    QTest::newRow("unpaired title") << utf8(u"題名\n") << QStringList{u"1:1: warning"_qs};
-    QTest::newRow("unpaired last question") << title + utf8(u"問\n答\n問\n")
-                                            << QStringList{u"5:1: warning"_qs};
-    QTest::newRow("empty file") << QByteArray() << QStringList{u"1:1: warning"_qs};
+        << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"4:1: error"_qs};
+    QTest::newRow("unpaired title") << utf8(u"題名\n") << QStringList {u"1:1: warning"_qs};
+    QTest::newRow("unpaired last question")
+        << title + utf8(u"問\n答\n問\n") << QStringList {u"5:1: warning"_qs};
+    QTest::newRow("empty file") << QByteArray() << QStringList {u"1:1: warning"_qs};
     QByteArray long205;
     for (int i = 0; i < 205; ++i)
         long205 += utf8(u"行\n");
     QTest::newRow("lines past the 201st, and the 201st unanswered")
-            << long205 << QStringList{u"201:1: warning"_qs, u"202:1: warning"_qs};
+        << long205 << QStringList {u"201:1: warning"_qs, u"202:1: warning"_qs};
     QTest::newRow("invalid bytes in code page 932")
-            << QByteArray("\x91\xe8\x96\xbc\n1+\x82\n") << QStringList{u"2:3: warning"_qs};
+        << QByteArray("\x91\xe8\x96\xbc\n1+\x82\n") << QStringList {u"2:3: warning"_qs};
     QTest::newRow("wide line of 15 splits at the 15th")
-            << utf8(u"あいうえおかきくけこさしすせそ\n答\n") << QStringList{u"1:15: warning"_qs};
+        << utf8(u"あいうえおかきくけこさしすせそ\n答\n") << QStringList {u"1:15: warning"_qs};
     QTest::newRow("marked line of 30 splits after the mark and 29")
-            << "&" + QByteArray(30, 'c') + "\nok\n" << QStringList{u"1:31: warning"_qs};
+        << ("&" + QByteArray(30, 'c') + "\nok\n") << QStringList {u"1:31: warning"_qs};
     QTest::newRow("split at an ideographic space is only a note")
-            << utf8(u"第１回　計算\n答\n") << QStringList{u"1:4: note"_qs};
+        << utf8(u"第１回　計算\n答\n") << QStringList {u"1:4: note"_qs};
     QTest::newRow("mark that changes nothing")
-            << utf8(u"&題名\n&答え\n") << QStringList{u"1:1: warning"_qs, u"2:1: warning"_qs};
+        << utf8(u"&題名\n&答え\n") << QStringList {u"1:1: warning"_qs, u"2:1: warning"_qs};
     QTest::newRow("mark that keeps a long wide line whole is used, but the line is too wide")
-            << utf8(u"&あいうえおかきくけこさしすせそ\n答\n") << QStringList{u"1:16: warning"_qs};
+        << utf8(u"&あいうえおかきくけこさしすせそ\n答\n") << QStringList {u"1:16: warning"_qs};
     QTest::newRow("ampersands that mark nothing")
-            << utf8(u" &x+1\n1&2\n＆x+1\n&1&2\n")
-            << QStringList{u"1:2: warning"_qs, u"2:2: warning"_qs, u"3:1: warning"_qs};
+        << utf8(u" &x+1\n1&2\n＆x+1\n&1&2\n")
+        << QStringList {u"1:2: warning"_qs, u"2:2: warning"_qs, u"3:1: warning"_qs};
     QTest::newRow("notation wider than the panel: question from column 15, answer from 14")
-            << QByteArray("123456789012345\n123456789012345\n")
-            << QStringList{u"1:15: warning"_qs, u"2:14: warning"_qs};
+        << QByteArray("123456789012345\n123456789012345\n")
+        << QStringList {u"1:15: warning"_qs, u"2:14: warning"_qs};
     QTest::newRow("a fraction is cut off in the column its part stands in")
-            << title + "1+[12345678901234/2]\n1\n" << QStringList{u"3:15: warning"_qs};
+        << (title + "1+[12345678901234/2]\n1\n") << QStringList {u"3:15: warning"_qs};
     QTest::newRow("half-width answer brackets fit where question ones do not")
-            << QByteArray("(1)+(2)+(3)+(45)\n(1)+(2)+(3)+(45)\n") << QStringList{u"1:15: warning"_qs};
+        << QByteArray("(1)+(2)+(3)+(45)\n(1)+(2)+(3)+(45)\n") << QStringList {u"1:15: warning"_qs};
 }
 
 void TestKazumiruCheck::findings()
@@ -192,24 +194,22 @@ void TestKazumiruCheck::exitStatus_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("clean file") << QStringList{u"clean.txt"_qs} << 0;
-    QTest::newRow("warnings only") << QStringList{u"warned.txt"_qs} << 0;
-    QTest::newRow("an error in the second file") << QStringList{u"clean.txt"_qs, u"bad.txt"_qs}
-                                                 << 1;
-    QTest::newRow("file that cannot be opened") << QStringList{u"missing.txt"_qs} << 1;
-    QTest::newRow("folder given as a file") << QStringList{u"."_qs} << 1;
-    QTest::newRow("error still counts in a dump") << QStringList{u"--dump"_qs, u"bad.txt"_qs}
-                                                  << 1;
-    QTest::newRow("option-like name after --") << QStringList{u"--"_qs, u"--help"_qs} << 1;
-    QTest::newRow("help") << QStringList{u"--help"_qs} << 0;
-    QTest::newRow("no file") << QStringList{} << 2;
-    QTest::newRow("unknown option") << QStringList{u"--fast"_qs, u"clean.txt"_qs} << 2;
-    QTest::newRow("unknown language") << QStringList{u"--lang=fr"_qs, u"clean.txt"_qs} << 2;
-    QTest::newRow("language without its value") << QStringList{u"clean.txt"_qs, u"--lang"_qs}
-                                                << 2;
-    QTest::newRow("images without a folder") << QStringList{u"clean.txt"_qs, u"--png"_qs} << 2;
+    QTest::newRow("clean file") << QStringList {u"clean.txt"_qs} << 0;
+    QTest::newRow("warnings only") << QStringList {u"warned.txt"_qs} << 0;
+    QTest::newRow("an error in the second file")
+        << QStringList {u"clean.txt"_qs, u"bad.txt"_qs} << 1;
+    QTest::newRow("file that cannot be opened") << QStringList {u"missing.txt"_qs} << 1;
+    QTest::newRow("folder given as a file") << QStringList {u"."_qs} << 1;
+    QTest::newRow("error still counts in a dump") << QStringList {u"--dump"_qs, u"bad.txt"_qs} << 1;
+    QTest::newRow("option-like name after --") << QStringList {u"--"_qs, u"--help"_qs} << 1;
+    QTest::newRow("help") << QStringList {u"--help"_qs} << 0;
+    QTest::newRow("no file") << QStringList {} << 2;
+    QTest::newRow("unknown option") << QStringList {u"--fast"_qs, u"clean.txt"_qs} << 2;
+    QTest::newRow("unknown language") << QStringList {u"--lang=fr"_qs, u"clean.txt"_qs} << 2;
+    QTest::newRow("language without its value") << QStringList {u"clean.txt"_qs, u"--lang"_qs} << 2;
+    QTest::newRow("images without a folder") << QStringList {u"clean.txt"_qs, u"--png"_qs} << 2;
     QTest::newRow("two files for one image folder")
-            << QStringList{u"--png"_qs, u"out"_qs, u"clean.txt"_qs, u"sub/clean.txt"_qs} << 2;
+        << QStringList {u"--png"_qs, u"out"_qs, u"clean.txt"_qs, u"sub/clean.txt"_qs} << 2;
 }
 
 void TestKazumiruCheck::exitStatus()
@@ -237,19 +237,19 @@ void TestKazumiruCheck::language_data()
     QTest::addColumn<QStringList>("env");
     QTest::addColumn<bool>("english");
 
-    QTest::newRow("Japanese by default") << QStringList{} << QStringList{u"LC_ALL=C.UTF-8"_qs}
-                                         << false;
-    QTest::newRow("English asked for") << QStringList{u"--lang"_qs, u"en"_qs}
-                                       << QStringList{u"LC_ALL=C.UTF-8"_qs} << true;
-    QTest::newRow("English locale") << QStringList{} << QStringList{u"LANG=en_GB.UTF-8"_qs}
-                                    << true;
+    QTest::newRow("Japanese by default")
+        << QStringList {} << QStringList {u"LC_ALL=C.UTF-8"_qs} << false;
+    QTest::newRow("English asked for")
+        << QStringList {u"--lang"_qs, u"en"_qs} << QStringList {u"LC_ALL=C.UTF-8"_qs} << true;
+    QTest::newRow("English locale")
+        << QStringList {} << QStringList {u"LANG=en_GB.UTF-8"_qs} << true;
     QTest::newRow("LC_ALL wins over LANG")
-            << QStringList{} << QStringList{u"LC_ALL=ja_JP.UTF-8"_qs, u"LANG=en_US.UTF-8"_qs}
-            << false;
-    QTest::newRow("messages locale") << QStringList{} << QStringList{u"LC_MESSAGES=en_US"_qs}
-                                     << true;
+        << QStringList {} << QStringList {u"LC_ALL=ja_JP.UTF-8"_qs, u"LANG=en_US.UTF-8"_qs}
+        << false;
+    QTest::newRow("messages locale")
+        << QStringList {} << QStringList {u"LC_MESSAGES=en_US"_qs} << true;
     QTest::newRow("Japanese asked for in an English locale")
-            << QStringList{u"--lang=ja"_qs} << QStringList{u"LC_ALL=en_US.UTF-8"_qs} << false;
+        << QStringList {u"--lang=ja"_qs} << QStringList {u"LC_ALL=en_US.UTF-8"_qs} << false;
 }
 
 void TestKazumiruCheck::language()
@@ -259,14 +259,15 @@ void TestKazumiruCheck::language()
     QFETCH(bool, english);
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), utf8(u"題\n1+[2\n")));
-    const Run run = runTool(arguments + QStringList{u"f.txt"_qs}, dir.path(), env);
+    const Run run = runTool(arguments + QStringList {u"f.txt"_qs}, dir.path(), env);
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!run.out.isEmpty());
     QCOMPARE(run.out.first(),
-             english ? u"f.txt:2:3: error: this \"[\" opens no fraction (write \"[\" numerator "
-                       "\"/\" denominator \"]\"); it is shown as \"［\""_qs
-                     : u"f.txt:2:3: error: この「[」は分数になりません（「[」分子「/」分母「]」の順に"
-                       "書きます）。「［」と表示されます"_qs);
+             english
+                 ? u"f.txt:2:3: error: this \"[\" opens no fraction (write \"[\" numerator "
+                   "\"/\" denominator \"]\"); it is shown as \"［\""_qs
+                 : u"f.txt:2:3: error: この「[」は分数になりません（「[」分子「/」分母「]」の順に"
+                   "書きます）。「［」と表示されます"_qs);
 }
 
 void TestKazumiruCheck::summary_data()
@@ -275,17 +276,17 @@ void TestKazumiruCheck::summary_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("UTF-8 with every kind")
-            << utf8(u"題名\n&a b\nx+1\n答\n問\n")
-            << u"f.txt:1:1: note: encoding UTF-8, lines read 5, problems 1; line kinds: "
-               "notation 1, wide text 3, marked text 1"_qs;
+        << utf8(u"題名\n&a b\nx+1\n答\n問\n")
+        << u"f.txt:1:1: note: encoding UTF-8, lines read 5, problems 1; line kinds: "
+           "notation 1, wide text 3, marked text 1"_qs;
     QTest::newRow("code page 932, problems counted from pairs")
-            << QByteArray("\x91\xe8\x96\xbc\r\n\x95\x9b\x91\xe8\r\n1+1\r\n2\r\n")
-            << u"f.txt:1:1: note: encoding CP932, lines read 4, problems 1; line kinds: "
-               "notation 2, wide text 2, marked text 0"_qs;
+        << QByteArray("\x91\xe8\x96\xbc\r\n\x95\x9b\x91\xe8\r\n1+1\r\n2\r\n")
+        << u"f.txt:1:1: note: encoding CP932, lines read 4, problems 1; line kinds: "
+           "notation 2, wide text 2, marked text 0"_qs;
     QTest::newRow("UTF-16 with its mark")
-            << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"1\n2\n"), 8)
-            << u"f.txt:1:1: note: encoding UTF-16LE, lines read 2, problems 0; line kinds: "
-               "notation 2, wide text 0, marked text 0"_qs;
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"1\n2\n"), 8)
+        << u"f.txt:1:1: note: encoding UTF-16LE, lines read 2, problems 0; line kinds: "
+           "notation 2, wide text 0, marked text 0"_qs;
 }
 
 void TestKazumiruCheck::summary()
@@ -305,9 +306,9 @@ void TestKazumiruCheck::dump_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("errors");
 
-    QTest::newRow("plain and marked lines, splits") << u"dump_plain"_qs << 0 << QStringList{};
+    QTest::newRow("plain and marked lines, splits") << u"dump_plain"_qs << 0 << QStringList {};
     QTest::newRow("notation in code page 932: root sign, decimal carried, unpaired line")
-            << u"dump_notation"_qs << 1 << QStringList{u"dump_notation.txt:7:1: error"_qs};
+        << u"dump_notation"_qs << 1 << QStringList {u"dump_notation.txt:7:1: error"_qs};
 }
 
 // Standard output holds the JSON lines alone; errors still go to standard error.
@@ -335,11 +336,10 @@ void TestKazumiruCheck::images_data()
     QTest::addColumn<QStringList>("images");
 
     QTest::newRow("one file: its pairs, the unpaired one too")
-            << QStringList{u"a.txt"_qs}
-            << QStringList{u"000.png"_qs, u"001.png"_qs, u"002.png"_qs};
+        << QStringList {u"a.txt"_qs} << QStringList {u"000.png"_qs, u"001.png"_qs, u"002.png"_qs};
     QTest::newRow("several files: a folder each")
-            << QStringList{u"a.txt"_qs, u"b.txt"_qs}
-            << QStringList{u"a/000.png"_qs, u"a/001.png"_qs, u"a/002.png"_qs, u"b/000.png"_qs};
+        << QStringList {u"a.txt"_qs, u"b.txt"_qs}
+        << QStringList {u"a/000.png"_qs, u"a/001.png"_qs, u"a/002.png"_qs, u"b/000.png"_qs};
 }
 
 void TestKazumiruCheck::images()
@@ -350,9 +350,9 @@ void TestKazumiruCheck::images()
     QVERIFY(writeFile(dir.filePath(u"a.txt"_qs), utf8(u"題名\n副題\nr[1/2]\n[r2:/2]\nx^2\n")));
     QVERIFY(writeFile(dir.filePath(u"b.txt"_qs), utf8(u"題\n答\n")));
     // Without a display: the tool picks the offscreen platform itself.
-    const Run run = runTool(QStringList{u"--png"_qs, u"out"_qs} + files, dir.path(),
-                            {u"LC_ALL=C.UTF-8"_qs, u"QT_QPA_PLATFORM="_qs, u"DISPLAY="_qs,
-                             u"WAYLAND_DISPLAY="_qs});
+    const Run run = runTool(
+        QStringList {u"--png"_qs, u"out"_qs} + files, dir.path(),
+        {u"LC_ALL=C.UTF-8"_qs, u"QT_QPA_PLATFORM="_qs, u"DISPLAY="_qs, u"WAYLAND_DISPLAY="_qs});
     QCOMPARE(run.exitCode, 0);
     QStringList written;
     QDirIterator it(dir.filePath(u"out"_qs), {u"*.png"_qs}, QDir::Files,

@@ -40,12 +40,12 @@ constexpr Texts texts[] = {
      u"the exponent opened by \"^\" gets no character"},
     {Message::TrailingRoot, u"行が「r」で終わっています。中身のない根号が表示されます",
      u"the line ends with \"r\": a root sign over nothing"},
-    {Message::ReplacedSequences, u"不正なバイト列 %1 個を「\uFFFD」に置き換えました（%2 として読んでいます）",
+    {Message::ReplacedSequences,
+     u"不正なバイト列 %1 個を「\uFFFD」に置き換えました（%2 として読んでいます）",
      u"%1 invalid byte sequence(s) replaced by \"\uFFFD\" (read as %2)"},
     {Message::LineCut, u"行が長すぎるため、%1 文字で切られます",
      u"the line is too long and is cut after %1 characters"},
-    {Message::UnpairedTitle, u"タイトルの2行目がありません",
-     u"the title pair has no second line"},
+    {Message::UnpairedTitle, u"タイトルの2行目がありません", u"the title pair has no second line"},
     {Message::UnpairedQuestion, u"最後の行（問題）に答えの行がありません。この問題は出題されません",
      u"the last line (a question) has no answer line: this problem is never shown"},
     {Message::LinesNotRead, u"読み込むのは %1 行までです。%2 行目から先は読み込まれません",
@@ -83,8 +83,7 @@ constexpr Texts texts[] = {
     {Message::AnswerSide, u"答え", u"answer"},
     {Message::UnknownOption, u"知らないオプションです: %1", u"unknown option: %1"},
     {Message::MissingArgument, u"オプション %1 には値が必要です", u"option %1 needs a value"},
-    {Message::BadLanguage, u"--lang には ja か en を指定します: %1",
-     u"--lang takes ja or en: %1"},
+    {Message::BadLanguage, u"--lang には ja か en を指定します: %1", u"--lang takes ja or en: %1"},
     {Message::NoFiles, u"問題ファイルを指定してください", u"no problem file given"},
     {Message::SameImageFolder, u"--png の画像フォルダ名が重なります: %1",
      u"two files would share the image folder %1"},
@@ -93,11 +92,11 @@ constexpr Texts texts[] = {
      u"see kazumiru-check --help"},
 };
 
-constexpr std::array<const char16_t *, 6> japaneseSlots = {
-    u"主の行", u"上の行", u"下の行", u"指数の行", u"上の線の行", u"下の線の行"};
-constexpr std::array<const char16_t *, 6> englishSlots = {
-    u"main line", u"upper line", u"lower line", u"exponent line", u"upper bar line",
-    u"lower bar line"};
+constexpr std::array<const char16_t *, 6> japaneseSlots
+    = {u"主の行", u"上の行", u"下の行", u"指数の行", u"上の線の行", u"下の線の行"};
+constexpr std::array<const char16_t *, 6> englishSlots
+    = {u"main line",     u"upper line",     u"lower line",
+       u"exponent line", u"upper bar line", u"lower bar line"};
 
 const char16_t helpJapanese[] = uR"(使い方: kazumiru-check [オプション] ファイル...
 

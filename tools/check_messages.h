@@ -19,12 +19,12 @@ enum class Message {
     TrailingCaret,
     TrailingRoot,
     ReplacedSequences, // %1 count, %2 encoding
-    LineCut,           // %1 characters kept
+    LineCut, // %1 characters kept
     UnpairedTitle,
     UnpairedQuestion,
-    LinesNotRead,       // %1 lines read at most, %2 first line not read
-    TooWide,            // %1 slot, %2 pixels reached, %3 panel width
-    FixedSplit,         // %1 characters on the first line
+    LinesNotRead, // %1 lines read at most, %2 first line not read
+    TooWide, // %1 slot, %2 pixels reached, %3 panel width
+    FixedSplit, // %1 characters on the first line
     SpaceSplit,
     AmpersandNoEffect,
     AmpersandAfterSpaces,
@@ -33,9 +33,9 @@ enum class Message {
     Summary, // %1 encoding, %2 lines, %3 problems, %4 notation, %5 wide, %6 marked
     QuestionSide,
     AnswerSide,
-    UnknownOption,   // %1 option
+    UnknownOption, // %1 option
     MissingArgument, // %1 option
-    BadLanguage,     // %1 value
+    BadLanguage, // %1 value
     NoFiles,
     SameImageFolder, // %1 folder
     CannotWriteImage, // %1 path

@@ -59,7 +59,7 @@ std::optional<Overflow> widestOverflow(const PanelValue &panel, const std::array
         for (char16_t c : panel.slots[std::size_t(slot)])
             reach += cellWidth(c, slot);
         if (reach > panelWidth && (!widest || reach > widest->reach))
-            widest = Overflow{slot, reach};
+            widest = Overflow {slot, reach};
     }
     return widest;
 }
@@ -87,7 +87,7 @@ DisplayValue typesetPair(const LoadedFile &loaded, int pair, int replacedLine = 
     auto line = [&](int n) {
         if (n == replacedLine && replacement)
             return *replacement;
-        return ClassifiedLine{loaded.set.problem.lineAt(n), loaded.set.problem.kindAt(n)};
+        return ClassifiedLine {loaded.set.problem.lineAt(n), loaded.set.problem.kindAt(n)};
     };
     ClassifiedLine shown = line(question);
     std::u16string currentText = u16(shown.text);
@@ -103,9 +103,8 @@ DisplayValue typesetPair(const LoadedFile &loaded, int pair, int replacedLine = 
 class FileChecker
 {
 public:
-    FileChecker(const LoadedFile &loaded, Language language) : loaded(loaded), language(language)
-    {
-    }
+    FileChecker(const LoadedFile &loaded, Language language)
+        : loaded(loaded), language(language) { }
     QList<Diagnostic> run();
 
 private:
@@ -187,22 +186,20 @@ QList<Diagnostic> FileChecker::run()
     if (loaded.file.moreLines)
         add(maxFileLines + 1, 1, Severity::Warning,
             text(Message::LinesNotRead, language)
-                    .arg(QString::number(maxFileLines), QString::number(maxFileLines + 1)));
+                .arg(QString::number(maxFileLines), QString::number(maxFileLines + 1)));
 
     std::stable_sort(found.begin(), found.end(), [](const Diagnostic &a, const Diagnostic &b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
 
-    std::array<int, 3> kinds{};
+    std::array<int, 3> kinds {};
     for (int n = 0; n < lineCount; ++n)
         ++kinds[std::size_t(loaded.set.problem.kindAt(n))];
     add(1, 1, Severity::Note,
         text(Message::Summary, language)
-                .arg(QString::fromLatin1(encodingName(loaded.file.encoding)),
-                     QString::number(lineCount),
-                     QString::number(std::max(0, loaded.questionTotal())),
-                     QString::number(kinds[0]), QString::number(kinds[1]),
-                     QString::number(kinds[2])));
+            .arg(QString::fromLatin1(encodingName(loaded.file.encoding)),
+                 QString::number(lineCount), QString::number(std::max(0, loaded.questionTotal())),
+                 QString::number(kinds[0]), QString::number(kinds[1]), QString::number(kinds[2])));
     return found;
 }
 
@@ -224,8 +221,8 @@ void FileChecker::checkDecoding(int n)
         const qsizetype at = std::max<qsizetype>(0, raw(n).indexOf(QChar(replacementCharacter)));
         addAt(n, at, Severity::Warning,
               text(Message::ReplacedSequences, language)
-                      .arg(QString::number(replaced),
-                           QString::fromLatin1(encodingName(loaded.file.encoding))));
+                  .arg(QString::number(replaced),
+                       QString::fromLatin1(encodingName(loaded.file.encoding))));
     }
     if (loaded.file.cut.value(n)) {
         const qsizetype end = raw(n).size();
@@ -259,9 +256,9 @@ void FileChecker::checkAmpersand(int n)
     const bool afterBlanks = std::all_of(line.cbegin(), line.cbegin() + amp, [](QChar c) {
         return c == u' ' || c == QChar(ideographicSpace);
     });
-    addAt(n, amp, Severity::Warning,
-          text(afterBlanks ? Message::AmpersandAfterSpaces : Message::AmpersandInNotation,
-               language));
+    addAt(
+        n, amp, Severity::Warning,
+        text(afterBlanks ? Message::AmpersandAfterSpaces : Message::AmpersandInNotation, language));
 }
 
 void FileChecker::checkNotation(int n)
@@ -310,7 +307,7 @@ void FileChecker::checkSplit(int n)
     if (byLength)
         addAt(n, unit, Severity::Warning,
               text(Message::FixedSplit, language)
-                      .arg(QString::number(scratch.question.slots[upperLine].size())));
+                  .arg(QString::number(scratch.question.slots[upperLine].size())));
     else
         addAt(n, unit, Severity::Note, text(Message::SpaceSplit, language));
 }
@@ -382,8 +379,8 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
     }
     addAt(n, qsizetype(cutAt) + markOffset(n), Severity::Warning,
           text(Message::TooWide, language)
-                  .arg(slotTitle(question, overflow->slot), QString::number(overflow->reach),
-                       QString::number(panelWidth)));
+              .arg(slotTitle(question, overflow->slot), QString::number(overflow->reach),
+                   QString::number(panelWidth)));
 }
 
 } // namespace
@@ -412,9 +409,8 @@ QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic)
 {
     static const char *const severities[] = {"error", "warning", "note"};
     return fileName + u':' + QString::number(diagnostic.line) + u':'
-            + QString::number(diagnostic.column) + u": "_qs
-            + QLatin1StringView(severities[int(diagnostic.severity)]) + u": "_qs
-            + diagnostic.message;
+        + QString::number(diagnostic.column) + u": "_qs
+        + QLatin1StringView(severities[int(diagnostic.severity)]) + u": "_qs + diagnostic.message;
 }
 
 } // namespace kazumiru::check

@@ -13,7 +13,7 @@ enum class Severity { Error, Warning, Note };
 
 struct Diagnostic
 {
-    int line = 1;   // 1-based, as an editor counts
+    int line = 1; // 1-based, as an editor counts
     int column = 1; // 1-based, in characters (a surrogate pair is one)
     Severity severity = Severity::Note;
     QString message;

@@ -33,7 +33,7 @@ QByteArray jsonString(std::u16string_view text)
             break;
         }
         const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size()
-                && QChar::isLowSurrogate(text[i + 1]);
+            && QChar::isLowSurrogate(text[i + 1]);
         if (pair) {
             out += QChar(c);
             out += QChar(text[++i]);

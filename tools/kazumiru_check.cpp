@@ -76,20 +76,20 @@ std::optional<UsageError> parse(const QStringList &arguments, Options &options)
         } else if (name == u"--lang"_qs) {
             const std::optional<QString> language = takeValue();
             if (!language)
-                return UsageError{Message::MissingArgument, name};
+                return UsageError {Message::MissingArgument, name};
             if (*language == u"ja"_qs)
                 options.language = Language::Japanese;
             else if (*language == u"en"_qs)
                 options.language = Language::English;
             else
-                return UsageError{Message::BadLanguage, *language};
+                return UsageError {Message::BadLanguage, *language};
         } else if (name == u"--png"_qs) {
             const std::optional<QString> folder = takeValue();
             if (!folder || folder->isEmpty())
-                return UsageError{Message::MissingArgument, name};
+                return UsageError {Message::MissingArgument, name};
             options.pngFolder = *folder;
         } else {
-            return UsageError{Message::UnknownOption, argument};
+            return UsageError {Message::UnknownOption, argument};
         }
     }
     return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<UsageError> imageFolders(const Options &options, QStringList &fold
         }
         const QString name = QFileInfo(file).completeBaseName();
         if (seen.contains(name))
-            return UsageError{Message::SameImageFolder, QDir(options.pngFolder).filePath(name)};
+            return UsageError {Message::SameImageFolder, QDir(options.pngFolder).filePath(name)};
         seen.insert(name);
         folders.append(QDir(root).filePath(name));
     }
@@ -119,8 +119,8 @@ int usageError(const UsageError &error, Language language)
     QString message = text(error.message, language);
     if (message.contains(u"%1"_qs))
         message = message.arg(error.argument);
-    write(stderr, u"kazumiru-check: "_qs + message + u'\n' + text(Message::TryHelp, language)
-                  + u'\n');
+    write(stderr,
+          u"kazumiru-check: "_qs + message + u'\n' + text(Message::TryHelp, language) + u'\n');
     return exitUsage;
 }
 
@@ -182,8 +182,9 @@ int main(int argc, char *argv[])
         }
         QString failedPath;
         if (panels && !panels->render(loaded, folders.at(i), failedPath)) {
-            write(stderr, u"kazumiru-check: "_qs
-                          + text(Message::CannotWriteImage, language).arg(failedPath) + u'\n');
+            write(stderr,
+                  u"kazumiru-check: "_qs + text(Message::CannotWriteImage, language).arg(failedPath)
+                      + u'\n');
             errors = true;
         }
     }

@@ -49,7 +49,7 @@ PanelPreview::PanelPreview() : window(std::make_unique<Window>())
     services.clock = &window->clock;
     services.beeper = &window->beeper;
     services.random = [] { return 0.5; };
-    services.endProgram = [] { };
+    services.endProgram = [] {};
     window->mainWindow = std::make_unique<MainWindow>(services);
     QDir::setCurrent(oldCwd);
     window->mainWindow->show();
@@ -77,7 +77,7 @@ bool PanelPreview::render(const LoadedFile &loaded, const QString &folder, QStri
         w.setAnswerSlotsBlue(pair != 0);
         w.showLines(showPair(loaded, pair));
         const QString path
-                = QDir(folder).filePath(QString::number(pair).rightJustified(3, u'0') + u".png"_qs);
+            = QDir(folder).filePath(QString::number(pair).rightJustified(3, u'0') + u".png"_qs);
         if (!w.Picture1->grab().save(path, "PNG")) {
             failedPath = path;
             return false;
