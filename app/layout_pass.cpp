@@ -94,6 +94,14 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     layoutPass();
 }
 
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The window manager's frame becomes known only once the window is mapped.
+    if (frameExtra() != laidOutFrame)
+        layoutPass();
+}
+
 void MainWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -107,6 +115,7 @@ void MainWindow::layoutPass()
     if (isMinimized())
         return;
     const QSize frame = frameExtra();
+    laidOutFrame = frame;
     // The platform keeps the window from being dragged smaller; the corrections below catch
     // whatever gets past it.
     const QSize minimum(minWidthTwips / twipsPerPixel - frame.width(),

@@ -99,6 +99,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -120,6 +121,7 @@ private:
     QButtonGroup *speedGroup;
     QButtonGroup *gradeGroup;
     QString listedFolder;
+    QSize laidOutFrame; // the frame the last layout pass counted with
 };
 
 } // namespace kazumiru
