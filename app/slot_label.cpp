@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -115,7 +116,7 @@ void SlotLabel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void SlotLabel::paintEvent(QPaintEvent *)
+void SlotLabel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (fill.isValid())
@@ -128,10 +129,18 @@ void SlotLabel::paintEvent(QPaintEvent *)
     const double barHeight = std::max(1.0, bar.height());
     const double column = columnWidth();
     const double ascent = metrics.ascent();
+    // Only the exposed cells are drawn: a size-following label of a very long line is far
+    // wider than the panel that cuts it off.
+    const double exposedLeft = event->rect().left();
+    const double exposedRight = event->rect().right() + 1;
     double x = 0;
     for (QChar c : content) {
-        if (x >= width())
+        if (x >= exposedRight)
             break; // what does not fit is cut off, never wrapped
+        if (x + column < exposedLeft) {
+            x += cellWidth(c, column);
+            continue;
+        }
         const double cell = cellWidth(c, column);
         if (c == barChar) {
             painter.fillRect(QRectF(x, ascent + bar.top(), cell, barHeight), ink);
