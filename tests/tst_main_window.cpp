@@ -417,16 +417,22 @@ void TestMainWindow::loadFailures()
 void TestMainWindow::columnsLineUp_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::newRow("root after a fraction") << u"[12/3]+r2:"_qs;
-    QTest::newRow("root after an exponent") << u"x^2+r3:"_qs;
-    QTest::newRow("root over a sum, plain face") << u"1+r(2+3):"_qs;
+    QTest::addColumn<bool>("root");
+    QTest::newRow("root after a fraction") << u"[12/3]+r2:"_qs << true;
+    QTest::newRow("root after an exponent") << u"x^2+r3:"_qs << true;
+    QTest::newRow("root over a sum, plain face") << u"1+r(2+3):"_qs << true;
+    QTest::newRow("fraction, longer numerator") << u"[12/3]"_qs << false;
+    QTest::newRow("fraction, longer denominator") << u"[1/345]"_qs << false;
+    QTest::newRow("fraction with letters") << u"[x+1/2]"_qs << false;
 }
 
 // Whatever face a slot is set in, column k starts k columns from the slot's left edge: the
-// overline on the upper line begins exactly where the root sign on the main line ends.
+// overline on the upper line begins where the root sign on the main line ends, and a centred
+// numerator or denominator ends exactly where the bar ends.
 void TestMainWindow::columnsLineUp()
 {
     QFETCH(QString, line);
+    QFETCH(bool, root);
 
     WindowFixture f;
     MainWindow &w = *f.window;
@@ -436,15 +442,23 @@ void TestMainWindow::columnsLineUp()
         QCOMPARE(w.mon[i]->columnWidth(), i == 3 ? column / 2 : column);
     QCOMPARE(w.mon[4]->font().family(), u"HG行書体"_qs);
 
-    const QString main = w.mon[0]->text();
-    const QString upper = w.mon[1]->text();
-    const qsizetype sign = main.indexOf(u'√');
-    const qsizetype bar = upper.indexOf(u'―', 0);
-    QVERIFY(sign >= 0 && bar >= 0);
-    const double signEnd = w.mon[0]->cellLeft(int(sign)) + column;
-    const double barStart = w.mon[1]->cellLeft(int(bar));
-    QVERIFY2(std::abs(signEnd - barStart) <= 1.0,
-             qPrintable(QString::number(signEnd) + u" vs "_qs + QString::number(barStart)));
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+    if (root) {
+        const qsizetype sign = w.mon[0]->text().indexOf(u'√');
+        const qsizetype bar = w.mon[1]->text().indexOf(u'―');
+        QVERIFY(sign >= 0 && bar >= 0);
+        const double signEnd = w.mon[0]->cellLeft(int(sign)) + column;
+        const double barStart = w.mon[1]->cellLeft(int(bar));
+        QVERIFY2(near(signEnd, barStart),
+                 qPrintable(QString::number(signEnd) + u" vs "_qs + QString::number(barStart)));
+    } else {
+        const double barEnd = w.mon[0]->textExtent();
+        for (int i : {1, 2})
+            QVERIFY2(near(w.mon[i]->textExtent(), barEnd),
+                     qPrintable(w.mon[i]->text() + u": "_qs
+                                + QString::number(w.mon[i]->textExtent()) + u" vs "_qs
+                                + QString::number(barEnd)));
+    }
 }
 
 int main(int argc, char *argv[])
