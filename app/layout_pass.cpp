@@ -57,8 +57,7 @@ void setHeight(QLabel *label, double height, double points)
     label->resize(label->width(), round(height));
 }
 
-template<typename Label>
-void setWidth(Label *label, double width)
+template<typename Label> void setWidth(Label *label, double width)
 {
     label->resize(round(width), label->height());
 }
@@ -69,8 +68,7 @@ void setWidth(SlotLabel *slot, double width)
         slot->resize(round(width), slot->height());
 }
 
-template<typename Label>
-void setTopPx(Label *label, double top)
+template<typename Label> void setTopPx(Label *label, double top)
 {
     label->move(label->x(), round(top));
 }

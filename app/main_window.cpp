@@ -70,8 +70,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
                      " border-radius: 3px; }"
                      " QPushButton:pressed { border: 2px inset #404040; }"
                      " QPushButton:disabled { color: #909090; }"
-                     " QPushButton:focus { border: 2px solid #202020; }"_qs
-                         .arg(face.name()));
+                     " QPushButton:focus { border: 2px solid #202020; }"_qs.arg(face.name()));
     return b;
 }
 
@@ -113,9 +112,8 @@ MainWindow::MainWindow(WindowServices given) : services(std::move(given))
         // Seeded from the time of day, as every start shuffles differently.
         auto engine = std::make_shared<std::mt19937_64>(
             std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
-        services.random = [engine] {
-            return std::uniform_real_distribution<double>(0.0, 1.0)(*engine);
-        };
+        services.random
+            = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
     }
     if (!services.endProgram) {
         services.endProgram = [] {
@@ -124,8 +122,7 @@ MainWindow::MainWindow(WindowServices given) : services(std::move(given))
             std::_Exit(0);
         };
     }
-    drillState = std::make_unique<Drill>(*this, *services.clock, *services.beeper,
-                                         services.random);
+    drillState = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random);
 
     setObjectName(u"Form1"_qs);
     setWindowTitle(u"【 カズミル 】  by q.Vorrel"_qs);
@@ -307,9 +304,8 @@ void MainWindow::createPanelLabels()
     Label2[0] = makeLabel(Picture1, u"Label2_0"_qs, u"さあ! 学習を始めよう!"_qs, panelYellow,
                           QColor(), designFont(pMincho, 80.25));
     place(Label2[0], 120, 1800, 14415, 1695);
-    Label2[1] = makeLabel(Picture1, u"Label2_1"_qs,
-                          u" 問題ファイルを読み込んで「スタート」だ！"_qs, panelYellow, QColor(),
-                          designFont(pMincho, 39.75));
+    Label2[1] = makeLabel(Picture1, u"Label2_1"_qs, u" 問題ファイルを読み込んで「スタート」だ！"_qs,
+                          panelYellow, QColor(), designFont(pMincho, 39.75));
     place(Label2[1], 240, 4560, 14295, 1095);
     for (int i = 0; i < 2; ++i) {
         Label2[i]->setProperty("index", i);
@@ -322,11 +318,11 @@ void MainWindow::setTabOrder()
 {
     for (QLabel *l : {Label1, Label3, Label6, Label7, Label2[0], Label2[1]})
         l->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget *> order = {
-        Picture1, Command1, Command2, Check1, Check2, Command4, File1, Command6, Combo2,
-        Command3, Command5[0], Command5[1], Option2[0], Option2[1], Option2[2], Option2[3],
-        Option2[4], Option1[0], Option1[6], Option1[5], Option1[4], Option1[3], Option1[2],
-        Option1[1]};
+    const QList<QWidget *> order
+        = {Picture1,   Command1,   Command2,   Check1,     Check2,      Command4,
+           File1,      Command6,   Combo2,     Command3,   Command5[0], Command5[1],
+           Option2[0], Option2[1], Option2[2], Option2[3], Option2[4],  Option1[0],
+           Option1[6], Option1[5], Option1[4], Option1[3], Option1[2],  Option1[1]};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     Picture1->setFocus();
@@ -384,9 +380,8 @@ void MainWindow::pointFileList(const QString &folder)
     listedFolder = folder;
     File1->clear();
     // A folder that has gone lists nothing.
-    const QStringList names =
-        QDir(folder).entryList({u"*.txt"_qs}, QDir::Files | QDir::Readable | QDir::Hidden,
-                               QDir::Name);
+    const QStringList names = QDir(folder).entryList(
+        {u"*.txt"_qs}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
     File1->addItems(names);
 }
 
@@ -477,8 +472,10 @@ void MainWindow::setAnswerSlotsBlue(bool blue)
 
 void MainWindow::showLines(const DisplayValue &display)
 {
-    const QString questionFace = QString::fromStdU16String(std::u16string(faceName(display.question.face)));
-    const QString answerFace = QString::fromStdU16String(std::u16string(faceName(display.answer.face)));
+    const QString questionFace
+        = QString::fromStdU16String(std::u16string(faceName(display.question.face)));
+    const QString answerFace
+        = QString::fromStdU16String(std::u16string(faceName(display.answer.face)));
     for (int i = 0; i < slotCount; ++i) {
         if (i <= exponentLine) {
             mon[i]->setFaceName(questionFace);
@@ -503,8 +500,8 @@ void MainWindow::printNumberHeader(qint64 questionNo)
 
 void MainWindow::printCountHeader(double questionTotal)
 {
-    Picture1->print(u"全"_qs + panelNumber(questionTotal) + u"問"_qs, 25,
-                    Picture1->width() - 177, 35);
+    Picture1->print(u"全"_qs + panelNumber(questionTotal) + u"問"_qs, 25, Picture1->width() - 177,
+                    35);
 }
 
 void MainWindow::showLoadError()

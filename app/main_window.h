@@ -26,9 +26,9 @@ class SlotLabel;
 // What the window gets from outside; tests give it a simulated clock and a quiet beeper.
 struct WindowServices
 {
-    RunClock *clock = nullptr;        // default: the nested event loop with a precise timer
-    Beeper *beeper = nullptr;         // default: a short tone, or the bell
-    std::function<double()> random;   // default: uniform in [0, 1), seeded from the time of day
+    RunClock *clock = nullptr; // default: the nested event loop with a precise timer
+    Beeper *beeper = nullptr; // default: a short tone, or the bell
+    std::function<double()> random; // default: uniform in [0, 1), seeded from the time of day
     std::function<void()> endProgram; // default: ends the process at once with status 0
 };
 

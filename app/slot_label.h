@@ -27,8 +27,8 @@ public:
     void setPointSize(double points);
 
     double columnWidth() const; // pixels of one full-width column
-    int lineHeight() const;     // the height a size-following label takes
-    double textExtent() const;  // grid width of the whole text
+    int lineHeight() const; // the height a size-following label takes
+    double textExtent() const; // grid width of the whole text
     // Left edge, in this label's pixels, of the character at index i of its text.
     double cellLeft(int index) const;
 

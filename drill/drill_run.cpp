@@ -16,8 +16,8 @@ constexpr qint64 answerMs = 2000;
 
 QString gradeFolderName(int index)
 {
-    static const QString names[gradeCount] = {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs,
-                                              u"発展"_qs};
+    static const QString names[gradeCount]
+        = {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs, u"発展"_qs};
     return index >= 0 && index < gradeCount ? names[index] : QString();
 }
 

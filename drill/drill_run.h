@@ -34,12 +34,12 @@ public:
 
 // The window's controls as the run drives them.
 enum class Control {
-    Start,       // Command1
-    Pause,       // Command3
-    Random,      // Command4
-    StepBack,    // Command5(0)
+    Start, // Command1
+    Pause, // Command3
+    Random, // Command4
+    StepBack, // Command5(0)
     StepForward, // Command5(1)
-    Load,        // Command6
+    Load, // Command6
     PausedLabel, // Label6
     ResumeLabel, // Label7
 };
@@ -53,16 +53,16 @@ public:
     virtual void setResumeCaption(const QString &caption) = 0;
     virtual void setGreetingsVisible(bool visible) = 0;
     virtual void setQuestionSlotsVisible(bool visible) = 0; // mon(0) to mon(5)
-    virtual void setRootSignVisible(bool visible) = 0;      // mon(6)
-    virtual void setAnswerSlotsVisible(bool visible) = 0;   // kota(0) to kota(5)
-    virtual void setAnswerSlotsBlue(bool blue) = 0;         // blue during a run, else black
+    virtual void setRootSignVisible(bool visible) = 0; // mon(6)
+    virtual void setAnswerSlotsVisible(bool visible) = 0; // kota(0) to kota(5)
+    virtual void setAnswerSlotsBlue(bool blue) = 0; // blue during a run, else black
     virtual void showLines(const DisplayValue &display) = 0;
     virtual void erasePrints() = 0;
     virtual void printNumberHeader(qint64 questionNo) = 0;
     virtual void printCountHeader(double questionTotal) = 0;
     virtual void showLoadError() = 0;
     virtual bool answersOn() = 0; // Check1
-    virtual bool beepsOff() = 0;  // Check2
+    virtual bool beepsOff() = 0; // Check2
     virtual QString countText() = 0; // Combo2
 };
 
@@ -76,14 +76,14 @@ class Drill
 public:
     Drill(DrillView &view, RunClock &clock, Beeper &beeper, std::function<double()> random);
 
-    void startUp();             // start-up values and the display reset
+    void startUp(); // start-up values and the display reset
     void chooseGrade(int index); // Option2(index)
     // Command6: loads the file of that name from the grade folder under the working directory.
     void load(const QString &fileName);
     void runSequential(); // Command1
-    void runRandom();     // Command4
+    void runRandom(); // Command4
     void chooseSpeed(int index); // Option1(index)
-    void pauseResume();   // Command3
+    void pauseResume(); // Command3
     void step(int index); // Command5(index): 0 back, 1 forward
     void resetDisplay();
 

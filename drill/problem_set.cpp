@@ -516,8 +516,8 @@ ReadError readProblemFile(const QString &path, ProblemFile &out)
 
 ClassifiedLine classifyLine(const QString &line)
 {
-    const bool anyNarrow = std::any_of(line.cbegin(), line.cend(),
-                                       [](QChar c) { return isNarrow(c.unicode()); });
+    const bool anyNarrow
+        = std::any_of(line.cbegin(), line.cend(), [](QChar c) { return isNarrow(c.unicode()); });
     if (!anyNarrow)
         return {line, LineKind::WideText};
     if (line.startsWith(u'&'))

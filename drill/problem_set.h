@@ -26,10 +26,10 @@ const char *encodingName(FileEncoding encoding);
 struct ProblemFile
 {
     FileEncoding encoding = FileEncoding::Cp932;
-    QList<QString> lines;          // at most maxFileLines, line ends removed
-    QList<int> replacedSequences;  // per line: invalid byte sequences shown as U+FFFD
-    QList<bool> cut;               // per line: longer than maxLineLength, cut there
-    bool moreLines = false;        // the file goes on after the last line read
+    QList<QString> lines; // at most maxFileLines, line ends removed
+    QList<int> replacedSequences; // per line: invalid byte sequences shown as U+FFFD
+    QList<bool> cut; // per line: longer than maxLineLength, cut there
+    bool moreLines = false; // the file goes on after the last line read
 };
 
 // Splits and decodes the bytes of a problem file. Lines end at CR, CRLF or LF. A file with a
@@ -56,7 +56,7 @@ ClassifiedLine classifyLine(const QString &line);
 struct LineTable
 {
     std::array<QString, tableSlots> lines;
-    std::array<LineKind, tableSlots> kinds{}; // all Notation (0) until written
+    std::array<LineKind, tableSlots> kinds {}; // all Notation (0) until written
 
     // Any index outside the tables reads as the always-empty slots do.
     QString lineAt(qint64 index) const;
@@ -66,7 +66,7 @@ struct LineTable
 // The loaded set: the lines in file order and their random-order copy.
 struct ProblemSet
 {
-    LineTable problem;  // problemLines, lineKinds
+    LineTable problem; // problemLines, lineKinds
     LineTable shuffled; // shuffledLines, shuffledKinds
     int lineCount = 0;
 

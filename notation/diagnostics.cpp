@@ -13,10 +13,9 @@ std::vector<NotationIssue> diagnoseNotation(std::u16string_view line, bool quest
     std::vector<NotationIssue> issues;
     runNotationPass(questionSide ? questionProfile : answerProfile, line, scratch, &issues);
     // Open ends are only known after the pass; list everything in reading order.
-    std::stable_sort(issues.begin(), issues.end(),
-                     [](const NotationIssue &a, const NotationIssue &b) {
-                         return a.position < b.position;
-                     });
+    std::stable_sort(
+        issues.begin(), issues.end(),
+        [](const NotationIssue &a, const NotationIssue &b) { return a.position < b.position; });
     return issues;
 }
 

@@ -10,10 +10,10 @@ namespace kazumiru {
 // can never disagree about what is well-formed.
 enum class NotationIssueKind {
     MalformedFraction, // a "[" without a "/" and then a "]" after it: shown as "［"
-    RootAtEndOfPart,   // a fraction part's last "r" is its last character: shown as "ｒ"
-    UnclosedRoot,      // a root over a run still open at the end of the line (no ":")
-    TrailingCaret,     // an exponent opened by "^" that received no character
-    TrailingRoot,      // the line ends with "r": a root sign over nothing
+    RootAtEndOfPart, // a fraction part's last "r" is its last character: shown as "ｒ"
+    UnclosedRoot, // a root over a run still open at the end of the line (no ":")
+    TrailingCaret, // an exponent opened by "^" that received no character
+    TrailingRoot, // the line ends with "r": a root sign over nothing
 };
 
 struct NotationIssue

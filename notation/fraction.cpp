@@ -48,8 +48,8 @@ struct PartSlots
 
 // Equal lengths: a part with a root shows one character fewer; when only one part has a
 // root, half a column in front of it centres it over the other.
-void layEqualPart(PanelValue &panel, PartSlots slots, std::u16string_view part,
-                  std::size_t rootPos, bool centre)
+void layEqualPart(PanelValue &panel, PartSlots slots, std::u16string_view part, std::size_t rootPos,
+                  bool centre)
 {
     std::u16string &text = panel.slots[slots.text];
     std::u16string &overline = panel.slots[slots.overline];
@@ -67,8 +67,7 @@ void layEqualPart(PanelValue &panel, PartSlots slots, std::u16string_view part,
     }
 }
 
-void layEqualRest(PanelValue &panel, PartSlots slots, std::u16string_view part,
-                  std::size_t rootPos)
+void layEqualRest(PanelValue &panel, PartSlots slots, std::u16string_view part, std::size_t rootPos)
 {
     const std::size_t restLength = part.size() - rootPos - (rootPos >= 1 ? 1 : 0);
     panel.slots[slots.text] += toFullWidth(part.substr(rootPos, restLength));
@@ -99,8 +98,8 @@ void layUnequalPart(PanelValue &panel, PartSlots slots, std::u16string_view part
     appendRepeated(overline, glyphs::bar, restLength);
 }
 
-constexpr PartSlots numeratorSlots{upperLine, upperBarLine};
-constexpr PartSlots denominatorSlots{lowerLine, lowerBarLine};
+constexpr PartSlots numeratorSlots {upperLine, upperBarLine};
+constexpr PartSlots denominatorSlots {lowerLine, lowerBarLine};
 
 } // namespace
 
@@ -120,7 +119,7 @@ std::size_t FractionFinder::next(char16_t c, std::size_t from, std::size_t &cach
                                  std::size_t &cached)
 {
     const bool known = cachedFrom != std::u16string_view::npos && from >= cachedFrom
-            && (cached == std::u16string_view::npos || cached >= from);
+        && (cached == std::u16string_view::npos || cached >= from);
     if (!known) {
         cachedFrom = from;
         cached = m_text.find(c, from);
@@ -138,8 +137,8 @@ FractionParts fractionParts(std::u16string_view text, std::size_t openIndex, Fra
 {
     FractionParts parts;
     parts.numerator = text.substr(openIndex + 1, span.slashOffset - 2);
-    parts.denominator = text.substr(openIndex + span.slashOffset,
-                                    span.closeOffset - span.slashOffset - 1);
+    parts.denominator
+        = text.substr(openIndex + span.slashOffset, span.closeOffset - span.slashOffset - 1);
     parts.numRootPos = lastRootIndex(parts.numerator);
     if (parts.numRootPos != 0 && parts.numRootPos == parts.numerator.size()) {
         parts.numStrayRoot = parts.numRootPos;
@@ -186,8 +185,8 @@ void layFractionUnderRoot(PanelValue &panel, const FractionParts &parts)
     }
     const std::size_t fieldWidth = std::max(numLen, denLen);
     appendBarColumns(panel, fieldWidth, true);
-    for (auto [slot, part] : {std::pair{upperLine, parts.numerator},
-                              std::pair{lowerLine, parts.denominator}}) {
+    for (auto [slot, part] :
+         {std::pair {upperLine, parts.numerator}, std::pair {lowerLine, parts.denominator}}) {
         appendTail(panel.slots[slot], glyphs::plainPartPad, toFullWidth(part), fieldWidth);
         appendTail(panel.slots[slot], glyphs::rightPad, {}, fieldWidth - part.size());
     }

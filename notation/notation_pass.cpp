@@ -51,13 +51,8 @@ class NotationPass
 public:
     NotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
                  std::vector<NotationIssue> *issues)
-        : m_profile(profile),
-          m_text(text),
-          m_display(display),
-          m_panel(display.*profile.panel),
-          m_fractions(text),
-          m_marks(text),
-          m_issues(issues)
+        : m_profile(profile), m_text(text), m_display(display), m_panel(display.*profile.panel),
+          m_fractions(text), m_marks(text), m_issues(issues)
     {
     }
 
@@ -211,8 +206,12 @@ void NotationPass::colon()
     m_overlineMode = false;
     if (m_profile.colonClosesDecimal && m_display.decimalSeen == 1) {
         m_display.decimalSeen = 0;
-        append({glyphs::halfBlank, {}, glyphs::halfBlank, glyphs::exponentHalfBlank,
-                glyphs::halfBlank, glyphs::halfBlank});
+        append({glyphs::halfBlank,
+                {},
+                glyphs::halfBlank,
+                glyphs::exponentHalfBlank,
+                glyphs::halfBlank,
+                glyphs::halfBlank});
     }
 }
 

@@ -12,15 +12,15 @@ namespace kazumiru {
 struct PanelProfile
 {
     PanelValue DisplayValue::*panel;
-    bool halfWidthBrackets;   // "(", ")", "." stay half-width, with half-width blanks beside
-    bool colonClosesDecimal;  // ":" after a "." adds half a column and clears decimalSeen
-    bool exponentGapOnUpper;  // the half column after an exponent before ":" reaches slot 1
-    bool rootOverFraction;    // "r[" shows the large root sign in front of the fraction
+    bool halfWidthBrackets; // "(", ")", "." stay half-width, with half-width blanks beside
+    bool colonClosesDecimal; // ":" after a "." adds half a column and clears decimalSeen
+    bool exponentGapOnUpper; // the half column after an exponent before ":" reaches slot 1
+    bool rootOverFraction; // "r[" shows the large root sign in front of the fraction
 };
 
-inline constexpr PanelProfile questionProfile{&DisplayValue::question, false, false, true, true};
+inline constexpr PanelProfile questionProfile {&DisplayValue::question, false, false, true, true};
 // The answer panel has no large root sign, so "r[" is a root over a run there.
-inline constexpr PanelProfile answerProfile{&DisplayValue::answer, true, true, false, false};
+inline constexpr PanelProfile answerProfile {&DisplayValue::answer, true, true, false, false};
 
 // One left-to-right pass over a Notation line, appending to the profile's panel. Issues, when
 // asked for, are collected while the pass decides how to show the line.

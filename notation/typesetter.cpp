@@ -34,7 +34,7 @@ void setPlainText(PanelValue &panel, std::u16string &currentText, LineKind curre
     currentText = std::u16string(trimmed(currentText));
     // An out-of-range kind still gets a sane width rather than a negative one.
     const std::size_t limit
-            = plainLineWidth * static_cast<std::size_t>(std::max(1, static_cast<int>(currentKind)));
+        = plainLineWidth * static_cast<std::size_t>(std::max(1, static_cast<int>(currentKind)));
     const std::size_t split = currentText.find(glyphs::blank);
     if (split != std::u16string::npos) {
         panel.slots[upperLine] = currentText.substr(0, split);
@@ -62,7 +62,7 @@ void typesetQuestion(DisplayValue &display, std::u16string &currentText, LineKin
     }
     // Every answer slot starts one blank column in; the half-size slot needs two cells for it.
     display.answer.slots[exponentLine] += glyphs::blank;
-    display.rootSign = RootSignValue{};
+    display.rootSign = RootSignValue {};
     display.decimalSeen = 0;
     display.rootOverFraction = 0;
     display.question.face = letterFace(currentText);

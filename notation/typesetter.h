@@ -6,8 +6,8 @@
 namespace kazumiru {
 
 enum class LineKind : int {
-    Notation = 0,   // holds half-width characters: typeset as notation
-    WideText = 1,   // only full-width characters: plain text
+    Notation = 0, // holds half-width characters: typeset as notation
+    WideText = 1, // only full-width characters: plain text
     MarkedText = 2, // began with a half-width "&" (removed): plain text
 };
 
@@ -48,9 +48,9 @@ struct RootSignValue
 // its answer line. The window copies it into its labels and decides nothing about layout.
 struct DisplayValue
 {
-    PanelValue question;    // mon(0) to mon(5)
+    PanelValue question; // mon(0) to mon(5)
     RootSignValue rootSign; // mon(6)
-    PanelValue answer;      // kota(0) to kota(5)
+    PanelValue answer; // kota(0) to kota(5)
     int decimalSeen = 0;
     int rootOverFraction = 0;
 };

@@ -21,7 +21,10 @@ public:
     std::function<void(qint64 waitMs)> onWait;
     bool stuck = false;
 
-    void at(qint64 offset, std::function<void()> action) { actions.emplace(offset, std::move(action)); }
+    void at(qint64 offset, std::function<void()> action)
+    {
+        actions.emplace(offset, std::move(action));
+    }
 
     qint64 nowMs() override { return now; }
 
@@ -48,7 +51,7 @@ public:
         now = std::max(now, deadlineMs);
     }
 
-    void wake() override {}
+    void wake() override { }
 
     const qint64 start = now;
 

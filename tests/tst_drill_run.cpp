@@ -104,12 +104,10 @@ void TestDrillRun::sequentialRun_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("22 lines, every problem") << 22 << u"すべて"_qs << expected(range(1, 10));
-    QTest::newRow("22 lines, 25 repeats the set") << 22 << u"25"_qs
-                                                  << expected(range(1, 10) + range(1, 10)
-                                                              + range(1, 5));
+    QTest::newRow("22 lines, 25 repeats the set")
+        << 22 << u"25"_qs << expected(range(1, 10) + range(1, 10) + range(1, 5));
     // The unpaired seventh line never joins the cycle: whole problems repeat.
-    QTest::newRow("7 lines, 10") << 7 << u"10"_qs
-                                 << expected({1, 2, 1, 2, 1, 2, 1, 2, 1, 2});
+    QTest::newRow("7 lines, 10") << 7 << u"10"_qs << expected({1, 2, 1, 2, 1, 2, 1, 2, 1, 2});
     QTest::newRow("typed count with blanks") << 8 << u"  2"_qs << expected({1, 2});
 }
 
@@ -175,8 +173,9 @@ void TestDrillRun::switchesDuringWait()
     f.clock.at(7500, [&] { w.Check2->click(); }); // beeps off from here
     f.clock.at(11000, [&] { w.Check1->click(); });
     w.Command1->click();
-    QCOMPARE(r.shown, QStringList({u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs, u"Q問３"_qs,
-                                   u"A答３"_qs, u"Q問４"_qs, u"A答４"_qs}));
+    QCOMPARE(r.shown,
+             QStringList({u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs, u"Q問３"_qs, u"A答３"_qs,
+                          u"Q問４"_qs, u"A答４"_qs}));
     QCOMPARE(f.beeper.beeps, QList<qint64>({0, 4000, 6000}));
 }
 
@@ -276,30 +275,29 @@ void TestDrillRun::randomRunsBuildOnEachOther()
 
 void TestDrillRun::pauseAndStep_data()
 {
-    QTest::addColumn<int>("pauseAt");      // ms from the run's start
+    QTest::addColumn<int>("pauseAt"); // ms from the run's start
     QTest::addColumn<QList<int>>("steps"); // 0 back, 1 forward, while paused
-    QTest::addColumn<QString>("caption");  // resume label after the steps
+    QTest::addColumn<QString>("caption"); // resume label after the steps
     QTest::addColumn<QStringList>("shown");
 
     // Each problem takes 4000 + 2000 ms; problem 5's question is up from 24000 to 28000.
-    QTest::newRow("pause in problem 5, no step") << 25000 << QList<int>{} << u"第 6問から"_qs
-                                                 << expected(range(1, 10));
+    QTest::newRow("pause in problem 5, no step")
+        << 25000 << QList<int> {} << u"第 6問から"_qs << expected(range(1, 10));
     QTest::newRow("one back shows problem 5 again")
-        << 25000 << QList<int>{0} << u"第 5問から"_qs
-        << expected(range(1, 4)) + QStringList{u"Q問５"_qs} + expected(range(5, 10));
+        << 25000 << QList<int> {0} << u"第 5問から"_qs
+        << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(5, 10));
     QTest::newRow("two back shows problem 4")
-        << 25000 << QList<int>{0, 0} << u"第 4問から"_qs
-        << expected(range(1, 4)) + QStringList{u"Q問５"_qs} + expected(range(4, 10));
+        << 25000 << QList<int> {0, 0} << u"第 4問から"_qs
+        << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(4, 10));
     QTest::newRow("back at problem 1 stops at 1")
-        << 1000 << QList<int>{0, 0, 0} << u"第 1問から"_qs
-        << QStringList{u"Q問１"_qs} + expected(range(1, 10));
+        << 1000 << QList<int> {0, 0, 0} << u"第 1問から"_qs
+        << QStringList {u"Q問１"_qs} + expected(range(1, 10));
     QTest::newRow("forward at problem 8 stops at 10")
-        << 43000 << QList<int>{1, 1, 1} << u"第 10問から"_qs
-        << expected(range(1, 7)) + QStringList{u"Q問８"_qs} + expected({10});
+        << 43000 << QList<int> {1, 1, 1} << u"第 10問から"_qs
+        << expected(range(1, 7)) + QStringList {u"Q問８"_qs} + expected({10});
     // Paused during problem 5's answer: the answer stays; the steps choose what follows.
-    QTest::newRow("forward during an answer")
-        << 29000 << QList<int>{1} << u"第 7問から"_qs
-        << expected(range(1, 5)) + expected(range(7, 10));
+    QTest::newRow("forward during an answer") << 29000 << QList<int> {1} << u"第 7問から"_qs
+                                              << expected(range(1, 5)) + expected(range(7, 10));
 }
 
 void TestDrillRun::pauseAndStep()
@@ -321,8 +319,8 @@ void TestDrillRun::pauseAndStep()
     for (int k : steps)
         f.clock.at(t += 100, [&w, k] { w.Command5[k]->click(); });
     f.clock.at(t + 100, [&] {
-        pausedLook = w.Label6->isVisible() && w.Label7->isVisible()
-            && w.Command5[0]->isVisible() && w.Command5[1]->isVisible();
+        pausedLook = w.Label6->isVisible() && w.Label7->isVisible() && w.Command5[0]->isVisible()
+            && w.Command5[1]->isVisible();
         seenCaption = w.Label7->text();
         w.Command3->click();
     });
@@ -372,7 +370,7 @@ void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
     w.Command1->click();
     QCOMPARE(question, u"問１"_qs);
     // The question wait held until the resume; the answer follows at once.
-    QCOMPARE(r.shown, QStringList{u"A答１"_qs});
+    QCOMPARE(r.shown, QStringList {u"A答１"_qs});
     QCOMPARE(r.starts.at(0), 50000);
 }
 
@@ -387,8 +385,8 @@ void TestDrillRun::nestedRun()
     // first run goes on with the number the second left (4: problem 1 again, by the tail fill).
     f.clock.at(7000, [&] { w.Command1->click(); });
     w.Command1->click();
-    const QStringList shown = QStringList{u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs}
-        + expected({1, 2, 3}) + QStringList{u"A答１"_qs};
+    const QStringList shown = QStringList {u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs}
+        + expected({1, 2, 3}) + QStringList {u"A答１"_qs};
     QCOMPARE(r.shown, shown);
     QCOMPARE(w.drill().questionNo, std::optional<qint64>(5));
     QVERIFY(w.Command6->isEnabled());
@@ -406,7 +404,7 @@ void TestDrillRun::quitInsideWait()
 
 static double cpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;

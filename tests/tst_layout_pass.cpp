@@ -43,27 +43,23 @@ void TestLayoutPass::sizes_data()
     QTest::addColumn<double>("mainPoints");
     QTest::addColumn<QList<int>>("questionTops");
     QTest::addColumn<QList<int>>("answerTops");
-    QTest::addColumn<int>("slotWidth");    // mon(1), 960 x scaleX
+    QTest::addColumn<int>("slotWidth"); // mon(1), 960 x scaleX
     QTest::addColumn<int>("greetingWidth"); // Label2(0), 961 x scaleY
     QTest::addColumn<int>("fileListWidth");
 
-    QTest::newRow("start-up size") << QSize(1009, 602) << 1.0 << 1.0 << 48.0
-                                   << QList<int>{144, 116, 178, 145, 88, 150, 113}
-                                   << QList<int>{304, 276, 338, 305, 248, 310} << 960 << 961
-                                   << 233;
+    QTest::newRow("start-up size")
+        << QSize(1009, 602) << 1.0 << 1.0 << 48.0 << QList<int> {144, 116, 178, 145, 88, 150, 113}
+        << QList<int> {304, 276, 338, 305, 248, 310} << 960 << 961 << 233;
     // The smallest window: 12000 x 7005 twips outside (7000 is not a whole pixel).
     QTest::newRow("minimum size") << QSize(784, 429) << 0.770 << 0.608 << 29.17
-                                  << QList<int>{88, 71, 109, 88, 54, 92, 69}
-                                  << QList<int>{185, 168, 206, 185, 151, 189} << 739 << 584
-                                  << 8;
+                                  << QList<int> {88, 71, 109, 88, 54, 92, 69}
+                                  << QList<int> {185, 168, 206, 185, 151, 189} << 739 << 584 << 8;
     QTest::newRow("wider only") << QSize(1400, 602) << 1.40 << 1.0 << 48.0
-                                << QList<int>{144, 116, 178, 145, 88, 150, 113}
-                                << QList<int>{304, 276, 338, 305, 248, 310} << 1344 << 961
-                                << 624;
+                                << QList<int> {144, 116, 178, 145, 88, 150, 113}
+                                << QList<int> {304, 276, 338, 305, 248, 310} << 1344 << 961 << 624;
     QTest::newRow("taller only") << QSize(1009, 900) << 1.0 << 1.676 << 48.0
-                                 << QList<int>{241, 213, 275, 243, 185, 247, 210}
-                                 << QList<int>{509, 481, 543, 511, 453, 515} << 960 << 1610
-                                 << 233;
+                                 << QList<int> {241, 213, 275, 243, 185, 247, 210}
+                                 << QList<int> {509, 481, 543, 511, 453, 515} << 960 << 1610 << 233;
 }
 
 void TestLayoutPass::sizes()
@@ -171,8 +167,7 @@ void TestLayoutPass::headerReprint()
             w.Command3->click();
         });
     }
-    if (moment == u"running" || moment == u"stepped" || moment == u"ended"
-        || moment == u"reloaded")
+    if (moment == u"running" || moment == u"stepped" || moment == u"ended" || moment == u"reloaded")
         w.Command1->click();
     if (moment == u"reloaded")
         f.load(problemLines(4), u"small.txt"_qs);

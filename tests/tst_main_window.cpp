@@ -110,8 +110,7 @@ void TestMainWindow::designValues_data()
     row("Option1_0", {120, 350, 615, 255}, u"0.2"_qs, g, 12);
     row("Option1_3", {1920, 360, 615, 255}, u"1.0"_qs, g, 12);
     row("Option1_6", {3720, 360, 615, 255}, u"3.0"_qs, g, 12);
-    row("Label2_0", {120, 1800, 14415, 1695}, u"さあ! 学習を始めよう!"_qs,
-        u"ＭＳ Ｐ明朝"_qs, 80);
+    row("Label2_0", {120, 1800, 14415, 1695}, u"さあ! 学習を始めよう!"_qs, u"ＭＳ Ｐ明朝"_qs, 80);
     row("Label2_1", {240, 4560, 14295, 1095}, u" 問題ファイルを読み込んで「スタート」だ！"_qs,
         u"ＭＳ Ｐ明朝"_qs, 40);
 }
@@ -161,13 +160,12 @@ void TestMainWindow::startUpState()
     QStringList items;
     for (int i = 0; i < w.Combo2->count(); ++i)
         items << w.Combo2->itemText(i);
-    QCOMPARE(items, QStringList({u"すべて"_qs, u"10"_qs, u"20"_qs, u"25"_qs, u"50"_qs,
-                                 u"100"_qs}));
+    QCOMPARE(items, QStringList({u"すべて"_qs, u"10"_qs, u"20"_qs, u"25"_qs, u"50"_qs, u"100"_qs}));
     QVERIFY(!w.Command1->isEnabled() && !w.Command3->isEnabled() && !w.Command4->isEnabled());
     QVERIFY(w.Command6->isEnabled());
-    for (QWidget *hidden : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label7),
-                            static_cast<QWidget *>(w.Command5[0]),
-                            static_cast<QWidget *>(w.Command5[1])})
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label7),
+          static_cast<QWidget *>(w.Command5[0]), static_cast<QWidget *>(w.Command5[1])})
         QVERIFY(!hidden->isVisible());
     QVERIFY(w.Label2[0]->isVisible() && w.Label2[1]->isVisible());
     for (SlotLabel *s : w.mon)
@@ -198,8 +196,9 @@ void TestMainWindow::focusOrder()
             current = current->nextInFocusChain();
     }
     // Start, Random and Pause are disabled and the step buttons hidden at start.
-    QCOMPARE(visited, QStringList({u"Picture1"_qs, u"Command2"_qs, u"Check1"_qs, u"Check2"_qs,
-                                   u"File1"_qs, u"Command6"_qs, u"Combo2"_qs, u"Option2_0"_qs}));
+    QCOMPARE(visited,
+             QStringList({u"Picture1"_qs, u"Command2"_qs, u"Check1"_qs, u"Check2"_qs, u"File1"_qs,
+                          u"Command6"_qs, u"Combo2"_qs, u"Option2_0"_qs}));
 }
 
 void TestMainWindow::panelStacking()
@@ -211,18 +210,20 @@ void TestMainWindow::panelStacking()
     for (QObject *o : children)
         if (!o->objectName().isEmpty())
             order << o->objectName();
-    QCOMPARE(order, QStringList({u"mon_0"_qs, u"mon_1"_qs, u"mon_3"_qs, u"kota_0"_qs,
-                                 u"kota_1"_qs, u"kota_2"_qs, u"kota_3"_qs, u"mon_2"_qs,
-                                 u"mon_4"_qs, u"mon_5"_qs, u"kota_4"_qs, u"kota_5"_qs,
-                                 u"mon_6"_qs, u"Label2_0"_qs, u"Label2_1"_qs}));
+    QCOMPARE(
+        order,
+        QStringList({u"mon_0"_qs, u"mon_1"_qs, u"mon_3"_qs, u"kota_0"_qs, u"kota_1"_qs,
+                     u"kota_2"_qs, u"kota_3"_qs, u"mon_2"_qs, u"mon_4"_qs, u"mon_5"_qs,
+                     u"kota_4"_qs, u"kota_5"_qs, u"mon_6"_qs, u"Label2_0"_qs, u"Label2_1"_qs}));
 }
 
 void TestMainWindow::frameCloseRefused()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    const bool accepted = QWindowSystemInterface::handleCloseEvent<
-        QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+    const bool accepted
+        = QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            w.windowHandle());
     QVERIFY(!accepted);
     QVERIFY(w.isVisible());
     QCOMPARE(f.ended, 0);

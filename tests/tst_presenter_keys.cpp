@@ -26,12 +26,11 @@ void TestPresenterKeys::wholeRunFromKeys_data()
     QTest::addColumn<int>("startKey");
     QTest::addColumn<int>("pauseKey");
     QTest::addColumn<int>("stepKey");
-    QTest::newRow("F5, Space, PageDown") << int(Qt::Key_F5) << int(Qt::Key_Space)
-                                         << int(Qt::Key_PageDown);
-    QTest::newRow("Enter, B, Right") << int(Qt::Key_Return) << int(Qt::Key_B)
-                                     << int(Qt::Key_Right);
-    QTest::newRow("F5, period, Left") << int(Qt::Key_F5) << int(Qt::Key_Period)
-                                      << int(Qt::Key_Left);
+    QTest::newRow("F5, Space, PageDown")
+        << int(Qt::Key_F5) << int(Qt::Key_Space) << int(Qt::Key_PageDown);
+    QTest::newRow("Enter, B, Right") << int(Qt::Key_Return) << int(Qt::Key_B) << int(Qt::Key_Right);
+    QTest::newRow("F5, period, Left")
+        << int(Qt::Key_F5) << int(Qt::Key_Period) << int(Qt::Key_Left);
 }
 
 void TestPresenterKeys::wholeRunFromKeys()

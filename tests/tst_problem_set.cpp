@@ -101,8 +101,8 @@ QList<int> problemOrder(const LineTable &table, int problems)
     for (int n = 1; n <= problems; ++n) {
         const int number = table.lineAt(2 * n).mid(2).toInt();
         const bool whole = table.lineAt(2 * n + 1) == QStringLiteral("a %1").arg(number)
-                && table.kindAt(2 * n) == questionKind(number)
-                && table.kindAt(2 * n + 1) == answerKind(number);
+            && table.kindAt(2 * n) == questionKind(number)
+            && table.kindAt(2 * n + 1) == answerKind(number);
         order.append(whole ? number : -1);
     }
     return order;
@@ -116,7 +116,7 @@ std::function<double()> sequence(QList<double> draws)
 
 long peakResidentKiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -172,72 +172,78 @@ void TestProblemSet::parse_data()
     const auto utf8 = FileEncoding::Utf8;
     const auto cp932 = FileEncoding::Cp932;
     QTest::newRow("empty file") << QByteArray() << QStringList() << utf8 << QList<int>();
-    QTest::newRow("title pair, CRLF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"} << utf8
-                                      << QList<int>{0, 0};
+    QTest::newRow("title pair, CRLF")
+        << QByteArray("a\r\nb\r\n") << QStringList {"a", "b"} << utf8 << QList<int> {0, 0};
     QTest::newRow("last line without a line end")
-        << QByteArray("a\r\nb") << QStringList{"a", "b"} << utf8 << QList<int>{0, 0};
-    QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{"a", "b"} << utf8
-                              << QList<int>{0, 0};
-    QTest::newRow("LF alone") << QByteArray("a\nb\n") << QStringList{"a", "b"} << utf8
-                              << QList<int>{0, 0};
+        << QByteArray("a\r\nb") << QStringList {"a", "b"} << utf8 << QList<int> {0, 0};
+    QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList {"a", "b"} << utf8
+                              << QList<int> {0, 0};
+    QTest::newRow("LF alone") << QByteArray("a\nb\n") << QStringList {"a", "b"} << utf8
+                              << QList<int> {0, 0};
     QTest::newRow("mixed line ends and empty lines")
-        << QByteArray("a\r\n\rb\n\nc") << QStringList{"a", "", "b", "", "c"} << utf8
-        << QList<int>{0, 0, 0, 0, 0};
+        << QByteArray("a\r\n\rb\n\nc") << QStringList {"a", "", "b", "", "c"} << utf8
+        << QList<int> {0, 0, 0, 0, 0};
     QTest::newRow("CRLF alone is one empty line")
-        << QByteArray("\r\n") << QStringList{""} << utf8 << QList<int>{0};
+        << QByteArray("\r\n") << QStringList {""} << utf8 << QList<int> {0};
     QTest::newRow("LF then CR are two line ends")
-        << QByteArray("\n\r") << QStringList{"", ""} << utf8 << QList<int>{0, 0};
+        << QByteArray("\n\r") << QStringList {"", ""} << utf8 << QList<int> {0, 0};
     QTest::newRow("NUL bytes are kept")
-        << QByteArray("a\0b\r\n", 5) << QStringList{QString::fromUtf16(u"a\0b", 3)} << utf8
-        << QList<int>{0};
+        << QByteArray("a\0b\r\n", 5) << QStringList {QString::fromUtf16(u"a\0b", 3)} << utf8
+        << QList<int> {0};
 
-    QTest::newRow("CP932 grade name") << QByteArray("\x92\x86\x82\x50\r\n") << QStringList{q(u"中１")}
-                                      << cp932 << QList<int>{0};
+    QTest::newRow("CP932 grade name") << QByteArray("\x92\x86\x82\x50\r\n")
+                                      << QStringList {q(u"中１")} << cp932 << QList<int> {0};
     QTest::newRow("CP932 backslash and tilde stay ASCII")
-        << QByteArray("\x92\x86\x5C\x7E") << QStringList{q(u"中\\~")} << cp932 << QList<int>{0};
+        << QByteArray("\x92\x86\x5C\x7E") << QStringList {q(u"中\\~")} << cp932 << QList<int> {0};
     QTest::newRow("CP932 half-width katakana")
-        << QByteArray("\xB1\x92\x86") << QStringList{q(u"ｱ中")} << cp932 << QList<int>{0};
+        << QByteArray("\xB1\x92\x86") << QStringList {q(u"ｱ中")} << cp932 << QList<int> {0};
     QTest::newRow("CP932 NEC and IBM extensions")
-        << QByteArray("\x87\x40\xFA\x40") << QStringList{q(u"①ⅰ")} << cp932 << QList<int>{0};
-    QTest::newRow("CP932 NUL byte") << QByteArray("\x92\x86\0x", 4)
-                                    << QStringList{QString::fromUtf16(u"中\0x", 3)} << cp932
-                                    << QList<int>{0};
+        << QByteArray("\x87\x40\xFA\x40") << QStringList {q(u"①ⅰ")} << cp932 << QList<int> {0};
+    QTest::newRow("CP932 NUL byte")
+        << QByteArray("\x92\x86\0x", 4) << QStringList {QString::fromUtf16(u"中\0x", 3)} << cp932
+        << QList<int> {0};
     QTest::newRow("invalid CP932 counted per line")
         << QByteArray("\x92\x86\x81\x20\r\n\xA0x\xFD\xFF\r\nok")
-        << QStringList{q(u"中\uFFFD "), q(u"\uFFFDx\uFFFD\uFFFD"), "ok"} << cp932
-        << QList<int>{1, 3, 0};
+        << QStringList {q(u"中\uFFFD "), q(u"\uFFFDx\uFFFD\uFFFD"), "ok"} << cp932
+        << QList<int> {1, 3, 0};
     QTest::newRow("lead byte before a line end is cut off there")
-        << QByteArray("\x92\x86\x92\r\n\x86") << QStringList{q(u"中\uFFFD"), q(u"\uFFFD")}
-        << cp932 << QList<int>{1, 1};
+        << QByteArray("\x92\x86\x92\r\n\x86") << QStringList {q(u"中\uFFFD"), q(u"\uFFFD")} << cp932
+        << QList<int> {1, 1};
 
-    QTest::newRow("UTF-8 without BOM") << QByteArray("\xE4\xB8\xAD\xEF\xBC\x91\r\n&x")
-                                       << QStringList{q(u"中１"), "&x"} << utf8 << QList<int>{0, 0};
+    QTest::newRow("UTF-8 without BOM")
+        << QByteArray("\xE4\xB8\xAD\xEF\xBC\x91\r\n&x") << QStringList {q(u"中１"), "&x"} << utf8
+        << QList<int> {0, 0};
     QTest::newRow("UTF-8 BOM dropped")
-        << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\r\nb") << QStringList{q(u"中"), "b"}
-        << FileEncoding::Utf8Bom << QList<int>{0, 0};
+        << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\r\nb") << QStringList {q(u"中"), "b"}
+        << FileEncoding::Utf8Bom << QList<int> {0, 0};
     QTest::newRow("UTF-8 BOM, invalid sequences replaced")
-        << QByteArray("\xEF\xBB\xBF" "a\xFF" "b\xE4\xB8\r\n\xED\xA0\x80")
-        << QStringList{q(u"a\uFFFDb\uFFFD"), q(u"\uFFFD\uFFFD\uFFFD")} << FileEncoding::Utf8Bom
-        << QList<int>{2, 3};
-    QTest::newRow("UTF-8 BOM alone") << QByteArray("\xEF\xBB\xBF") << QStringList()
-                                     << FileEncoding::Utf8Bom << QList<int>();
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\xFF"
+                      "b\xE4\xB8\r\n\xED\xA0\x80")
+        << QStringList {q(u"a\uFFFDb\uFFFD"), q(u"\uFFFD\uFFFD\uFFFD")} << FileEncoding::Utf8Bom
+        << QList<int> {2, 3};
+    QTest::newRow("UTF-8 BOM alone")
+        << QByteArray("\xEF\xBB\xBF") << QStringList() << FileEncoding::Utf8Bom << QList<int>();
     QTest::newRow("one CP932 line makes the whole file CP932")
-        << QByteArray("\xE4\xB8\xAD\r\n\x82\x50") << QStringList{q(u"荳ｭ"), q(u"１")} << cp932
-        << QList<int>{0, 0};
+        << QByteArray("\xE4\xB8\xAD\r\n\x82\x50") << QStringList {q(u"荳ｭ"), q(u"１")} << cp932
+        << QList<int> {0, 0};
     QTest::newRow("UTF-8 surrogate is not UTF-8")
-        << QByteArray("\xED\xA0\x80") << QStringList{q(u"\u605D\uFFFD")} << cp932
-        << QList<int>{1};
+        << QByteArray("\xED\xA0\x80") << QStringList {q(u"\u605D\uFFFD")} << cp932
+        << QList<int> {1};
 
     QTest::newRow("UTF-16LE with BOM")
-        << utf16LE(q(u"中\r\n１\n\r😀")) << QStringList{q(u"中"), q(u"１"), "", q(u"😀")}
-        << FileEncoding::Utf16LE << QList<int>{0, 0, 0, 0};
+        << utf16LE(q(u"中\r\n１\n\r😀")) << QStringList {q(u"中"), q(u"１"), "", q(u"😀")}
+        << FileEncoding::Utf16LE << QList<int> {0, 0, 0, 0};
     QTest::newRow("UTF-16BE with BOM")
-        << QByteArray("\xFE\xFF\x4E\x2D\x00\x0D\x00\x0A\x00\x61", 10)
-        << QStringList{q(u"中"), "a"} << FileEncoding::Utf16BE << QList<int>{0, 0};
+        << QByteArray("\xFE\xFF\x4E\x2D\x00\x0D\x00\x0A\x00\x61", 10) << QStringList {q(u"中"), "a"}
+        << FileEncoding::Utf16BE << QList<int> {0, 0};
     QTest::newRow("UTF-16LE lone surrogate and half a unit")
-        << utf16LE(q(u"a")) + QByteArray("\x00\xD8" "b\x00\x0D\x00" "c", 7)
-        << QStringList{q(u"a\uFFFDb"), q(u"\uFFFD")} << FileEncoding::Utf16LE
-        << QList<int>{1, 1};
+        << utf16LE(q(u"a"))
+            + QByteArray("\x00\xD8"
+                         "b\x00\x0D\x00"
+                         "c",
+                         7)
+        << QStringList {q(u"a\uFFFDb"), q(u"\uFFFD")} << FileEncoding::Utf16LE << QList<int> {1, 1};
 }
 
 void TestProblemSet::parse()
@@ -276,14 +282,18 @@ void TestProblemSet::lineLimit_data()
     QTest::newRow("201 lines, the last without a line end")
         << full.chopped(2) << "line 200" << false;
     QTest::newRow("201 lines, the last ended by CR") << full.chopped(1) << "line 200" << false;
-    QTest::newRow("one more byte") << full + "x" << "line 200" << true;
-    QTest::newRow("one more empty line") << full + "\r\n" << "line 200" << true;
-    QTest::newRow("CR of line 201 followed by CR") << full.chopped(1) + "\r" << "line 200" << true;
+    QTest::newRow("one more byte") << full + "x"
+                                   << "line 200" << true;
+    QTest::newRow("one more empty line") << full + "\r\n"
+                                         << "line 200" << true;
+    QTest::newRow("CR of line 201 followed by CR") << full.chopped(1) + "\r"
+                                                   << "line 200" << true;
     QTest::newRow("300 lines") << numberedLines(300) << "line 200" << true;
     QTest::newRow("300 LF lines") << numberedLines(300, "\n") << "line 200" << true;
     QByteArray wide = utf16LE(QString::fromLatin1(numberedLines(201)));
     QTest::newRow("UTF-16, 201 lines") << wide << "line 200" << false;
-    QTest::newRow("UTF-16, half a unit more") << wide + "x" << "line 200" << true;
+    QTest::newRow("UTF-16, half a unit more") << wide + "x"
+                                              << "line 200" << true;
 }
 
 void TestProblemSet::lineLimit()
@@ -361,8 +371,8 @@ void TestProblemSet::hugeOneLineFile()
     const long peakBefore = peakResidentKiB();
     ProblemFile read;
     QCOMPARE(readProblemFile(path, read), ReadError::None);
-    QCOMPARE(read.lines, (QStringList{QString(maxLineLength, u'x'), "second"}));
-    QCOMPARE(read.cut, (QList<bool>{true, false}));
+    QCOMPARE(read.lines, (QStringList {QString(maxLineLength, u'x'), "second"}));
+    QCOMPARE(read.cut, (QList<bool> {true, false}));
     QVERIFY2(peakResidentKiB() - peakBefore < 5 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
 }
@@ -411,8 +421,8 @@ void TestProblemSet::decodeCp932Table_data()
     QTest::newRow("lone lead byte at the end") << QByteArray("a\x81") << q(u"a\uFFFD") << 1;
     QTest::newRow("bad trail byte skips only the lead")
         << QByteArray("\x81\x20\x82\x50") << q(u"\uFFFD １") << 1;
-    QTest::newRow("bytes outside the code page") << QByteArray("\x80\xA0\xFD\xFE\xFF")
-                                                  << QString(5, u'\uFFFD') << 5;
+    QTest::newRow("bytes outside the code page")
+        << QByteArray("\x80\xA0\xFD\xFE\xFF") << QString(5, u'\uFFFD') << 5;
 }
 
 void TestProblemSet::decodeCp932Table()
@@ -433,21 +443,25 @@ void TestProblemSet::classify_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<LineKind>("kind");
 
-    QTest::newRow("empty line") << "" << "" << LineKind::WideText;
-    QTest::newRow("full-width text") << q(u"次の計算をしなさい。") << q(u"次の計算をしなさい。")
-                                     << LineKind::WideText;
-    QTest::newRow("ideographic space") << q(u"分数の　計算") << q(u"分数の　計算")
-                                       << LineKind::WideText;
-    QTest::newRow("full-width ampersand") << q(u"＆全角だけ") << q(u"＆全角だけ")
-                                          << LineKind::WideText;
-    QTest::newRow("notation") << "x^2+3x" << "x^2+3x" << LineKind::Notation;
+    QTest::newRow("empty line") << ""
+                                << "" << LineKind::WideText;
+    QTest::newRow("full-width text")
+        << q(u"次の計算をしなさい。") << q(u"次の計算をしなさい。") << LineKind::WideText;
+    QTest::newRow("ideographic space")
+        << q(u"分数の　計算") << q(u"分数の　計算") << LineKind::WideText;
+    QTest::newRow("full-width ampersand")
+        << q(u"＆全角だけ") << q(u"＆全角だけ") << LineKind::WideText;
+    QTest::newRow("notation") << "x^2+3x"
+                              << "x^2+3x" << LineKind::Notation;
     QTest::newRow("one half-width space") << q(u"答え 5") << q(u"答え 5") << LineKind::Notation;
     QTest::newRow("half-width katakana") << q(u"ｱ") << q(u"ｱ") << LineKind::Notation;
     QTest::newRow("full-width ampersand before notation")
         << q(u"＆x") << q(u"＆x") << LineKind::Notation;
     QTest::newRow("ampersand mark") << q(u"&(1)は3") << q(u"(1)は3") << LineKind::MarkedText;
-    QTest::newRow("ampersand alone") << "&" << "" << LineKind::MarkedText;
-    QTest::newRow("ampersand later") << "a&b" << "a&b" << LineKind::Notation;
+    QTest::newRow("ampersand alone") << "&"
+                                     << "" << LineKind::MarkedText;
+    QTest::newRow("ampersand later") << "a&b"
+                                     << "a&b" << LineKind::Notation;
 }
 
 void TestProblemSet::classify()
@@ -530,8 +544,8 @@ void TestProblemSet::outsideTheTables()
 {
     LineTable table = markedTable();
     table.kinds[0] = LineKind::MarkedText;
-    for (qint64 index : {qint64(-1), qint64(-2), qint64(202), qint64(203), qint64(204),
-                         qint64(1) << 40}) {
+    for (qint64 index :
+         {qint64(-1), qint64(-2), qint64(202), qint64(203), qint64(204), qint64(1) << 40}) {
         QCOMPARE(table.lineAt(index), "");
         QCOMPARE(table.kindAt(index), LineKind::Notation);
     }
@@ -545,22 +559,22 @@ void TestProblemSet::fillTail_data()
     // Problem P + k is problem k again, for every problem up to 100.
     QTest::addColumn<bool>("wholeProblems");
 
-    QTest::newRow("22 lines") << 22 << SlotSources{{21, 21}, {22, 2}, {23, 3}, {41, 21}, {42, 2},
-                                              {201, 21}, {202, -1}}
+    QTest::newRow("22 lines") << 22 << SlotSources {{21, 21}, {22, 2},   {23, 3},  {41, 21},
+                                                    {42, 2},  {201, 21}, {202, -1}}
                               << true;
     QTest::newRow("7 lines, the unpaired line left out")
-        << 7 << SlotSources{{5, 5}, {6, 2}, {7, 3}, {8, 4}, {9, 5}, {10, 2}, {201, 5}} << true;
-    QTest::newRow("5 lines") << 5 << SlotSources{{3, 3}, {4, 2}, {5, 3}, {201, 3}} << true;
-    QTest::newRow("201 lines") << 201 << SlotSources{{199, 199}, {200, 2}, {201, 3}} << true;
-    QTest::newRow("4 lines") << 4 << SlotSources{{4, 2}, {5, 3}, {200, 2}, {201, 3}} << true;
-    QTest::newRow("3 lines repeat line 2") << 3 << SlotSources{{2, 2}, {3, 2}, {4, 2}, {201, 2}}
-                                           << false;
+        << 7 << SlotSources {{5, 5}, {6, 2}, {7, 3}, {8, 4}, {9, 5}, {10, 2}, {201, 5}} << true;
+    QTest::newRow("5 lines") << 5 << SlotSources {{3, 3}, {4, 2}, {5, 3}, {201, 3}} << true;
+    QTest::newRow("201 lines") << 201 << SlotSources {{199, 199}, {200, 2}, {201, 3}} << true;
+    QTest::newRow("4 lines") << 4 << SlotSources {{4, 2}, {5, 3}, {200, 2}, {201, 3}} << true;
+    QTest::newRow("3 lines repeat line 2")
+        << 3 << SlotSources {{2, 2}, {3, 2}, {4, 2}, {201, 2}} << false;
     QTest::newRow("2 lines copy each slot onto itself")
-        << 2 << SlotSources{{2, 2}, {3, 3}, {201, 201}} << false;
+        << 2 << SlotSources {{2, 2}, {3, 3}, {201, 201}} << false;
     QTest::newRow("1 line moves older slots down by one")
-        << 1 << SlotSources{{0, 0}, {1, 2}, {2, 3}, {200, 201}, {201, -1}} << false;
+        << 1 << SlotSources {{0, 0}, {1, 2}, {2, 3}, {200, 201}, {201, -1}} << false;
     QTest::newRow("0 lines moves older slots down by two")
-        << 0 << SlotSources{{0, 2}, {1, 3}, {199, 201}, {200, -1}, {201, -1}} << false;
+        << 0 << SlotSources {{0, 2}, {1, 3}, {199, 201}, {200, -1}, {201, -1}} << false;
 }
 
 void TestProblemSet::fillTail()
@@ -631,16 +645,16 @@ void TestProblemSet::shufflePinned_data()
     QTest::addColumn<QList<int>>("afterSecond");
 
     // 8 lines, 3 problems; a pair of equal draws is a swap that changes nothing.
-    const QList<double> still{0.5, 0.5};
+    const QList<double> still {0.5, 0.5};
     QTest::newRow("one swap, then another on its order")
-        << QList<double>{0.0, 0.99} + still << QList<double>{0.0, 0.4} + still
-        << QList<int>{3, 2, 1} << QList<int>{2, 3, 1};
+        << QList<double> {0.0, 0.99} + still << QList<double> {0.0, 0.4} + still
+        << QList<int> {3, 2, 1} << QList<int> {2, 3, 1};
     QTest::newRow("a draw of exactly 1 is the last problem")
-        << QList<double>{1.0, 0.34} + still << QList<double>{0.7, 1.0} + still
-        << QList<int>{1, 3, 2} << QList<int>{1, 3, 2};
+        << QList<double> {1.0, 0.34} + still << QList<double> {0.7, 1.0} + still
+        << QList<int> {1, 3, 2} << QList<int> {1, 3, 2};
     QTest::newRow("draws outside the range stay in the set")
-        << QList<double>{-0.5, 7.0} + still << QList<double>{qQNaN(), 0.5} + still
-        << QList<int>{3, 2, 1} << QList<int>{2, 3, 1};
+        << QList<double> {-0.5, 7.0} + still << QList<double> {qQNaN(), 0.5} + still
+        << QList<int> {3, 2, 1} << QList<int> {2, 3, 1};
 }
 
 void TestProblemSet::shufflePinned()
@@ -659,7 +673,10 @@ void TestProblemSet::shufflePinned()
     };
     int drawn = 0;
     auto counted = [&](std::function<double()> draw) {
-        return [&drawn, draw] { ++drawn; return draw(); };
+        return [&drawn, draw] {
+            ++drawn;
+            return draw();
+        };
     };
     LineTable table = pairedTable(8);
     shufflePairs(table, 8, counted(sequence(pinned(first))));
@@ -748,14 +765,22 @@ void TestProblemSet::numberFormat_data()
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("signedText");
 
-    QTest::newRow("count") << 12.0 << " 12 " << " 12";
-    QTest::newRow("negative") << -1.0 << "-1 " << "-1";
-    QTest::newRow("zero") << 0.0 << " 0 " << " 0";
-    QTest::newRow("minus zero") << -0.0 << " 0 " << " 0";
-    QTest::newRow("fraction") << 7.5 << " 7.5 " << " 7.5";
-    QTest::newRow("negative fraction") << -0.25 << "-0.25 " << "-0.25";
-    QTest::newRow("shortest digits") << 0.1 << " 0.1 " << " 0.1";
-    QTest::newRow("largest count") << 2147483647.0 << " 2147483647 " << " 2147483647";
+    QTest::newRow("count") << 12.0 << " 12 "
+                           << " 12";
+    QTest::newRow("negative") << -1.0 << "-1 "
+                              << "-1";
+    QTest::newRow("zero") << 0.0 << " 0 "
+                          << " 0";
+    QTest::newRow("minus zero") << -0.0 << " 0 "
+                                << " 0";
+    QTest::newRow("fraction") << 7.5 << " 7.5 "
+                              << " 7.5";
+    QTest::newRow("negative fraction") << -0.25 << "-0.25 "
+                                       << "-0.25";
+    QTest::newRow("shortest digits") << 0.1 << " 0.1 "
+                                     << " 0.1";
+    QTest::newRow("largest count") << 2147483647.0 << " 2147483647 "
+                                   << " 2147483647";
     QTest::newRow("large, without exponent") << 1e20 << " 100000000000000000000 "
                                              << " 100000000000000000000";
 }

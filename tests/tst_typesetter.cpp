@@ -17,9 +17,9 @@ namespace {
 
 // Blanks are invisible in source, so every expectation is built from these pieces.
 const QString I = QStringLiteral(u"\u3000"); // ideographic space: one full column
-const QString II = I + I;                    // one full column on the half-size exponent slot
-const QString H = QStringLiteral(u" ");      // half-width space: half a column
-const QString HH = H + H;                    // half a column on the exponent slot
+const QString II = I + I; // one full column on the half-size exponent slot
+const QString H = QStringLiteral(u" "); // half-width space: half a column
+const QString HH = H + H; // half a column on the exponent slot
 const QString B = QStringLiteral(u"\u2015"); // fraction bar and overline
 const QString R = QStringLiteral(u"\u221A"); // root sign
 
@@ -39,7 +39,7 @@ QStringList slotTexts(const PanelValue &panel)
 // A question slot set, listed as mainLine, upperLine, lowerLine, exponentLine, upperBarLine,
 // lowerBarLine.
 QStringList slotSet(const QString &main, const QString &upper, const QString &lower,
-                  const QString &exponent, const QString &upperBar, const QString &lowerBar)
+                    const QString &exponent, const QString &upperBar, const QString &lowerBar)
 {
     return {main, upper, lower, exponent, upperBar, lowerBar};
 }
@@ -48,7 +48,7 @@ QStringList slotSet(const QString &main, const QString &upper, const QString &lo
 QStringList linear(const QString &main, int columns)
 {
     return slotSet(main, rep(I, columns), rep(I, columns), rep(II, columns), rep(I, columns),
-                 rep(I, columns));
+                   rep(I, columns));
 }
 
 const QStringList primedAnswer = slotSet(I, I, I, II, I, I);
@@ -73,8 +73,8 @@ std::u16string u16(const QString &s)
 
 QStringList issueTexts(const std::vector<NotationIssue> &issues)
 {
-    static const char *const names[] = {"MalformedFraction", "RootAtEndOfPart", "UnclosedRoot",
-                                        "TrailingCaret", "TrailingRoot"};
+    static const char *const names[]
+        = {"MalformedFraction", "RootAtEndOfPart", "UnclosedRoot", "TrailingCaret", "TrailingRoot"};
     QStringList texts;
     for (const NotationIssue &issue : issues)
         texts << QStringLiteral("%1@%2").arg(names[int(issue.kind)]).arg(issue.position);
@@ -120,7 +120,8 @@ void TstTypesetter::fullWidthForm_data()
     QTest::newRow("voicing marks stay separate cells") << u"ｶﾞﾊﾟ"_qs << u"カ゛ハ゜"_qs;
     QTest::newRow("half-width punctuation") << u"｡｢｣､･"_qs << u"。「」、・"_qs;
     QTest::newRow("wide characters unchanged") << u"漢かなＡ√―ｒ［"_qs << u"漢かなＡ√―ｒ［"_qs;
-    QTest::newRow("control character unchanged") << "\t" << "\t";
+    QTest::newRow("control character unchanged") << "\t"
+                                                 << "\t";
 }
 
 void TstTypesetter::fullWidthForm()
@@ -166,8 +167,8 @@ void TstTypesetter::questionNotation_data()
                   bool brush = false, int decimalSeen = 0) {
         QTest::newRow(name) << line << expected << false << 11 << brush << decimalSeen;
     };
-    auto rootRow = [](const char *name, const QString &line, const QStringList &expected,
-                      int left, bool brush = false) {
+    auto rootRow = [](const char *name, const QString &line, const QStringList &expected, int left,
+                      bool brush = false) {
         QTest::newRow(name) << line << expected << true << left << brush << 0;
     };
 
@@ -180,31 +181,31 @@ void TstTypesetter::questionNotation_data()
     row("operators", "1-2*3+4", linear(u"１－２×３＋４"_qs, 7));
     row("decimal point", "1.5", linear(u"１．５"_qs, 3), false, 1);
     row("exponent in the third column", "2x^2+3",
-        slotSet(u"２ｘ"_qs + I + u"＋３"_qs, rep(I, 5), rep(I, 5),
-              II + II + u"２"_qs + H + II + II, rep(I, 5), rep(I, 5)),
+        slotSet(u"２ｘ"_qs + I + u"＋３"_qs, rep(I, 5), rep(I, 5), II + II + u"２"_qs + H + II + II,
+                rep(I, 5), rep(I, 5)),
         true);
-    row("exponent at the end", "x^2",
-        slotSet(u"ｘ"_qs + I, II, II, II + u"２"_qs + H, II, II), true);
+    row("exponent at the end", "x^2", slotSet(u"ｘ"_qs + I, II, II, II + u"２"_qs + H, II, II),
+        true);
     row("caret at the end adds nothing", "x^", linear(u"ｘ"_qs, 1), true);
     row("exponent digits run on", "x^23",
         slotSet(u"ｘ"_qs + I + I, rep(I, 3), rep(I, 3), II + u"２"_qs + H + u"３"_qs + H, rep(I, 3),
-              rep(I, 3)),
+                rep(I, 3)),
         true);
     row("exponent ends before a letter", "x^2x",
         slotSet(u"ｘ"_qs + I + u"ｘ"_qs, rep(I, 3), rep(I, 3), II + u"２"_qs + H + II, rep(I, 3),
-              rep(I, 3)),
+                rep(I, 3)),
         true);
     row("exponent after a bracket", "(a+b)^2",
         slotSet(u"（ａ＋ｂ）"_qs + I, rep(I, 6), rep(I, 6), rep(II, 5) + u"２"_qs + H, rep(I, 6),
-              rep(I, 6)),
+                rep(I, 6)),
         true);
     row("brackets keep the exponent open", "x^(2)",
         slotSet(u"ｘ（"_qs + I + u"）"_qs, rep(I, 4), rep(I, 4), II + II + u"２"_qs + H + II,
-              rep(I, 4), rep(I, 4)),
+                rep(I, 4), rep(I, 4)),
         true);
     row("half column between exponent and colon", "x^2:+1",
         slotSet(u"ｘ"_qs + I + H + u"＋１"_qs, I + I + H + I + I, I + I + H + I + I,
-              II + u"２"_qs + H + HH + II + II, I + I + H + I + I, I + I + H + I + I),
+                II + u"２"_qs + H + HH + II + II, I + I + H + I + I, I + I + H + I + I),
         true);
     row("plus closes the exponent before it starts", "x^+2", linear(u"ｘ＋２"_qs, 3), true);
     row("slash closes the exponent before it starts", "x^/2", linear(u"ｘ÷２"_qs, 3), true);
@@ -214,15 +215,15 @@ void TstTypesetter::questionNotation_data()
         slotSet(u"√２＋１"_qs, I + B + I + I, rep(I, 4), rep(II, 4), rep(I, 4), rep(I, 4)));
     row("root over two digits", "r12:3",
         slotSet(u"√１２３"_qs, I + B + B + I, rep(I, 4), rep(II, 4), rep(I, 4), rep(I, 4)));
-    row("no overline above division", "r1/2:",
-        slotSet(u"√１÷２"_qs, I + B + I + B, rep(I, 4), rep(II, 4), rep(I, 4), rep(I, 4)));
+    row("no overline above division",
+        "r1/2:", slotSet(u"√１÷２"_qs, I + B + I + B, rep(I, 4), rep(II, 4), rep(I, 4), rep(I, 4)));
     row("overline over operators, brackets and point", "r1+2-3*4(5).6",
-        slotSet(u"√１＋２－３×４（５）．６"_qs, I + rep(B, 12), rep(I, 13), rep(II, 13),
-              rep(I, 13), rep(I, 13)),
+        slotSet(u"√１＋２－３×４（５）．６"_qs, I + rep(B, 12), rep(I, 13), rep(II, 13), rep(I, 13),
+                rep(I, 13)),
         false, 1);
     row("overline over an exponent", "r2^3:",
         slotSet(u"√２"_qs + I + H, I + B + B + H, I + I + I + H, II + II + u"３"_qs + H + HH,
-              I + I + I + H, I + I + I + H));
+                I + I + I + H, I + I + I + H));
     row("final r is a root over nothing", "r", linear(R, 1));
     row("full-width command characters are text", u"ｘ［ｒ"_qs, linear(u"ｘ［ｒ"_qs, 3));
 
@@ -238,23 +239,23 @@ void TstTypesetter::questionNotation_data()
         slotSet(rep(B, 3), H + R + u"２"_qs, HH + u"３"_qs + HH, rep(II, 3), rep(H, 3) + B, ""));
     row("fraction, root after a prefix", "[2r3:/45]",
         slotSet(rep(B, 4), H + u"２"_qs + R + u"３"_qs, HH + u"４５"_qs + HH, rep(II, 4),
-              rep(H, 5) + B, ""));
+                rep(H, 5) + B, ""));
     row("fraction, roots in both parts", "[r2:/r3:]",
         slotSet(B + B, R + u"２"_qs, R + u"３"_qs, II + II, I + B, I + B));
     row("fraction, equal lengths, root above only", "[r2:/1.5]",
         slotSet(rep(B, 3), H + R + u"２"_qs, u"１．５"_qs, rep(II, 3), H + I + B, rep(I, 3)));
     row("fraction, last of two roots counts", "[r1r2:/345]",
         slotSet(rep(B, 5), H + u"ｒ１"_qs + R + u"２"_qs, HH + u"３４５"_qs + HH, rep(II, 5),
-              rep(H, 6) + B, ""));
+                rep(H, 6) + B, ""));
     row("fraction parts take no commands", "[^+*./1234]5",
         slotSet(rep(B, 4) + u"５"_qs, u"＾＋＊．"_qs + I, u"１２３４"_qs + I, rep(II, 5), rep(I, 5),
-              rep(I, 5)));
+                rep(I, 5)));
     row("two fractions", "[1/2]+[3/4]",
         slotSet(B + u"＋"_qs + B, u"１"_qs + I + u"３"_qs, u"２"_qs + I + u"４"_qs, rep(II, 3),
-              rep(I, 3), rep(I, 3)));
+                rep(I, 3), rep(I, 3)));
     row("centring half column moves the whole slot", "[1/2]+[r2:/1.5]",
         slotSet(B + u"＋"_qs + rep(B, 3), H + u"１"_qs + I + R + u"２"_qs,
-              u"２"_qs + I + u"１．５"_qs, rep(II, 5), H + I + I + I + B, rep(I, 5)));
+                u"２"_qs + I + u"１．５"_qs, rep(II, 5), H + I + I + I + B, rep(I, 5)));
     row("bracket inside a fraction does not nest", "[[1/2]3]",
         slotSet(B + B + u"３"_qs, u"［１"_qs + I, H + u"２"_qs + H + I, rep(II, 3), I, I));
     row("empty fraction makes no column", "[/]", slotSet("", "", "", "", "", ""));
@@ -264,15 +265,15 @@ void TstTypesetter::questionNotation_data()
             slotSet(I + B, I + u"１"_qs, I + u"２"_qs, II + II, I + B, I), 11);
     rootRow("root over a fraction after two columns", "2+r[1/3]",
             slotSet(u"２＋"_qs + I + B, rep(I, 3) + u"１"_qs, rep(I, 3) + u"３"_qs, rep(II, 4),
-                  rep(I, 3) + B, rep(I, 3)),
+                    rep(I, 3) + B, rep(I, 3)),
             131);
     rootRow("root over a fraction after an exponent", "x^2+r[1/3]",
             slotSet(u"ｘ"_qs + I + u"＋"_qs + I + B, rep(I, 4) + u"１"_qs, rep(I, 4) + u"３"_qs,
-                  II + u"２"_qs + H + II + II + II, rep(I, 4) + B, rep(I, 4)),
+                    II + u"２"_qs + H + II + II + II, rep(I, 4) + B, rep(I, 4)),
             191, true);
     rootRow("root over a fraction after a fraction", "[1/2]+r[3/4]",
             slotSet(B + u"＋"_qs + I + B, u"１"_qs + I + I + u"３"_qs, u"２"_qs + I + I + u"４"_qs,
-                  rep(II, 4), I + I + I + B, rep(I, 3)),
+                    rep(II, 4), I + I + I + B, rep(I, 3)),
             131);
     rootRow("root over an unequal fraction", "r[12/3]",
             slotSet(I + B + B, I + u"１２"_qs, I + H + u"３"_qs + H, rep(II, 3), I + B + B, I), 11);
@@ -280,12 +281,12 @@ void TstTypesetter::questionNotation_data()
             slotSet(I + B + B, I + u"ｒ２"_qs, I + H + u"３"_qs + H, rep(II, 3), I + B + B, I), 11);
     rootRow("fraction after the rooted one is plain", "r[1/2]+[3/4]",
             slotSet(I + B + u"＋"_qs + B, I + u"１"_qs + I + u"３"_qs, I + u"２"_qs + I + u"４"_qs,
-                  rep(II, 4), I + B + I + I, rep(I, 3)),
+                    rep(II, 4), I + B + I + I, rep(I, 3)),
             11);
     rootRow("bracket counted once for the sign's place", "[1/2]+[1/2]+r[1/2]",
-            slotSet(B + u"＋"_qs + B + u"＋"_qs + I + B,
-                  u"１"_qs + I + u"１"_qs + I + I + u"１"_qs,
-                  u"２"_qs + I + u"２"_qs + I + I + u"２"_qs, rep(II, 6), rep(I, 5) + B, rep(I, 5)),
+            slotSet(B + u"＋"_qs + B + u"＋"_qs + I + B, u"１"_qs + I + u"１"_qs + I + I + u"１"_qs,
+                    u"２"_qs + I + u"２"_qs + I + I + u"２"_qs, rep(II, 6), rep(I, 5) + B,
+                    rep(I, 5)),
             491);
     row("final r leaves the large sign hidden", "2r", linear(u"２√"_qs, 2));
 
@@ -297,14 +298,13 @@ void TstTypesetter::questionNotation_data()
         slotSet(u"√［１２"_qs, I + rep(B, 3), rep(I, 4), rep(II, 4), rep(I, 4), rep(I, 4)));
     row("malformed: bad bracket inside an exponent", "x^[1",
         slotSet(u"ｘ"_qs + I + I, rep(I, 3), rep(I, 3), II + u"［"_qs + H + u"１"_qs + H, rep(I, 3),
-              rep(I, 3)),
+                rep(I, 3)),
         true);
     row("malformed: r ends the numerator", "[2r/3]",
         slotSet(B + B, u"２ｒ"_qs, H + u"３"_qs + H, II + II, "", ""));
     row("malformed: r ends the denominator", "[1/3r]",
         slotSet(B + B, H + u"１"_qs + H, u"３ｒ"_qs, II + II, "", ""));
-    row("malformed: r ends both equal parts", "[r/r]",
-        slotSet(B, u"ｒ"_qs, u"ｒ"_qs, II, I, I));
+    row("malformed: r ends both equal parts", "[r/r]", slotSet(B, u"ｒ"_qs, u"ｒ"_qs, II, I, I));
 }
 
 void TstTypesetter::questionNotation()
@@ -347,14 +347,14 @@ void TstTypesetter::answerNotation_data()
     row("operators as on the question side", "1/2-3", 0, linear(u"１÷２－３"_qs, 5));
     row("root with decimal closes with a half column", "r2.5:", 0,
         slotSet(u"√２.５"_qs + H, I + B + B + B, I + I + H + I + H, II + II + HH + II + HH,
-              I + I + H + I + H, I + I + H + I + H));
+                I + I + H + I + H, I + I + H + I + H));
     row("half-width brackets and point", "(1.5)", 0,
         slotSet(u"(１.５)"_qs, H + I + H + I + H, H + I + H + I + H, HH + II + HH + II + HH,
-              H + I + H + I + H, H + I + H + I + H),
+                H + I + H + I + H, H + I + H + I + H),
         1);
     row("brackets under a root share one bar", "r(2+3):", 0,
         slotSet(u"√(２＋３)"_qs, I + B + B + B + B, I + H + I + I + I + H,
-              II + HH + II + II + II + HH, I + H + I + I + I + H, I + H + I + I + I + H));
+                II + HH + II + II + II + HH, I + H + I + I + I + H, I + H + I + I + I + H));
     row("exponent before colon leaves the upper line out", "x^2:", 0,
         slotSet(u"ｘ"_qs + I + H, I + I, I + I + H, II + u"２"_qs + H + HH, I + I + H, I + I + H),
         0, true);
@@ -362,18 +362,18 @@ void TstTypesetter::answerNotation_data()
         slotSet(u"√３×√５"_qs, I + B + B + I + B, rep(I, 5), rep(II, 5), rep(I, 5), rep(I, 5)));
     row("r before a fraction is a run root", "r[1/2]3:", 0,
         slotSet(R + B + u"３"_qs, I + u"１"_qs + B, I + u"２"_qs + I, rep(II, 3), rep(I, 3),
-              rep(I, 3)));
+                rep(I, 3)));
     row("fraction with a root in the numerator", "[r2:/3]", 0,
         slotSet(rep(B, 3), H + R + u"２"_qs, HH + u"３"_qs + HH, rep(II, 3), rep(H, 3) + B, ""));
     row("overline over an exponent", "r2^3:", 0,
         slotSet(u"√２"_qs + I + H, I + B + B, I + I + I + H, II + II + u"３"_qs + H + HH,
-              I + I + I + H, I + I + I + H));
+                I + I + I + H, I + I + I + H));
     row("colon with a decimal from the question", "1:", 1,
         slotSet(u"１"_qs + H, I, I + H, II + HH, I + H, I + H));
     row("colon without a decimal", "1:", 0, linear(u"１"_qs, 1));
     row("only the first colon after a point", ".5:1:", 0,
         slotSet(u".５"_qs + H + u"１"_qs, H + I + I, H + I + H + I, HH + II + HH + II,
-              H + I + H + I, H + I + H + I));
+                H + I + H + I, H + I + H + I));
     row("point without a colon stays seen", "0.5", 0,
         slotSet(u"０.５"_qs, I + H + I, I + H + I, II + HH + II, I + H + I, I + H + I), 1);
     row("malformed: bracket under a run root", "r[1", 0,
@@ -443,16 +443,16 @@ void TstTypesetter::plainText_data()
             trimmed);
     };
 
-    both("wide, 14 characters on one line", wide14, LineKind::WideText, {{mainLine, wide14}},
-         false, wide14);
+    both("wide, 14 characters on one line", wide14, LineKind::WideText, {{mainLine, wide14}}, false,
+         wide14);
     both("wide, 15 characters split after 14", wide14 + u"そ"_qs, LineKind::WideText,
          {{upperLine, wide14}, {lowerLine, H + u"そ"_qs}}, false, wide14 + u"そ"_qs);
     both("marked, 29 characters on one line", marked29, LineKind::MarkedText,
          {{mainLine, marked29}}, false, marked29);
     both("marked, 30 characters split after 29", marked29 + "3", LineKind::MarkedText,
          {{upperLine, marked29}, {lowerLine, H + "3"}}, false, marked29 + "3");
-    both("ideographic space splits a short line", u"問１"_qs + I + u"答えよ"_qs,
-         LineKind::WideText, {{upperLine, u"問１"_qs}, {lowerLine, I + u"答えよ"_qs}}, false,
+    both("ideographic space splits a short line", u"問１"_qs + I + u"答えよ"_qs, LineKind::WideText,
+         {{upperLine, u"問１"_qs}, {lowerLine, I + u"答えよ"_qs}}, false,
          u"問１"_qs + I + u"答えよ"_qs);
     both("leading ideographic space leaves the upper line empty", I + u"はじめ"_qs,
          LineKind::WideText, {{upperLine, ""}, {lowerLine, I + u"はじめ"_qs}}, false,
@@ -481,9 +481,8 @@ void TstTypesetter::plainText_data()
          {{mainLine, u"ｘの値"_qs}}, false, u"ｘの値"_qs);
     row("notation line is never trimmed", " 1 ", LineKind::Notation, false,
         linear(I + u"１"_qs + I, 3), false, " 1 ");
-    row("answer slot 0 keeps its blank beside a split", wide14 + u"そ"_qs, LineKind::WideText,
-        true, on(on(primedAnswer, upperLine, wide14), lowerLine, H + u"そ"_qs), false,
-        wide14 + u"そ"_qs);
+    row("answer slot 0 keeps its blank beside a split", wide14 + u"そ"_qs, LineKind::WideText, true,
+        on(on(primedAnswer, upperLine, wide14), lowerLine, H + u"そ"_qs), false, wide14 + u"そ"_qs);
 }
 
 void TstTypesetter::plainText()
@@ -523,16 +522,17 @@ void TstTypesetter::decimalCarriesToAnswer_data()
     QTest::addColumn<int>("decimalSeen");
 
     QTest::newRow("point in the question gives the colon a column")
-            << "0.5" << LineKind::Notation << "1:" << I + u"１"_qs + H << 0;
-    QTest::newRow("no point, no column") << "1+2" << LineKind::Notation << "1:" << I + u"１"_qs << 0;
+        << "0.5" << LineKind::Notation << "1:" << I + u"１"_qs + H << 0;
+    QTest::newRow("no point, no column")
+        << "1+2" << LineKind::Notation << "1:" << I + u"１"_qs << 0;
     QTest::newRow("point inside a fraction is not read")
-            << "[0.5/2]" << LineKind::Notation << "1:" << I + u"１"_qs << 0;
+        << "[0.5/2]" << LineKind::Notation << "1:" << I + u"１"_qs << 0;
     QTest::newRow("plain question line clears the flag")
-            << "0.5" << LineKind::MarkedText << "1:" << I + u"１"_qs << 0;
+        << "0.5" << LineKind::MarkedText << "1:" << I + u"１"_qs << 0;
     QTest::newRow("only the first colon gains the column")
-            << "0.5" << LineKind::Notation << "1:2:" << I + u"１"_qs + H + u"２"_qs << 0;
+        << "0.5" << LineKind::Notation << "1:2:" << I + u"１"_qs + H + u"２"_qs << 0;
     QTest::newRow("flag survives an answer without colon")
-            << "0.5" << LineKind::Notation << "1" << I + u"１"_qs << 1;
+        << "0.5" << LineKind::Notation << "1" << I + u"１"_qs << 1;
 }
 
 void TstTypesetter::decimalCarriesToAnswer()
@@ -575,11 +575,11 @@ void TstTypesetter::questionEntryResetsEverything()
     typesetQuestion(display, currentText, LineKind::Notation);
     currentText = u"4";
     typesetAnswer(display, currentText, LineKind::Notation);
-    QCOMPARE(display.rootSign, (RootSignValue{true, 11 + 60 * 4}));
+    QCOMPARE(display.rootSign, (RootSignValue {true, 11 + 60 * 4}));
 
     currentText = u"問題";
     typesetQuestion(display, currentText, LineKind::WideText);
-    QCOMPARE(display.rootSign, RootSignValue{});
+    QCOMPARE(display.rootSign, RootSignValue {});
     QCOMPARE(display.rootSign.left, 11);
     QCOMPARE(display.decimalSeen, 0);
     QCOMPARE(display.rootOverFraction, 0);
@@ -593,21 +593,24 @@ void TstTypesetter::diagnostics_data()
     QTest::addColumn<bool>("questionSide");
     QTest::addColumn<QStringList>("issues");
 
-    QTest::newRow("well-formed line") << "x^2+[r2:/3]-r5:" << true << QStringList{};
-    QTest::newRow("bracket without slash") << "[12" << true << QStringList{"MalformedFraction@1"};
+    QTest::newRow("well-formed line") << "x^2+[r2:/3]-r5:" << true << QStringList {};
+    QTest::newRow("bracket without slash") << "[12" << true << QStringList {"MalformedFraction@1"};
     QTest::newRow("closing bracket before slash")
-            << "2+[1]/2]" << true << QStringList{"MalformedFraction@3"};
-    QTest::newRow("r ends the numerator") << "[2r/3]" << true << QStringList{"RootAtEndOfPart@3"};
-    QTest::newRow("r ends the denominator") << "[1/3r]" << true << QStringList{"RootAtEndOfPart@5"};
-    QTest::newRow("under the large sign parts hold no roots") << "r[2r/3]" << true << QStringList{};
+        << "2+[1]/2]" << true << QStringList {"MalformedFraction@3"};
+    QTest::newRow("r ends the numerator") << "[2r/3]" << true << QStringList {"RootAtEndOfPart@3"};
+    QTest::newRow("r ends the denominator")
+        << "[1/3r]" << true << QStringList {"RootAtEndOfPart@5"};
+    QTest::newRow("under the large sign parts hold no roots")
+        << "r[2r/3]" << true << QStringList {};
     QTest::newRow("answer side reads r[ as a run root")
-            << "r[2r/3]" << false << QStringList{"UnclosedRoot@1", "RootAtEndOfPart@4"};
-    QTest::newRow("root left open") << "1+r2" << true << QStringList{"UnclosedRoot@3"};
+        << "r[2r/3]" << false << QStringList {"UnclosedRoot@1", "RootAtEndOfPart@4"};
+    QTest::newRow("root left open") << "1+r2" << true << QStringList {"UnclosedRoot@3"};
     QTest::newRow("r before a bad bracket")
-            << "r[12" << true << QStringList{"UnclosedRoot@1", "MalformedFraction@2"};
-    QTest::newRow("caret at the end") << "x^" << true << QStringList{"TrailingCaret@2"};
-    QTest::newRow("caret before a bracket only") << "x^(" << true << QStringList{"TrailingCaret@2"};
-    QTest::newRow("r at the end") << "2r" << false << QStringList{"TrailingRoot@2"};
+        << "r[12" << true << QStringList {"UnclosedRoot@1", "MalformedFraction@2"};
+    QTest::newRow("caret at the end") << "x^" << true << QStringList {"TrailingCaret@2"};
+    QTest::newRow("caret before a bracket only")
+        << "x^(" << true << QStringList {"TrailingCaret@2"};
+    QTest::newRow("r at the end") << "2r" << false << QStringList {"TrailingRoot@2"};
 }
 
 void TstTypesetter::diagnostics()
@@ -628,8 +631,8 @@ void TstTypesetter::longLinesStayLinear_data()
     // A scan per "[" or per "r[" from the start of the line would take minutes here.
     QTest::newRow("stray brackets") << "[" << 200000 << 200000 << 11;
     QTest::newRow("brackets never closed") << "[1/" << 100000 << 300000 << 11;
-    QTest::newRow("roots over fractions") << "r[1/2]" << 50000 << 100000
-                                          << 11 + 60 * (6 * 49999 - 4);
+    QTest::newRow("roots over fractions")
+        << "r[1/2]" << 50000 << 100000 << 11 + 60 * (6 * 49999 - 4);
 }
 
 void TstTypesetter::longLinesStayLinear()

@@ -22,10 +22,9 @@ void checkDiagnostics(const std::uint8_t *data, std::size_t size)
         KAZUMIRU_FUZZ_REQUIRE(issue.position >= 1);
         KAZUMIRU_FUZZ_REQUIRE(static_cast<std::size_t>(issue.position) <= line.size());
     }
-    KAZUMIRU_FUZZ_REQUIRE(std::is_sorted(issues.begin(), issues.end(),
-                                         [](const NotationIssue &a, const NotationIssue &b) {
-                                             return a.position < b.position;
-                                         }));
+    KAZUMIRU_FUZZ_REQUIRE(std::is_sorted(
+        issues.begin(), issues.end(),
+        [](const NotationIssue &a, const NotationIssue &b) { return a.position < b.position; }));
     KAZUMIRU_FUZZ_REQUIRE(std::adjacent_find(issues.begin(), issues.end()) == issues.end());
     // The pass keeps no state between calls: a second reading lists the same issues.
     KAZUMIRU_FUZZ_REQUIRE(diagnoseNotation(line, questionSide) == issues);

@@ -26,8 +26,8 @@ void checkChecker(const std::uint8_t *data, std::size_t size);
 
 } // namespace kazumiru::fuzz
 
-#define KAZUMIRU_FUZZ_REQUIRE(condition)                                                       \
-    do {                                                                                       \
-        if (!(condition))                                                                      \
-            ::kazumiru::fuzz::fail(#condition, __FILE__, __LINE__);                            \
+#define KAZUMIRU_FUZZ_REQUIRE(condition)                                                           \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            ::kazumiru::fuzz::fail(#condition, __FILE__, __LINE__);                                \
     } while (false)

@@ -47,7 +47,7 @@ int main(int argc, char **argv)
         }
         for (const fs::path &input : inputs) {
             std::ifstream stream(input, std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(stream), {}};
+            const std::vector<char> bytes {std::istreambuf_iterator<char>(stream), {}};
             // Named first, so that a failed check or a sanitizer report shows which input.
             std::fprintf(stderr, "%s\n", input.c_str());
             target.check(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());

@@ -30,7 +30,7 @@ bool rootSignPlaced(const RootSignValue &sign, std::size_t length)
         return sign.left == rootSignStartLeft;
     const long long left = sign.left;
     return left >= rootSignStartLeft - 3 * 60
-            && left <= rootSignStartLeft + 60 * static_cast<long long>(length);
+        && left <= rootSignStartLeft + 60 * static_cast<long long>(length);
 }
 
 } // namespace
