@@ -16,7 +16,7 @@ constexpr long memoryBoundKb = 64 * 1024;
 
 long maxRssKb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -98,28 +98,27 @@ void TestBadInput::badFiles_data()
 {
     // What the row does to the grade folder "中１"; the file it selects is "bad.txt".
     QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("message");     // "エラー" box rather than a display
-    QTest::addColumn<QString>("title");    // start of the question panel's main or upper line
+    QTest::addColumn<bool>("message"); // "エラー" box rather than a display
+    QTest::addColumn<QString>("title"); // start of the question panel's main or upper line
     QTest::addColumn<QString>("countHeader");
 
     QTest::newRow("random bytes") << u"random"_qs << false << QString() << u"全"_qs;
-    QTest::newRow("10 MB in one line") << u"hugeLine"_qs << false << u"ｘｘｘ"_qs
-                                       << u"全-1 問"_qs;
-    QTest::newRow("100 000 short lines") << u"manyLines"_qs << false << u"題名"_qs
-                                         << u"全 99 問"_qs;
-    QTest::newRow("invalid code page 932") << u"badCp932"_qs << false << u"題名\uFFFD"_qs
-                                           << u"全 0 問"_qs;
+    QTest::newRow("10 MB in one line") << u"hugeLine"_qs << false << u"ｘｘｘ"_qs << u"全-1 問"_qs;
+    QTest::newRow("100 000 short lines")
+        << u"manyLines"_qs << false << u"題名"_qs << u"全 99 問"_qs;
+    QTest::newRow("invalid code page 932")
+        << u"badCp932"_qs << false << u"題名\uFFFD"_qs << u"全 0 問"_qs;
     QTest::newRow("NUL bytes") << u"nul"_qs << false << u"題名"_qs << u"全 0 問"_qs;
     // The loader reads UTF-16 by its byte-order mark: the title shows as written.
-    QTest::newRow("UTF-16 with byte-order mark") << u"utf16"_qs << false << u"題名"_qs
-                                                 << u"全 0 問"_qs;
+    QTest::newRow("UTF-16 with byte-order mark")
+        << u"utf16"_qs << false << u"題名"_qs << u"全 0 問"_qs;
     QTest::newRow("empty file") << u"empty"_qs << false << QString() << u"全-1 問"_qs;
-    QTest::newRow("deleted between listing and load") << u"deleted"_qs << true << QString()
-                                                      << QString();
+    QTest::newRow("deleted between listing and load")
+        << u"deleted"_qs << true << QString() << QString();
     QTest::newRow("no read permission") << u"unreadable"_qs << true << QString() << QString();
     QTest::newRow("folder named x.txt") << u"folder"_qs << true << QString() << QString();
-    QTest::newRow("grade folder deleted while listed") << u"gradeGone"_qs << true << QString()
-                                                       << QString();
+    QTest::newRow("grade folder deleted while listed")
+        << u"gradeGone"_qs << true << QString() << QString();
 }
 
 void TestBadInput::badFiles()
