@@ -22,12 +22,7 @@
 
 namespace kazumiru::test {
 
-// Problem k of a generated set: question "問k", answer "答k" (plain wide text).
-inline QString questionText(int k)
-{
-    return u"問"_qs + QString::number(k);
-}
-
+// A set of lineCount lines: the title pair "題名" / "副題", then "問k" asks and "答k" answers.
 inline QStringList problemLines(int lineCount)
 {
     QStringList lines;
