@@ -427,12 +427,20 @@ QWidget *MainWindow::widgetFor(Control control) const
 
 void MainWindow::setControlEnabled(Control control, bool enabled)
 {
-    widgetFor(control)->setEnabled(enabled);
+    QWidget *w = widgetFor(control);
+    // A run disables the load button that was just clicked; the focus goes to the display
+    // panel, not on to the count box, where a remote's keys would be typed into the text.
+    if (!enabled && w->hasFocus())
+        Picture1->setFocus();
+    w->setEnabled(enabled);
 }
 
 void MainWindow::setControlVisible(Control control, bool visible)
 {
-    widgetFor(control)->setVisible(visible);
+    QWidget *w = widgetFor(control);
+    if (!visible && w->hasFocus())
+        Picture1->setFocus();
+    w->setVisible(visible);
 }
 
 void MainWindow::setResumeCaption(const QString &caption)

@@ -51,8 +51,10 @@ bool MainWindow::presenterKey(QWidget *target, QKeyEvent *key)
         return true;
     }
 
-    // While the count box is being typed in, everything else is the text field's.
-    if (target == Combo2 || target == Combo2->lineEdit())
+    // While the count box is being typed in, the keys its text field needs are the field's;
+    // a remote's page keys are not among them.
+    const bool inCountBox = target == Combo2 || target == Combo2->lineEdit();
+    if (inCountBox && k != Qt::Key_PageUp && k != Qt::Key_PageDown)
         return false;
 
     QPushButton *control = nullptr;

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void keysOfUnusableControlsDoNothing();
     void noNestedRunFromAKey();
     void countBoxKeepsItsKeys();
+    void focusLeavesTheLoadButtonForThePanel();
     void focusedButtonNotPressedTwice();
     void fullScreen();
 };
@@ -116,6 +117,35 @@ void TestPresenterKeys::countBoxKeepsItsKeys()
     w.Command1->click();
     QCOMPARE(w.Combo2->currentText(), u"25 2.5b"_qs);
     QCOMPARE(w.Combo2->lineEdit()->cursorPosition(), 6);
+}
+
+// Loading with a click leaves the focus on the load button, which the run then disables: the
+// focus must go to the panel, not on to the count box, or the remote's keys type into it.
+void TestPresenterKeys::focusLeavesTheLoadButtonForThePanel()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.load(problemLines(10));
+    w.activateWindow();
+    w.Command6->setFocus();
+    QTRY_VERIFY(w.Command6->hasFocus());
+    bool paused = false;
+    QString caption;
+    f.clock.at(1000, [&] {
+        QVERIFY(w.Picture1->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        paused = w.drill().tomaru == 1;
+        // Page keys step even from the count box, which has no use for them.
+        w.Combo2->setFocus();
+        QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_PageDown);
+        caption = w.Label7->text();
+        QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_Escape);
+        w.Command3->click();
+    });
+    QTest::keyClick(w.Command6, Qt::Key_F5);
+    QVERIFY(paused);
+    QCOMPARE(caption, u"第 3問から"_qs);
+    QCOMPARE(w.Combo2->currentText(), u"すべて"_qs);
 }
 
 void TestPresenterKeys::focusedButtonNotPressedTwice()
