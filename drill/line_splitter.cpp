@@ -1,0 +1,172 @@
+#include "line_splitter.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kazumiru {
+
+namespace {
+
+constexpr char16_t replacementCharacter = u'\uFFFD';
+
+// Raw bytes kept of one line while reading: every encoding read here spends at most 4 bytes
+// per UTF-16 unit, so this always holds more than maxLineLength units of text.
+constexpr qsizetype rawLineLimit = 4 * qsizetype(maxLineLength);
+
+} // namespace
+
+void LineSplitter::feed(const char *data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size && !done(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (stage == Stage::Header) {
+            header.append(char(byte));
+            if (header.size() == 3)
+                chooseFormat();
+        } else {
+            take(byte);
+        }
+    }
+}
+
+ProblemFile LineSplitter::finish(bool complete)
+{
+    if (stage == Stage::Header)
+        chooseFormat();
+    if (oddByte) {
+        if (rawLines.size() == maxFileLines) {
+            moreLines = true;
+        } else {
+            append(pendingByte); // half a unit: decoded as a replacement
+        }
+        oddByte = false;
+    }
+    if (complete && rawLines.size() < maxFileLines && current.started())
+        endLine();
+
+    ProblemFile file;
+    file.encoding = encoding();
+    file.moreLines = moreLines;
+    for (const RawLine &line : std::as_const(rawLines)) {
+        int replaced = 0;
+        bool cut = line.overflow;
+        QString text = decodeLine(line.bytes, file.encoding, maxLineLength, replaced);
+        if (text.size() > maxLineLength) {
+            qsizetype keep = maxLineLength;
+            // Never leave half a surrogate pair behind.
+            if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+                --keep;
+            text.truncate(keep);
+            cut = true;
+        }
+        // Code page 932 has no U+FFFD of its own: every one in the kept text is a
+        // replacement, and those beyond a cut are not counted.
+        if (file.encoding == FileEncoding::Cp932)
+            replaced = int(std::count(text.cbegin(), text.cend(), QChar(replacementCharacter)));
+        file.lines.append(text);
+        file.replacedSequences.append(replaced);
+        file.cut.append(cut);
+    }
+    return file;
+}
+
+void LineSplitter::chooseFormat()
+{
+    const QByteArray seen = std::exchange(header, {});
+    qsizetype skip = 0;
+    if (seen.startsWith("\xEF\xBB\xBF")) {
+        format = Format::Utf8Bom;
+        skip = 3;
+    } else if (seen.startsWith("\xFF\xFE")) {
+        format = Format::Utf16LE;
+        skip = 2;
+    } else if (seen.startsWith("\xFE\xFF")) {
+        format = Format::Utf16BE;
+        skip = 2;
+    }
+    stage = Stage::Lines;
+    for (qsizetype i = skip; i < seen.size(); ++i)
+        take(static_cast<unsigned char>(seen.at(i)));
+}
+
+void LineSplitter::take(unsigned char byte)
+{
+    if (!wide()) {
+        takeUnit(byte, byte, 0);
+        return;
+    }
+    if (!oddByte) {
+        pendingByte = byte;
+        oddByte = true;
+        return;
+    }
+    oddByte = false;
+    const char16_t unit = format == Format::Utf16BE ? char16_t(pendingByte << 8 | byte)
+                                                    : char16_t(byte << 8 | pendingByte);
+    takeUnit(unit, pendingByte, byte);
+}
+
+// One code unit (a byte, or a UTF-16 unit) with the raw bytes it came from.
+void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char second)
+{
+    if (afterCarriageReturn) {
+        afterCarriageReturn = false;
+        if (unit == u'\n') {
+            checkUtf8(first);
+            return;
+        }
+    }
+    if (rawLines.size() == maxFileLines) {
+        moreLines = true;
+        stage = Stage::Done;
+        return;
+    }
+    if (!wide())
+        checkUtf8(first);
+    if (unit == u'\r') {
+        endLine();
+        afterCarriageReturn = true;
+    } else if (unit == u'\n') {
+        endLine();
+    } else {
+        append(first);
+        if (wide())
+            append(second);
+    }
+}
+
+void LineSplitter::append(unsigned char byte)
+{
+    if (current.bytes.size() < rawLineLimit)
+        current.bytes.append(char(byte));
+    else
+        current.overflow = true;
+}
+
+void LineSplitter::endLine()
+{
+    rawLines.append(std::exchange(current, {}));
+}
+
+void LineSplitter::checkUtf8(unsigned char byte)
+{
+    if (format == Format::Bytes)
+        utf8.feed(byte);
+}
+
+FileEncoding LineSplitter::encoding() const
+{
+    switch (format) {
+    case Format::Utf8Bom:
+        return FileEncoding::Utf8Bom;
+    case Format::Utf16LE:
+        return FileEncoding::Utf16LE;
+    case Format::Utf16BE:
+        return FileEncoding::Utf16BE;
+    case Format::Bytes:
+        break;
+    }
+    return utf8.valid() ? FileEncoding::Utf8 : FileEncoding::Cp932;
+}
+
+} // namespace kazumiru

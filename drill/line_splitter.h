@@ -1,0 +1,55 @@
+#pragma once
+
+#include "decoding.h"
+#include "problem_file.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace kazumiru {
+
+// Splits a problem file into raw lines as its bytes arrive, in pieces of any size, and decodes
+// them once the encoding is known. The same machine serves a file read from disk and bytes
+// already in memory.
+class LineSplitter
+{
+public:
+    // Consumes bytes until maxFileLines lines are complete and it is known that more follows.
+    void feed(const char *data, qsizetype size);
+    bool done() const { return stage == Stage::Done; }
+    // complete is false after a read error: a line cut off by it is dropped.
+    ProblemFile finish(bool complete = true);
+
+private:
+    enum class Stage { Header, Lines, Done };
+    enum class Format { Bytes, Utf8Bom, Utf16LE, Utf16BE };
+
+    struct RawLine
+    {
+        QByteArray bytes;
+        bool overflow = false; // bytes beyond the raw line limit were thrown away
+        bool started() const { return !bytes.isEmpty() || overflow; }
+    };
+
+    void chooseFormat();
+    bool wide() const { return format == Format::Utf16LE || format == Format::Utf16BE; }
+    void take(unsigned char byte);
+    void takeUnit(char16_t unit, unsigned char first, unsigned char second);
+    void append(unsigned char byte);
+    void endLine();
+    void checkUtf8(unsigned char byte);
+    FileEncoding encoding() const;
+
+    Stage stage = Stage::Header;
+    Format format = Format::Bytes;
+    QByteArray header;
+    QList<RawLine> rawLines;
+    RawLine current;
+    bool afterCarriageReturn = false;
+    bool moreLines = false;
+    bool oddByte = false;
+    unsigned char pendingByte = 0;
+    Utf8Validator utf8;
+};
+
+} // namespace kazumiru
