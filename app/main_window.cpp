@@ -4,6 +4,7 @@
 #include "display_panel.h"
 #include "fonts.h"
 #include "run_clock.h"
+#include "run_random.h"
 #include "slot_label.h"
 
 #include <QApplication>
@@ -19,11 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 namespace kazumiru {
 
@@ -109,11 +108,7 @@ MainWindow::MainWindow(WindowServices given) : services(std::move(given))
         services.beeper = ownBeeper.get();
     }
     if (!services.random) {
-        // Seeded from the time of day, as every start shuffles differently.
-        auto engine = std::make_shared<std::mt19937_64>(
-            std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
-        services.random
-            = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+        services.random = uniformRandom(timeSeed());
     }
     if (!services.endProgram) {
         services.endProgram = [] {

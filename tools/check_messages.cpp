@@ -1,6 +1,5 @@
 #include "check_messages.h"
 
-#include <QByteArray>
 #include <QtGlobal>
 
 #include <array>
@@ -194,16 +193,6 @@ Exit status: 0 no error, 1 any error, 2 bad usage.
 )";
 
 } // namespace
-
-Language environmentLanguage()
-{
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty())
-            return value.startsWith("en") ? Language::English : Language::Japanese;
-    }
-    return Language::Japanese;
-}
 
 QString text(Message message, Language language)
 {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tool_language.h"
+
 #include <QString>
 
 namespace kazumiru::check {
 
-enum class Language { Japanese, English };
-
-// Japanese unless the messages locale (LC_ALL, then LC_MESSAGES, then LANG) is English.
-Language environmentLanguage();
+using kazumiru::environmentLanguage;
+using kazumiru::Language;
 
 enum class Message {
     CannotOpen,

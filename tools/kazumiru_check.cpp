@@ -77,11 +77,8 @@ std::optional<UsageError> parse(const QStringList &arguments, Options &options)
             const std::optional<QString> language = takeValue();
             if (!language)
                 return UsageError {Message::MissingArgument, name};
-            if (*language == u"ja"_qs)
-                options.language = Language::Japanese;
-            else if (*language == u"en"_qs)
-                options.language = Language::English;
-            else
+            options.language = kazumiru::languageNamed(*language);
+            if (!options.language)
                 return UsageError {Message::BadLanguage, *language};
         } else if (name == u"--png"_qs) {
             const std::optional<QString> folder = takeValue();

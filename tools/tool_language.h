@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace kazumiru {
+
+// The language of a command-line tool's messages and help.
+enum class Language { Japanese, English };
+
+// Japanese unless the messages locale (LC_ALL, then LC_MESSAGES, then LANG) is English.
+Language environmentLanguage();
+
+// The value of --lang: "ja" or "en"; anything else is no language.
+std::optional<Language> languageNamed(const QString &name);
+
+} // namespace kazumiru
