@@ -146,8 +146,8 @@ void SlotLabel::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(x, ascent + bar.top(), cell, barHeight), ink);
         } else if (c == rootChar) {
             // The sign's ink ends at its cell's right edge, where the overline begins.
-            const QRectF ink = metrics.boundingRect(c);
-            painter.drawText(QPointF(x + cell - ink.right(), ascent), QString(c));
+            const QRectF glyph = metrics.boundingRect(c);
+            painter.drawText(QPointF(x + cell - glyph.right(), ascent), QString(c));
         } else if (c != u' ' && c != u'\u3000') {
             const double advance = metrics.horizontalAdvance(c);
             painter.drawText(QPointF(x + (cell - advance) / 2, ascent), QString(c));

@@ -45,7 +45,7 @@ double cpuSeconds()
 class TimedWindow : public MainWindow
 {
 public:
-    explicit TimedWindow(std::vector<int> speeds) : speeds(std::move(speeds)) { }
+    explicit TimedWindow(std::vector<int> perProblem) : speeds(std::move(perProblem)) { }
 
     void showLines(const DisplayValue &display) override
     {

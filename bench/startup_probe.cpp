@@ -33,7 +33,7 @@ using namespace kazumiru::bench;
 class FirstFrame : public QObject
 {
 public:
-    explicit FirstFrame(std::function<void(std::int64_t)> done) : done(std::move(done)) { }
+    explicit FirstFrame(std::function<void(std::int64_t)> onFrame) : done(std::move(onFrame)) { }
 
     bool eventFilter(QObject *, QEvent *event) override
     {

@@ -21,8 +21,8 @@ QString gradeFolderName(int index)
     return index >= 0 && index < gradeCount ? names[index] : QString();
 }
 
-Drill::Drill(DrillView &view, RunClock &clock, Beeper &beeper, std::function<double()> random)
-    : view(view), clock(clock), beeper(beeper), random(std::move(random))
+Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::function<double()> draw)
+    : view(shownOn), clock(timedBy), beeper(beepsOn), random(std::move(draw))
 {
 }
 

@@ -21,26 +21,30 @@ long maxRssKb()
     return usage.ru_maxrss;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Writes the same piece over and over, so that a large file never sits in the test's memory.
-void writeRepeated(const QString &path, const QByteArray &head, const QByteArray &piece,
+bool writeRepeated(const QString &path, const QByteArray &head, const QByteArray &piece,
                    qint64 times)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(head);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
     QByteArray block;
     const qint64 perBlock = std::max<qint64>(1, (256 * 1024) / piece.size());
     for (qint64 i = 0; i < perBlock; ++i)
         block += piece;
-    for (qint64 written = 0; written < times; written += perBlock)
-        file.write(times - written >= perBlock ? block : piece.repeated(times - written));
+    for (qint64 written = 0; written < times; written += perBlock) {
+        const QByteArray next
+            = times - written >= perBlock ? block : piece.repeated(times - written);
+        if (file.write(next) != next.size())
+            return false;
+    }
+    return true;
 }
 
 QByteArray randomBytes(int size)
@@ -135,24 +139,24 @@ void TestBadInput::badFiles()
     const long before = maxRssKb();
 
     if (input == u"random") {
-        writeFile(path, randomBytes(64 * 1024));
+        QVERIFY(writeFile(path, randomBytes(64 * 1024)));
     } else if (input == u"hugeLine") {
-        writeRepeated(path, {}, "x", 10 * 1024 * 1024);
+        QVERIFY(writeRepeated(path, {}, "x", 10 * 1024 * 1024));
     } else if (input == u"manyLines") {
-        writeRepeated(path, "題名\r\n", "1+2\r\n", 100'000);
+        QVERIFY(writeRepeated(path, "題名\r\n", "1+2\r\n", 100'000));
     } else if (input == u"badCp932") {
         // "題名", then a lead byte with a bad trail, a lone trail byte and an unused lead.
-        writeFile(path, "\x91\xe8\x96\xbc\x81\x20\x80\xfd\r\n\x96\xe2\r\n");
+        QVERIFY(writeFile(path, "\x91\xe8\x96\xbc\x81\x20\x80\xfd\r\n\x96\xe2\r\n"));
     } else if (input == u"nul") {
-        writeFile(path, QByteArray("題名\0\0x\r\n\0\r\n", 14));
+        QVERIFY(writeFile(path, QByteArray("題名\0\0x\r\n\0\r\n", 14)));
     } else if (input == u"utf16") {
         QByteArray bytes("\xff\xfe");
         const QString text = u"題名\r\n副題\r\n"_qs;
         bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        writeFile(path, bytes);
+        QVERIFY(writeFile(path, bytes));
     } else if (input == u"empty" || input == u"deleted" || input == u"unreadable"
                || input == u"gradeGone") {
-        writeFile(path, input == u"empty" ? QByteArray() : QByteArray("題名\r\n"));
+        QVERIFY(writeFile(path, input == u"empty" ? QByteArray() : QByteArray("題名\r\n")));
     } else if (input == u"folder") {
         QVERIFY(QDir(grade).mkpath(u"x.txt"_qs));
     }
@@ -206,7 +210,7 @@ void TestBadInput::badFiles()
     // The window goes on as before: a good file loads.
     QVERIFY(QDir(grade).mkpath(u"."_qs));
     BoxWatch none;
-    f.load(goodSet);
+    QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
     QCOMPARE(w.mon[0]->text(), u"題名"_qs);
     QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
@@ -232,7 +236,7 @@ void TestBadInput::badCounts()
 
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load(goodSet);
+    QVERIFY(f.load(goodSet));
     const long before = maxRssKb();
     int waits = 0;
     f.clock.onWait = [&waits](qint64) { ++waits; };
@@ -244,7 +248,7 @@ void TestBadInput::badCounts()
 
     f.clock.onWait = {};
     BoxWatch none;
-    f.load(goodSet);
+    QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
     QCOMPARE(w.mon[0]->text(), u"題名"_qs);
 }

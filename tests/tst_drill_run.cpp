@@ -118,7 +118,7 @@ void TestDrillRun::sequentialRun()
     QFETCH(QStringList, shown);
 
     WindowFixture f;
-    f.load(wideSet(lineCount));
+    QVERIFY(f.load(wideSet(lineCount)));
     Recorder r;
     r.attach(f);
     f.window->Combo2->setEditText(count);
@@ -132,7 +132,7 @@ void TestDrillRun::sequentialRun()
 void TestDrillRun::runHeadersAndTimes()
 {
     WindowFixture f;
-    f.load(wideSet(22));
+    QVERIFY(f.load(wideSet(22)));
     MainWindow &w = *f.window;
     QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
     QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled() && !w.Command3->isEnabled());
@@ -164,7 +164,7 @@ void TestDrillRun::runHeadersAndTimes()
 void TestDrillRun::switchesDuringWait()
 {
     WindowFixture f;
-    f.load(wideSet(10));
+    QVERIFY(f.load(wideSet(10)));
     MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
@@ -202,7 +202,7 @@ void TestDrillRun::countEdges()
     QFETCH(QString, countHeader);
 
     WindowFixture f;
-    f.load(wideSet(22));
+    QVERIFY(f.load(wideSet(22)));
     MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
@@ -239,7 +239,7 @@ void TestDrillRun::randomRunOrders()
     for (int seed = 0; seed < 60 && seen.size() < orders; ++seed) {
         auto engine = std::make_shared<std::mt19937>(seed);
         WindowFixture f([engine] { return std::uniform_real_distribution<>(0, 1)(*engine); });
-        f.load(wideSet(lineCount));
+        QVERIFY(f.load(wideSet(lineCount)));
         Recorder r;
         r.attach(f);
         f.window->Check1->setChecked(false);
@@ -255,7 +255,7 @@ void TestDrillRun::randomRunsBuildOnEachOther()
     // Draws alternate 0 and 0.6: with two problems every swap exchanges them, 21 times.
     auto flip = std::make_shared<int>(0);
     WindowFixture f([flip] { return (*flip)++ % 2 == 0 ? 0.0 : 0.6; });
-    f.load(wideSet(6));
+    QVERIFY(f.load(wideSet(6)));
     f.window->Check1->setChecked(false);
     Recorder r;
     r.attach(f);
@@ -308,7 +308,7 @@ void TestDrillRun::pauseAndStep()
     QFETCH(QStringList, shown);
 
     WindowFixture f;
-    f.load(wideSet(22));
+    QVERIFY(f.load(wideSet(22)));
     MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
@@ -335,7 +335,7 @@ void TestDrillRun::pauseAndStep()
 void TestDrillRun::longPauseEndsWaitAtResume()
 {
     WindowFixture f;
-    f.load(wideSet(22));
+    QVERIFY(f.load(wideSet(22)));
     MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
@@ -351,7 +351,7 @@ void TestDrillRun::longPauseEndsWaitAtResume()
 void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
 {
     WindowFixture f;
-    f.load(wideSet(8));
+    QVERIFY(f.load(wideSet(8)));
     MainWindow &w = *f.window;
     w.Combo2->setEditText(u"0"_qs);
     w.Command1->click();
@@ -377,7 +377,7 @@ void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
 void TestDrillRun::nestedRun()
 {
     WindowFixture f;
-    f.load(wideSet(8));
+    QVERIFY(f.load(wideSet(8)));
     MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
@@ -395,7 +395,7 @@ void TestDrillRun::nestedRun()
 void TestDrillRun::quitInsideWait()
 {
     WindowFixture f;
-    f.load(wideSet(8));
+    QVERIFY(f.load(wideSet(8)));
     MainWindow &w = *f.window;
     f.clock.at(1000, [&] { w.Command2->click(); });
     w.Command1->click();

@@ -76,7 +76,7 @@ void TestLayoutPass::sizes()
 
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load({u"x^2+[1/2]"_qs, u"r2:"_qs});
+    QVERIFY(f.load({u"x^2+[1/2]"_qs, u"r2:"_qs}));
     resizeClient(w, client.width(), client.height());
     QCOMPARE(w.size(), client);
     QVERIFY(std::abs(w.scaleX - scaleX) < 0.002);
@@ -148,15 +148,15 @@ void TestLayoutPass::headerReprint()
     WindowFixture f;
     MainWindow &w = *f.window;
     QString seen;
+    int countFromRight = 177;
     auto resizeAndRead = [&] {
         resizeClient(w, w.width() + 50, w.height() + 20);
         seen = w.Picture1->printedText();
-        // The count stands 177 pixels left of the panel's new right edge.
         if (!w.Picture1->prints().isEmpty())
-            QCOMPARE(w.Picture1->prints().last().x, w.Picture1->width() - 177);
+            countFromRight = w.Picture1->width() - w.Picture1->prints().last().x;
     };
     if (moment != u"start")
-        f.load(problemLines(22));
+        QVERIFY(f.load(problemLines(22)));
     if (moment == u"running") {
         f.clock.at(7000, resizeAndRead);
     } else if (moment == u"stepped") {
@@ -170,10 +170,12 @@ void TestLayoutPass::headerReprint()
     if (moment == u"running" || moment == u"stepped" || moment == u"ended" || moment == u"reloaded")
         w.Command1->click();
     if (moment == u"reloaded")
-        f.load(problemLines(4), u"small.txt"_qs);
+        QVERIFY(f.load(problemLines(4), u"small.txt"_qs));
     if (moment != u"running" && moment != u"stepped")
         resizeAndRead();
     QCOMPARE(seen, printed);
+    // The count stands 177 pixels left of the panel's new right edge.
+    QCOMPARE(countFromRight, 177);
 }
 
 // After scaling, every slot's column is still one em of its own type, and the exponent
@@ -182,7 +184,7 @@ void TestLayoutPass::scaledColumnsStayInStep()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load({u"[1/2]+x^2"_qs, u"(1.5)"_qs});
+    QVERIFY(f.load({u"[1/2]+x^2"_qs, u"(1.5)"_qs}));
     resizeClient(w, 850, 470);
     const double column = w.mon[0]->columnWidth();
     QVERIFY(column < 64);

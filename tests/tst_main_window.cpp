@@ -29,7 +29,8 @@ struct BoxAnswer
     {
         QTimer::singleShot(0, [this, button] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+            if (!box)
+                return; // the caller's check of seen fails
             seen = true;
             title = box->windowTitle();
             text = box->text();
@@ -39,11 +40,10 @@ struct BoxAnswer
     }
 };
 
-void writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -294,7 +294,7 @@ void TestMainWindow::folderDialog()
     QDir::setCurrent(dir.path());
     if (someExist) {
         QDir().mkpath(u"小学"_qs);
-        writeFile(u"小学/keep.txt"_qs, "x");
+        QVERIFY(writeFile(u"小学/keep.txt"_qs, "x"));
     }
     SimClock clock;
     CountingBeeper beeper;
@@ -328,11 +328,11 @@ void TestMainWindow::gradeChoice()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    writeFile(f.dir.filePath(u"小学/b.txt"_qs), "x\r\n");
-    writeFile(f.dir.filePath(u"小学/a.txt"_qs), "x\r\n");
-    writeFile(f.dir.filePath(u"小学/notes.doc"_qs), "x\r\n");
+    QVERIFY(writeFile(f.dir.filePath(u"小学/b.txt"_qs), "x\r\n"));
+    QVERIFY(writeFile(f.dir.filePath(u"小学/a.txt"_qs), "x\r\n"));
+    QVERIFY(writeFile(f.dir.filePath(u"小学/notes.doc"_qs), "x\r\n"));
     QDir(f.dir.path()).mkpath(u"小学/folder.txt"_qs);
-    f.load({u"題"_qs, u"副"_qs, u"問"_qs, u"答"_qs});
+    QVERIFY(f.load({u"題"_qs, u"副"_qs, u"問"_qs, u"答"_qs}));
     const QString shown = w.mon[0]->text();
 
     w.Option2[0]->click();
@@ -355,7 +355,8 @@ void TestMainWindow::loadShowsTitlePair()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load({u"中学１年　正負の数"_qs, u"加法と減法"_qs, u"問"_qs, u"答"_qs, u"問"_qs, u"答"_qs});
+    QVERIFY(f.load(
+        {u"中学１年　正負の数"_qs, u"加法と減法"_qs, u"問"_qs, u"答"_qs, u"問"_qs, u"答"_qs}));
     QVERIFY(!w.Label2[0]->isVisible() && !w.Label2[1]->isVisible());
     for (int i = 0; i < 6; ++i) {
         QVERIFY(w.mon[i]->isVisible());
@@ -386,9 +387,9 @@ void TestMainWindow::loadFailures()
 
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load({u"古い題"_qs, u"副"_qs, u"問"_qs, u"答"_qs});
+    QVERIFY(f.load({u"古い題"_qs, u"副"_qs, u"問"_qs, u"答"_qs}));
     const QString path = f.dir.filePath(u"中１/new.txt"_qs);
-    writeFile(path, "new\r\n");
+    QVERIFY(writeFile(path, "new\r\n"));
     w.Option2[1]->click();
     if (failure == u"none") {
         w.File1->clearSelection();
@@ -437,7 +438,7 @@ void TestMainWindow::columnsLineUp()
 
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load({line, u"題"_qs});
+    QVERIFY(f.load({line, u"題"_qs}));
     const double column = w.mon[0]->columnWidth();
     for (int i = 1; i < 6; ++i)
         QCOMPARE(w.mon[i]->columnWidth(), i == 3 ? column / 2 : column);

@@ -42,7 +42,7 @@ void TestPresenterKeys::wholeRunFromKeys()
 
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load(problemLines(10));
+    QVERIFY(f.load(problemLines(10)));
     w.Picture1->setFocus();
     QStringList questions;
     f.clock.onWait = [&](qint64 ms) {
@@ -51,13 +51,15 @@ void TestPresenterKeys::wholeRunFromKeys()
     };
     // Problem 2's question is up from 6000 to 10000 ms.
     f.clock.at(7000, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
+    int pausedBeforeStep = -1;
     f.clock.at(7100, [&] {
-        QCOMPARE(w.drill().tomaru, 1);
+        pausedBeforeStep = w.drill().tomaru;
         QTest::keyClick(w.Picture1, Qt::Key(stepKey));
     });
     f.clock.at(7200, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
     QTest::keyClick(w.Picture1, Qt::Key(startKey));
     const QString after = stepKey == Qt::Key_Left ? u"問２"_qs : u"問４"_qs;
+    QCOMPARE(pausedBeforeStep, 1);
     QCOMPARE(questions.value(1), u"問２"_qs);
     QCOMPARE(questions.value(2), after);
     QCOMPARE(w.drill().tomaru, 0);
@@ -91,7 +93,7 @@ void TestPresenterKeys::noNestedRunFromAKey()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load(problemLines(6));
+    QVERIFY(f.load(problemLines(6)));
     int questions = 0;
     f.clock.onWait = [&](qint64 ms) { questions += ms != 2000; };
     f.clock.at(1000, [&] {
@@ -106,15 +108,17 @@ void TestPresenterKeys::countBoxKeepsItsKeys()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load(problemLines(10));
+    QVERIFY(f.load(problemLines(10)));
+    int pausedAfterTyping = -1;
     f.clock.at(1000, [&] {
         w.Combo2->setFocus();
         w.Combo2->clearEditText();
         QTest::keyClicks(w.Combo2->lineEdit(), u"25 2.5b"_qs);
         QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_Left);
-        QCOMPARE(w.drill().tomaru, 0); // neither Space nor "." nor "b" paused the run
+        pausedAfterTyping = w.drill().tomaru;
     });
     w.Command1->click();
+    QCOMPARE(pausedAfterTyping, 0); // neither Space nor "." nor "b" paused the run
     QCOMPARE(w.Combo2->currentText(), u"25 2.5b"_qs);
     QCOMPARE(w.Combo2->lineEdit()->cursorPosition(), 6);
 }
@@ -125,14 +129,15 @@ void TestPresenterKeys::focusLeavesTheLoadButtonForThePanel()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load(problemLines(10));
+    QVERIFY(f.load(problemLines(10)));
     w.activateWindow();
     w.Command6->setFocus();
     QTRY_VERIFY(w.Command6->hasFocus());
     bool paused = false;
     QString caption;
+    bool panelFocused = false;
     f.clock.at(1000, [&] {
-        QVERIFY(w.Picture1->hasFocus());
+        panelFocused = w.Picture1->hasFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         paused = w.drill().tomaru == 1;
         // Page keys step even from the count box, which has no use for them.
@@ -143,6 +148,7 @@ void TestPresenterKeys::focusLeavesTheLoadButtonForThePanel()
         w.Command3->click();
     });
     QTest::keyClick(w.Command6, Qt::Key_F5);
+    QVERIFY(panelFocused);
     QVERIFY(paused);
     QCOMPARE(caption, u"第 3問から"_qs);
     QCOMPARE(w.Combo2->currentText(), u"すべて"_qs);
@@ -152,7 +158,7 @@ void TestPresenterKeys::focusedButtonNotPressedTwice()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load(problemLines(10));
+    QVERIFY(f.load(problemLines(10)));
     int pausedAfter = -1;
     f.clock.at(1000, [&] {
         w.Command3->setFocus();
@@ -169,7 +175,7 @@ void TestPresenterKeys::fullScreen()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    f.load({u"[1/2]"_qs, u"r3:"_qs});
+    QVERIFY(f.load({u"[1/2]"_qs, u"r3:"_qs}));
     QTest::keyClick(w.Picture1, Qt::Key_F11);
     QTRY_VERIFY(w.isFullScreen());
     QTRY_COMPARE(w.size(), w.screen()->size());

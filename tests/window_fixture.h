@@ -60,7 +60,9 @@ struct WindowFixture
         services.endProgram = [this] { ++ended; };
         window = std::make_unique<MainWindow>(services);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Without a display every test would fail on its own after a long wait: stop here.
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the window was never exposed");
     }
 
     ~WindowFixture()
@@ -69,18 +71,22 @@ struct WindowFixture
         QDir::setCurrent(oldCwd);
     }
 
-    // Writes a UTF-8 file into the grade folder "中１" and loads it through the window.
-    void load(const QStringList &lines, const QString &name = u"set.txt"_qs)
+    // Writes a UTF-8 file into the grade folder "中１" and loads it through the window; false
+    // when the file could not be written or does not show in the file list.
+    [[nodiscard]] bool load(const QStringList &lines, const QString &name = u"set.txt"_qs)
     {
         QFile file(dir.filePath(u"中１/"_qs + name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(lines.join(u"\r\n"_qs).toUtf8() + "\r\n");
+        const QByteArray bytes = lines.join(u"\r\n"_qs).toUtf8() + "\r\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
         file.close();
         window->Option2[1]->click();
         const auto items = window->File1->findItems(name, Qt::MatchExactly);
-        QCOMPARE(items.size(), 1);
+        if (items.size() != 1)
+            return false;
         window->File1->setCurrentItem(items.first());
         window->Command6->click();
+        return true;
     }
 };
 

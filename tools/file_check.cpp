@@ -103,8 +103,7 @@ DisplayValue typesetPair(const LoadedFile &loaded, int pair, int replacedLine = 
 class FileChecker
 {
 public:
-    FileChecker(const LoadedFile &loaded, Language language)
-        : loaded(loaded), language(language) { }
+    FileChecker(const LoadedFile &file, Language messages) : loaded(file), language(messages) { }
     QList<Diagnostic> run();
 
 private:
