@@ -1,0 +1,234 @@
+#include "problem_document.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace kazumiru::editor {
+
+namespace {
+
+// 1-based column, in characters, of a UTF-16 index: a surrogate pair is one character.
+int characterColumn(const QString &text, qsizetype unit)
+{
+    int characters = 0;
+    for (qsizetype i = 0; i < unit && i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++characters;
+    }
+    return characters + 1;
+}
+
+// The part of a line the loader keeps.
+QString keptByLoader(const QString &text)
+{
+    if (text.size() <= maxLineLength)
+        return text;
+    qsizetype keep = maxLineLength;
+    if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+        --keep;
+    return text.left(keep);
+}
+
+struct RawLine
+{
+    QByteArray bytes;
+    LineEnd end = LineEnd::None;
+};
+
+// The file's lines as the loader splits them: at CR, CRLF or LF, counted in the code units of
+// the encoding; a last line without a line end is a line when it holds anything.
+QList<RawLine> splitBytes(const QByteArray &bytes, FileEncoding encoding)
+{
+    const bool wide = encoding == FileEncoding::Utf16LE || encoding == FileEncoding::Utf16BE;
+    const bool bigEndian = encoding == FileEncoding::Utf16BE;
+    const qsizetype width = wide ? 2 : 1;
+    const qsizetype start = byteOrderMark(encoding).size();
+    auto unitAt = [&](qsizetype i) -> char16_t {
+        const auto first = static_cast<unsigned char>(bytes.at(i));
+        if (!wide)
+            return first;
+        const auto second = static_cast<unsigned char>(bytes.at(i + 1));
+        return char16_t(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    };
+    QList<RawLine> lines;
+    RawLine current;
+    qsizetype i = start;
+    while (i + width <= bytes.size()) {
+        const char16_t unit = unitAt(i);
+        if (unit == u'\r' || unit == u'\n') {
+            current.end = LineEnd::Lf;
+            if (unit == u'\r') {
+                current.end = LineEnd::Cr;
+                if (i + 2 * width <= bytes.size() && unitAt(i + width) == u'\n') {
+                    current.end = LineEnd::CrLf;
+                    i += width;
+                }
+            }
+            lines.append(std::exchange(current, {}));
+        } else {
+            current.bytes.append(bytes.constData() + i, width);
+        }
+        i += width;
+    }
+    current.bytes.append(bytes.mid(i)); // half a UTF-16 unit at the very end
+    if (!current.bytes.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+} // namespace
+
+TextLines splitText(const QString &text)
+{
+    TextLines split;
+    if (text.isEmpty())
+        return split;
+    split.lines = text.split(u'\n');
+    if (split.lines.size() > 1 && split.lines.last().isEmpty()) {
+        split.lines.removeLast();
+        split.finalLineEnd = true;
+    }
+    return split;
+}
+
+ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
+{
+    const ProblemFile read = parseProblemFile(bytes);
+    ProblemDocument document;
+    document.fileEncoding = read.encoding;
+    const QList<RawLine> raw = splitBytes(bytes, read.encoding);
+    std::array<int, 4> endCounts {};
+    for (qsizetype n = 0; n < raw.size(); ++n) {
+        Line line;
+        line.bytes = raw[n].bytes;
+        line.end = raw[n].end;
+        // The loader's own text wherever it read the whole line, so both see the same text.
+        const bool loaderRead = n < read.lines.size() && !read.cut.value(n);
+        int replaced = 0;
+        line.text = loaderRead
+            ? read.lines.at(n)
+            : decodeLine(line.bytes, read.encoding, std::numeric_limits<qsizetype>::max() / 2,
+                         replaced);
+        line.replaced = read.replacedSequences.value(n);
+        ++endCounts[std::size_t(line.end)];
+        document.lines.append(line);
+    }
+    int most = 0;
+    for (LineEnd end : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr}) {
+        if (endCounts[std::size_t(end)] > most) {
+            most = endCounts[std::size_t(end)];
+            document.usualLineEnd = end;
+        }
+    }
+    return document;
+}
+
+ProblemDocument ProblemDocument::fromText(const QString &text, FileEncoding encoding,
+                                          LineEnd lineEnd)
+{
+    ProblemDocument document;
+    document.fileEncoding = encoding;
+    document.usualLineEnd = lineEnd;
+    const TextLines split = splitText(text);
+    for (const QString &line : split.lines) {
+        // No bytes of its own: a save encodes every line.
+        document.lines.append({line, {}, lineEnd, 0, false});
+    }
+    if (!document.lines.isEmpty() && !split.finalLineEnd)
+        document.lines.last().end = LineEnd::None;
+    return document;
+}
+
+QString ProblemDocument::text() const
+{
+    QStringList texts;
+    for (const Line &line : lines)
+        texts.append(line.text);
+    QString joined = texts.join(u'\n');
+    if (!lines.isEmpty() && lines.last().end != LineEnd::None)
+        joined.append(u'\n');
+    return joined;
+}
+
+QList<int> ProblemDocument::origins(const QStringList &edited) const
+{
+    QList<int> origin(edited.size(), -1);
+    const qsizetype shorter = std::min(edited.size(), lines.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && edited.at(prefix) == lines.at(prefix).text) {
+        origin[prefix] = int(prefix);
+        ++prefix;
+    }
+    for (qsizetype k = 1; prefix + k <= shorter; ++k) {
+        const qsizetype mine = edited.size() - k;
+        const qsizetype theirs = lines.size() - k;
+        if (edited.at(mine) != lines.at(theirs).text)
+            break;
+        origin[mine] = int(theirs);
+    }
+    return origin;
+}
+
+ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncoding encoding) const
+{
+    const TextLines split = splitText(text);
+    const QList<int> origin = origins(split.lines);
+    Encoded encoded;
+    encoded.bytes = byteOrderMark(encoding);
+    for (qsizetype n = 0; n < split.lines.size(); ++n) {
+        const QString &line = split.lines.at(n);
+        const Line *kept = origin[n] >= 0 ? &lines.at(origin[n]) : nullptr;
+        if (kept && kept->fromFile && encoding == fileEncoding) {
+            encoded.bytes.append(kept->bytes);
+        } else {
+            const EncodedLine bytes = encodeLine(line, encoding);
+            if (!bytes.ok())
+                return {{}, int(n) + 1, characterColumn(line, bytes.unencodable)};
+            encoded.bytes.append(bytes.bytes);
+        }
+        const bool last = n + 1 == split.lines.size();
+        LineEnd end = LineEnd::None;
+        if (!last || split.finalLineEnd)
+            end = kept && kept->end != LineEnd::None ? kept->end : usualLineEnd;
+        encoded.bytes.append(lineEndBytes(end, encoding));
+    }
+
+    // The program must read back what was written: a code page's bytes can happen to look
+    // like UTF-8, and a leading U+FEFF like a byte-order mark.
+    const ProblemFile back = parseProblemFile(encoded.bytes);
+    const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
+    for (qsizetype n = 0; n < read; ++n) {
+        const QString expected = keptByLoader(split.lines.at(n));
+        const QString got = back.lines.value(n);
+        if (got == expected)
+            continue;
+        qsizetype i = 0;
+        while (i < expected.size() && i < got.size() && expected.at(i) == got.at(i))
+            ++i;
+        return {{}, int(n) + 1, characterColumn(expected, i)};
+    }
+    return encoded;
+}
+
+check::LoadedFile ProblemDocument::load(const QString &text) const
+{
+    const TextLines split = splitText(text);
+    const QList<int> origin = origins(split.lines);
+    check::LoadedFile loaded;
+    loaded.file.encoding = fileEncoding;
+    const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
+    for (qsizetype n = 0; n < read; ++n) {
+        const QString &line = split.lines.at(n);
+        const QString kept = keptByLoader(line);
+        loaded.file.lines.append(kept);
+        loaded.file.cut.append(kept.size() < line.size());
+        loaded.file.replacedSequences.append(origin[n] >= 0 ? lines.at(origin[n]).replaced : 0);
+    }
+    loaded.file.moreLines = split.lines.size() > maxFileLines;
+    loaded.set.load(loaded.file);
+    return loaded;
+}
+
+} // namespace kazumiru::editor
