@@ -107,10 +107,9 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
         // The loader's own text wherever it read the whole line, so both see the same text.
         const bool loaderRead = n < read.lines.size() && !read.cut.value(n);
         int replaced = 0;
-        line.text = loaderRead
-            ? read.lines.at(n)
-            : decodeLine(line.bytes, read.encoding, std::numeric_limits<qsizetype>::max() / 2,
-                         replaced);
+        line.text = loaderRead ? read.lines.at(n)
+                               : decodeLine(line.bytes, read.encoding,
+                                            std::numeric_limits<qsizetype>::max() / 2, replaced);
         line.replaced = read.replacedSequences.value(n);
         ++endCounts[std::size_t(line.end)];
         document.lines.append(line);
