@@ -2,8 +2,13 @@
 
 #include <QtGlobal>
 
+#include <QByteArrayView>
+
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <limits>
+#include <uchardet.h>
 
 namespace kazumiru {
 
@@ -12,6 +17,9 @@ namespace {
 // glibc's "CP932" is Windows-31J: 0x5C stays a backslash and the NEC and IBM extensions are
 // there. Its "SHIFT_JIS" maps 0x5C to a yen sign and lacks the extensions.
 constexpr const char *cp932Name = "CP932";
+// Old Unix editors and mail: told apart from code page 932 only by a detector.
+constexpr const char *eucJpName = "EUC-JP";
+constexpr const char *iso2022JpName = "ISO-2022-JP";
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr const char *hostUtf16Name = "UTF-16LE";
 #else
@@ -142,7 +150,7 @@ void decodeUtf16(const QByteArray &bytes, bool bigEndian, qsizetype limit, QStri
 class Converter
 {
 public:
-    Converter() : handle(iconv_open(hostUtf16Name, cp932Name)) { }
+    explicit Converter(const char *from) : handle(iconv_open(hostUtf16Name, from)) { }
     ~Converter()
     {
         if (valid())
@@ -158,13 +166,12 @@ private:
     iconv_t handle;
 };
 
-} // namespace
-
-QString decodeCp932(const QByteArray &bytes, int *replaced)
+// Any of the Japanese byte encodings glibc converts; each invalid sequence becomes U+FFFD.
+QString decodeWithIconv(const QByteArray &bytes, const char *encoding, int *replaced)
 {
     int replacements = 0;
     QString text;
-    Converter converter;
+    Converter converter(encoding);
     if (!converter.valid()) {
         // Without the converter only ASCII can be trusted; everything else is shown as lost.
         for (char byte : bytes) {
@@ -181,8 +188,8 @@ QString decodeCp932(const QByteArray &bytes, int *replaced)
         return text;
     }
 
-    // Every code page 932 character is one or two bytes and lies in the basic plane, so one
-    // UTF-16 unit per input byte always suffices; E2BIG is still handled in case it does not.
+    // Every character of these encodings takes at least one byte and lies in the basic plane,
+    // so one UTF-16 unit per input byte always suffices; E2BIG is still handled in case not.
     text.reserve(bytes.size());
     char16_t buffer[1024];
     char *in = const_cast<char *>(bytes.constData());
@@ -216,6 +223,49 @@ QString decodeCp932(const QByteArray &bytes, int *replaced)
     return text;
 }
 
+// What the detector makes of the bytes ("EUC-JP", "SHIFT_JIS", …; empty when unsure).
+QByteArray detectorGuess(const QByteArray &bytes)
+{
+    uchardet_t detector = uchardet_new();
+    if (!detector)
+        return {};
+    QByteArray guess;
+    if (uchardet_handle_data(detector, bytes.constData(), std::size_t(bytes.size())) == 0) {
+        uchardet_data_end(detector);
+        guess = uchardet_get_charset(detector);
+    }
+    uchardet_delete(detector);
+    return guess;
+}
+
+// Hiragana or full-width katakana.
+bool hasKana(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x30FA; });
+}
+
+QByteArrayView bomBytes(FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Utf8Bom:
+        return "\xEF\xBB\xBF";
+    case FileEncoding::Utf16LE:
+        return "\xFF\xFE";
+    case FileEncoding::Utf16BE:
+        return "\xFE\xFF";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString decodeCp932(const QByteArray &bytes, int *replaced)
+{
+    return decodeWithIconv(bytes, cp932Name, replaced);
+}
+
 const char *encodingName(FileEncoding encoding)
 {
     switch (encoding) {
@@ -229,6 +279,10 @@ const char *encodingName(FileEncoding encoding)
         return "UTF-16LE";
     case FileEncoding::Utf16BE:
         return "UTF-16BE";
+    case FileEncoding::EucJp:
+        return eucJpName;
+    case FileEncoding::Iso2022Jp:
+        return iso2022JpName;
     }
     return "CP932";
 }
@@ -240,6 +294,10 @@ QString decodeLine(const QByteArray &bytes, FileEncoding encoding, qsizetype lim
     switch (encoding) {
     case FileEncoding::Cp932:
         return decodeCp932(bytes, &replaced);
+    case FileEncoding::EucJp:
+        return decodeWithIconv(bytes, eucJpName, &replaced);
+    case FileEncoding::Iso2022Jp:
+        return decodeWithIconv(bytes, iso2022JpName, &replaced);
     case FileEncoding::Utf8:
     case FileEncoding::Utf8Bom:
         decodeUtf8(bytes, limit, text, replaced);
@@ -249,6 +307,68 @@ QString decodeLine(const QByteArray &bytes, FileEncoding encoding, qsizetype lim
         decodeUtf16(bytes, encoding == FileEncoding::Utf16BE, limit, text, replaced);
         break;
     }
+    return text;
+}
+
+FileEncoding detectUnmarked(const QByteArray &bytes, bool validUtf8)
+{
+    const bool escapes = bytes.contains('\x1B');
+    if (validUtf8 && !escapes)
+        return FileEncoding::Utf8;
+    const QByteArray guess = detectorGuess(bytes);
+    const auto guessed
+        = [&guess](const char *name) { return guess.compare(name, Qt::CaseInsensitive) == 0; };
+    if (escapes) {
+        // Seven-bit text that switches to JIS X 0208 and decodes without a fault.
+        const bool designates = bytes.contains("\x1B$B") || bytes.contains("\x1B$@");
+        int replaced = 0;
+        decodeWithIconv(bytes, iso2022JpName, &replaced);
+        if (replaced == 0 && (guessed(iso2022JpName) || designates))
+            return FileEncoding::Iso2022Jp;
+    }
+    if (validUtf8)
+        return FileEncoding::Utf8;
+    int replaced = 0;
+    const QString eucJp = decodeWithIconv(bytes, eucJpName, &replaced);
+    if (replaced != 0)
+        return FileEncoding::Cp932;
+    // The detector needs more text than a short file gives; then kana decide. Japanese text
+    // hardly goes without kana, and EUC-JP read as code page 932 never shows any (it turns into
+    // half-width katakana and odd kanji), while a code page 932 file with kana is never valid
+    // EUC-JP. Without kana on either side, code page 932 stays.
+    if (guessed(eucJpName) || (hasKana(eucJp) && !hasKana(decodeCp932(bytes))))
+        return FileEncoding::EucJp;
+    return FileEncoding::Cp932;
+}
+
+FileEncoding detectEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return FileEncoding::Utf8Bom;
+    if (bytes.startsWith("\xFF\xFE"))
+        return FileEncoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return FileEncoding::Utf16BE;
+    Utf8Validator utf8;
+    for (char byte : bytes)
+        utf8.feed(static_cast<unsigned char>(byte));
+    return detectUnmarked(bytes, utf8.valid());
+}
+
+int byteOrderMarkSize(FileEncoding encoding)
+{
+    return int(bomBytes(encoding).size());
+}
+
+QString decodeText(const QByteArray &bytes, FileEncoding encoding, int *replaced)
+{
+    const QByteArrayView mark = bomBytes(encoding);
+    const qsizetype skip = bytes.startsWith(mark) ? mark.size() : 0;
+    int count = 0;
+    QString text
+        = decodeLine(bytes.mid(skip), encoding, std::numeric_limits<qsizetype>::max() - 1, count);
+    if (replaced)
+        *replaced = count;
     return text;
 }
 

@@ -18,6 +18,12 @@ constexpr qsizetype rawLineLimit = 4 * qsizetype(maxLineLength);
 void LineSplitter::feed(const char *data, qsizetype size)
 {
     for (qsizetype i = 0; i < size && !done(); ++i) {
+        if (consumed == maxFileBytes) {
+            byteLimitReached = true;
+            stage = Stage::Done;
+            return;
+        }
+        ++consumed;
         const auto byte = static_cast<unsigned char>(data[i]);
         if (stage == Stage::Header) {
             header.append(char(byte));
@@ -41,12 +47,19 @@ ProblemFile LineSplitter::finish(bool complete)
         }
         oddByte = false;
     }
+    if (afterCarriageReturn)
+        noteLineEnd(LineEnd::Cr);
+    ProblemFile file;
+    file.finalLineEnd
+        = lineEnds > 0 && !current.started() && !moreLines && !byteLimitReached && complete;
     if (complete && rawLines.size() < maxFileLines && current.started())
         endLine();
 
-    ProblemFile file;
     file.encoding = encoding();
     file.moreLines = moreLines;
+    file.byteLimitReached = byteLimitReached;
+    file.lineEnd = firstLineEnd;
+    file.mixedLineEnds = mixedLineEnds;
     for (const RawLine &line : std::as_const(rawLines)) {
         int replaced = 0;
         bool cut = line.overflow;
@@ -113,8 +126,10 @@ void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char se
         afterCarriageReturn = false;
         if (unit == u'\n') {
             checkUtf8(first);
+            noteLineEnd(LineEnd::CrLf);
             return;
         }
+        noteLineEnd(LineEnd::Cr);
     }
     if (rawLines.size() == maxFileLines) {
         moreLines = true;
@@ -128,6 +143,7 @@ void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char se
         afterCarriageReturn = true;
     } else if (unit == u'\n') {
         endLine();
+        noteLineEnd(LineEnd::Lf);
     } else {
         append(first);
         if (wide())
@@ -148,6 +164,15 @@ void LineSplitter::endLine()
     rawLines.append(std::exchange(current, {}));
 }
 
+void LineSplitter::noteLineEnd(LineEnd end)
+{
+    if (lineEnds == 0)
+        firstLineEnd = end;
+    else if (end != firstLineEnd)
+        mixedLineEnds = true;
+    ++lineEnds;
+}
+
 void LineSplitter::checkUtf8(unsigned char byte)
 {
     if (format == Format::Bytes)
@@ -166,7 +191,12 @@ FileEncoding LineSplitter::encoding() const
     case Format::Bytes:
         break;
     }
-    return utf8.valid() ? FileEncoding::Utf8 : FileEncoding::Cp932;
+    // A stop at the byte limit may fall inside a character: only what came before it counts.
+    const bool validUtf8 = byteLimitReached ? utf8.validSoFar() : utf8.valid();
+    QByteArray bytes;
+    for (const RawLine &line : rawLines)
+        bytes += line.bytes + '\n';
+    return detectUnmarked(bytes, validUtf8);
 }
 
 } // namespace kazumiru

@@ -37,6 +37,7 @@ private:
     void takeUnit(char16_t unit, unsigned char first, unsigned char second);
     void append(unsigned char byte);
     void endLine();
+    void noteLineEnd(LineEnd end);
     void checkUtf8(unsigned char byte);
     FileEncoding encoding() const;
 
@@ -50,6 +51,11 @@ private:
     bool oddByte = false;
     unsigned char pendingByte = 0;
     Utf8Validator utf8;
+    qint64 consumed = 0;
+    bool byteLimitReached = false;
+    int lineEnds = 0;
+    LineEnd firstLineEnd = LineEnd::CrLf;
+    bool mixedLineEnds = false;
 };
 
 } // namespace kazumiru

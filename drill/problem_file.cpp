@@ -3,13 +3,34 @@
 #include "line_splitter.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kazumiru {
 
 namespace {
 
 constexpr qint64 readChunkSize = 64 * 1024;
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : fd(fd) { }
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
 
 } // namespace
 
@@ -20,24 +41,26 @@ ProblemFile parseProblemFile(const QByteArray &bytes)
     return splitter.finish();
 }
 
-ReadError readProblemFile(const QString &path, ProblemFile &out)
+ReadError readProblemFile(const QByteArray &path, ProblemFile &out)
 {
-    // Only a regular file: a folder cannot be read, and a device or a pipe could block or
-    // never end.
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        out = {};
+    out = {};
+    // Opened without blocking, then only a regular file is read: a folder cannot be, and a
+    // device or a pipe could block or never end. A name is bytes here, whatever they decode
+    // to, so a file named in another code page opens too.
+    const FileDescriptor file(
+        ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || path.contains('\0') || file.get() < 0 || ::fstat(file.get(), &status) != 0
+        || !S_ISREG(status.st_mode))
         return ReadError::CannotOpen;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        out = {};
-        return ReadError::CannotOpen;
-    }
     LineSplitter splitter;
     QByteArray chunk(readChunkSize, Qt::Uninitialized);
     while (!splitter.done()) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
+        const ssize_t got = ::read(file.get(), chunk.data(), std::size_t(chunk.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
             out = splitter.finish(false);
             return ReadError::CannotRead;
@@ -48,6 +71,11 @@ ReadError readProblemFile(const QString &path, ProblemFile &out)
     }
     out = splitter.finish();
     return ReadError::None;
+}
+
+ReadError readProblemFile(const QString &path, ProblemFile &out)
+{
+    return readProblemFile(QFile::encodeName(path), out);
 }
 
 } // namespace kazumiru

@@ -13,6 +13,11 @@ inline constexpr int maxFileLines = 201;
 // A line longer than this (UTF-16 units) is cut: far beyond what any panel can show, and it
 // keeps a file of one enormous line from exhausting memory.
 inline constexpr int maxLineLength = 4096;
+// At most this many bytes of a problem file are read: 201 lines of any use are far shorter,
+// and a file without line ends (a huge sparse file, a never-ending one) stops here.
+inline constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+
+enum class LineEnd { CrLf, Lf, Cr };
 
 // A problem file as the loader reads it: its first lines, decoded, before classification.
 struct ProblemFile
@@ -22,16 +27,24 @@ struct ProblemFile
     QList<int> replacedSequences; // per line: invalid byte sequences shown as U+FFFD
     QList<bool> cut; // per line: longer than maxLineLength, cut there
     bool moreLines = false; // the file goes on after the last line read
+    bool byteLimitReached = false; // the file goes on past maxFileBytes: the rest is not read
+    // How the lines end, so that a file can be written back as it was: the first line end;
+    // CRLF in a file without one.
+    LineEnd lineEnd = LineEnd::CrLf;
+    bool mixedLineEnds = false; // a later line end differs from the first
+    bool finalLineEnd = false; // the file's last byte ends a line (read to its end)
 };
 
-// Splits and decodes the bytes of a problem file. Lines end at CR, CRLF or LF. A file with a
-// UTF-8 byte-order mark, or valid UTF-8 throughout what is read, is UTF-8; one with a UTF-16
-// byte-order mark is UTF-16; anything else is code page 932.
+// Splits and decodes the bytes of a problem file, at most maxFileBytes of them. Lines end at CR,
+// CRLF or LF. The encoding is detectEncoding's for the bytes read: a byte-order mark, else
+// UTF-8, ISO-2022-JP, EUC-JP or code page 932.
 ProblemFile parseProblemFile(const QByteArray &bytes);
 
 enum class ReadError { None, CannotOpen, CannotRead };
-// Reads a problem file in pieces, stopping after maxFileLines lines, so that neither time nor
-// memory depends on the file's size beyond that.
+// Reads a problem file in pieces, stopping after maxFileLines lines or maxFileBytes bytes, so
+// that neither time nor memory depends on the file's size beyond that.
+// The path as the file system holds it: bytes, which need not be valid in any encoding.
+ReadError readProblemFile(const QByteArray &path, ProblemFile &out);
 ReadError readProblemFile(const QString &path, ProblemFile &out);
 
 } // namespace kazumiru

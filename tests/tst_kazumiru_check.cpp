@@ -148,6 +148,10 @@ void TestKazumiruCheck::findings_data()
         long205 += utf8(u"行\n");
     QTest::newRow("lines past the 201st, and the 201st unanswered")
         << long205 << QStringList {u"201:1: warning"_qs, u"202:1: warning"_qs};
+    QTest::newRow("a file past the byte limit: the rest is not read")
+        << QByteArray(17 << 20, 'x')
+        << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:4097: warning"_qs,
+                        u"1:4097: warning"_qs};
     QTest::newRow("invalid bytes in code page 932")
         << QByteArray("\x91\xe8\x96\xbc\n1+\x82\n") << QStringList {u"2:3: warning"_qs};
     QTest::newRow("wide line of 15 splits at the 15th")
@@ -283,6 +287,10 @@ void TestKazumiruCheck::summary_data()
         << QByteArray("\x91\xe8\x96\xbc\r\n\x95\x9b\x91\xe8\r\n1+1\r\n2\r\n")
         << u"f.txt:1:1: note: encoding CP932, lines read 4, problems 1; line kinds: "
            "notation 2, wide text 2, marked text 0"_qs;
+    QTest::newRow("EUC-JP told from code page 932")
+        << QByteArray("\xC0\xB5\xC9\xE9\xA4\xCE\xBF\xF4\n\xC3\xE6\xA3\xB1\n")
+        << u"f.txt:1:1: note: encoding EUC-JP, lines read 2, problems 0; line kinds: "
+           "notation 0, wide text 2, marked text 0"_qs;
     QTest::newRow("UTF-16 with its mark")
         << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"1\n2\n"), 8)
         << u"f.txt:1:1: note: encoding UTF-16LE, lines read 2, problems 0; line kinds: "

@@ -1,9 +1,12 @@
 #include "problem_set.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +20,7 @@ using namespace kazumiru;
 
 Q_DECLARE_METATYPE(kazumiru::FileEncoding)
 Q_DECLARE_METATYPE(kazumiru::ReadError)
+Q_DECLARE_METATYPE(kazumiru::LineEnd)
 Q_DECLARE_METATYPE(kazumiru::LineKind)
 
 namespace {
@@ -130,6 +134,11 @@ class TestProblemSet : public QObject
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void lineEnds_data();
+    void lineEnds();
+    void bundledSamplesKeepTheirEncoding();
+    void boundedRead_data();
+    void boundedRead();
     void lineLimit_data();
     void lineLimit();
     void longLine_data();
@@ -244,6 +253,25 @@ void TestProblemSet::parse_data()
                          "c",
                          7)
         << QStringList {q(u"a\uFFFDb"), q(u"\uFFFD")} << FileEncoding::Utf16LE << QList<int> {1, 1};
+
+    const QStringList rootTitle {q(u"平方根の計算"), q(u"r2:×r3:=")};
+    QTest::newRow("EUC-JP") << QByteArray("\xCA\xBF\xCA\xFD\xBA\xAC\xA4\xCE\xB7\xD7\xBB\xBB\r\n"
+                                          "r2:\xA1\xDFr3:=\r\n")
+                            << rootTitle << FileEncoding::EucJp << QList<int> {0, 0};
+    QTest::newRow("EUC-JP, short title pair")
+        << QByteArray("\xC0\xB5\xC9\xE9\xA4\xCE\xBF\xF4\r\n\xC3\xE6\xA3\xB1\r\n")
+        << QStringList {q(u"正負の数"), q(u"中１")} << FileEncoding::EucJp << QList<int> {0, 0};
+    QTest::newRow("ISO-2022-JP") << QByteArray("\x1B$BJ?J}:,$N7W;;\x1B(B\r\n"
+                                               "r2:\x1B$B!_\x1B(Br3:=\r\n")
+                                 << rootTitle << FileEncoding::Iso2022Jp << QList<int> {0, 0};
+    // Short code page 932 texts that are valid EUC-JP bytes too stay code page 932.
+    QTest::newRow("CP932 half-width katakana pairs")
+        << QByteArray("\xB6\xC0\xB6\xC5\r\n\xB6\xDE\xB7\xDE\r\n\xB1\xB2")
+        << QStringList {q(u"ｶﾀｶﾅ"), q(u"ｶﾞｷﾞ"), q(u"ｱｲ")} << cp932 << QList<int> {0, 0, 0};
+    QTest::newRow("CP932 kanji only")
+        << QByteArray("\x8A\xBF\x8E\x9A") << QStringList {q(u"漢字")} << cp932 << QList<int> {0};
+    QTest::newRow("CP932 escape byte stays CP932")
+        << QByteArray("\x1B$B\x92\x86") << QStringList {q(u"\x1B$B中")} << cp932 << QList<int> {0};
 }
 
 void TestProblemSet::parse()
@@ -269,6 +297,102 @@ void TestProblemSet::parse()
     QCOMPARE(read.encoding, parsed.encoding);
     QCOMPARE(read.replacedSequences, parsed.replacedSequences);
     QCOMPARE(read.moreLines, parsed.moreLines);
+
+    // The whole-file reading (as an editor opens a file) agrees with the loader.
+    QCOMPARE(encodingName(detectEncoding(bytes)), encodingName(encoding));
+    QStringList whole = decodeText(bytes, encoding).split(QRegularExpression(u"\r\n|\r|\n"_qs));
+    if (!lines.isEmpty() && whole.last().isEmpty() && parsed.finalLineEnd)
+        whole.removeLast();
+    QCOMPARE(whole, lines.isEmpty() ? QStringList {QString()} : lines);
+}
+
+void TestProblemSet::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<LineEnd>("lineEnd");
+    QTest::addColumn<bool>("mixed");
+    QTest::addColumn<bool>("finalLineEnd");
+
+    QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << LineEnd::CrLf << false << true;
+    QTest::newRow("LF, last line open") << QByteArray("a\nb") << LineEnd::Lf << false << false;
+    QTest::newRow("CR") << QByteArray("a\rb\r") << LineEnd::Cr << false << true;
+    QTest::newRow("CR at the very end after LF")
+        << QByteArray("a\nb\r") << LineEnd::Lf << true << true;
+    QTest::newRow("CRLF then LF") << QByteArray("a\r\nb\nc") << LineEnd::CrLf << true << false;
+    QTest::newRow("no line end") << QByteArray("abc") << LineEnd::CrLf << false << false;
+    QTest::newRow("UTF-16LE LF") << utf16LE(q(u"中\n１\n")) << LineEnd::Lf << false << true;
+    QTest::newRow("more lines than are read")
+        << numberedLines(maxFileLines + 1, "\n") << LineEnd::Lf << false << false;
+}
+
+void TestProblemSet::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(LineEnd, lineEnd);
+    QFETCH(bool, mixed);
+    QFETCH(bool, finalLineEnd);
+
+    const ProblemFile parsed = parseProblemFile(bytes);
+    QCOMPARE(parsed.lineEnd, lineEnd);
+    QCOMPARE(parsed.mixedLineEnds, mixed);
+    QCOMPARE(parsed.finalLineEnd, finalLineEnd);
+}
+
+void TestProblemSet::bundledSamplesKeepTheirEncoding()
+{
+    // The detector must not take a short Shift_JIS file for anything else.
+    QDirIterator it(QStringLiteral(KAZUMIRU_EXAMPLES), {u"*.txt"_qs}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int samples = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        (void)utf8.decode(bytes).operator QString();
+        const FileEncoding expected = utf8.hasError() ? FileEncoding::Cp932 : FileEncoding::Utf8;
+        ProblemFile read;
+        QCOMPARE(readProblemFile(path, read), ReadError::None);
+        QVERIFY2(read.encoding == expected, qPrintable(path));
+        QCOMPARE(read.replacedSequences, QList<int>(read.lines.size(), 0));
+        ++samples;
+    }
+    QVERIFY(samples > 0);
+}
+
+void TestProblemSet::boundedRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sparse 3 GB file without line ends") << "sparse";
+    QTest::newRow("symlink to a never-ending /proc file") << "proc";
+}
+
+void TestProblemSet::boundedRead()
+{
+    QFETCH(QString, kind);
+    const QString path = dir.filePath(QStringLiteral("bounded.txt"));
+    QFile::remove(path);
+    if (kind == u"sparse") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("first\r\n") == 7);
+        if (!file.resize(3LL << 30))
+            QSKIP("no sparse files here");
+    } else {
+        if (!QFile::exists(QStringLiteral("/proc/self/pagemap")))
+            QSKIP("no /proc here");
+        // Reads on as far as the address space goes: for a reader, without end.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
+    }
+
+    ProblemFile read;
+    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    QVERIFY(read.byteLimitReached);
+    QVERIFY(!read.moreLines);
+    QVERIFY(!read.lines.isEmpty());
+    QVERIFY(read.cut.last());
+    QFile::remove(path);
 }
 
 void TestProblemSet::lineLimit_data()

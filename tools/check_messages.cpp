@@ -49,6 +49,9 @@ constexpr Texts texts[] = {
      u"the last line (a question) has no answer line: this problem is never shown"},
     {Message::LinesNotRead, u"読み込むのは %1 行までです。%2 行目から先は読み込まれません",
      u"at most %1 lines are read: the lines from line %2 on are never read"},
+    {Message::BytesNotRead,
+     u"読み込むのはファイルの先頭 %1 MB までです。ここから先は読み込まれません",
+     u"at most the first %1 MB of a file are read: nothing from here on is read"},
     {Message::TooWide,
      u"表示パネルの幅を超えるため、ここから先は切れて表示されません（%1が %2 ピクセルに達します。"
      u"パネルは %3 ピクセル）",

@@ -23,6 +23,7 @@ enum class Message {
     UnpairedTitle,
     UnpairedQuestion,
     LinesNotRead, // %1 lines read at most, %2 first line not read
+    BytesNotRead, // %1 MiB read at most
     TooWide, // %1 slot, %2 pixels reached, %3 panel width
     FixedSplit, // %1 characters on the first line
     SpaceSplit,

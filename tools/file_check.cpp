@@ -186,6 +186,10 @@ QList<Diagnostic> FileChecker::run()
         add(maxFileLines + 1, 1, Severity::Warning,
             text(Message::LinesNotRead, language)
                 .arg(QString::number(maxFileLines), QString::number(maxFileLines + 1)));
+    if (loaded.file.byteLimitReached && lineCount > 0)
+        addAt(lineCount - 1, raw(lineCount - 1).size(), Severity::Warning,
+              text(Message::BytesNotRead, language)
+                  .arg(QString::number(maxFileBytes / (1024 * 1024))));
 
     std::stable_sort(found.begin(), found.end(), [](const Diagnostic &a, const Diagnostic &b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
