@@ -18,7 +18,7 @@ constexpr qint64 readChunkSize = 64 * 1024;
 class FileDescriptor
 {
 public:
-    explicit FileDescriptor(int fd) : fd(fd) { }
+    explicit FileDescriptor(int descriptor) : fd(descriptor) { }
     ~FileDescriptor()
     {
         if (fd >= 0)

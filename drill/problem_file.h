@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decoding.h"
+#include "file_encoder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,8 +17,6 @@ inline constexpr int maxLineLength = 4096;
 // At most this many bytes of a problem file are read: 201 lines of any use are far shorter,
 // and a file without line ends (a huge sparse file, a never-ending one) stops here.
 inline constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
-
-enum class LineEnd { CrLf, Lf, Cr };
 
 // A problem file as the loader reads it: its first lines, decoded, before classification.
 struct ProblemFile
