@@ -207,6 +207,7 @@ void TestKazumiruCheck::exitStatus_data()
     QTest::newRow("error still counts in a dump") << QStringList {u"--dump"_qs, u"bad.txt"_qs} << 1;
     QTest::newRow("option-like name after --") << QStringList {u"--"_qs, u"--help"_qs} << 1;
     QTest::newRow("help") << QStringList {u"--help"_qs} << 0;
+    QTest::newRow("version") << QStringList {u"--version"_qs} << 0;
     QTest::newRow("no file") << QStringList {} << 2;
     QTest::newRow("unknown option") << QStringList {u"--fast"_qs, u"clean.txt"_qs} << 2;
     QTest::newRow("unknown language") << QStringList {u"--lang=fr"_qs, u"clean.txt"_qs} << 2;

@@ -109,6 +109,7 @@ const char16_t helpJapanese[] = uR"(使い方: kazumiru-check [オプション] 
 
 オプション:
   --help           この説明を表示します
+  --version        版を表示します
   --lang ja|en     メッセージの言語（既定は日本語。LC_ALL、LC_MESSAGES、LANG の最初に
                    設定されたものが en で始まるときは英語）
   --dump           報告の代わりに、問題の対ごとに組版結果を JSON Lines で出力します
@@ -155,6 +156,7 @@ LINE counts from 1, COLUMN counts characters from 1.
 
 Options:
   --help           show this help
+  --version        show the version
   --lang ja|en     language of the messages (Japanese by default; English when the first
                    of LC_ALL, LC_MESSAGES, LANG that is set begins with "en")
   --dump           instead of the findings, print what the typesetters produce for each

@@ -3,6 +3,7 @@
 #include "file_check.h"
 #include "json_dump.h"
 #include "png_preview.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ constexpr int exitUsage = 2;
 struct Options
 {
     bool help = false;
+    bool version = false;
     bool dump = false;
     std::optional<Language> language;
     QString pngFolder; // empty: no images
@@ -71,6 +73,8 @@ std::optional<UsageError> parse(const QStringList &arguments, Options &options)
         };
         if (name == u"--help"_qs && !value) {
             options.help = true;
+        } else if (name == u"--version"_qs && !value) {
+            options.version = true;
         } else if (name == u"--dump"_qs && !value) {
             options.dump = true;
         } else if (name == u"--lang"_qs) {
@@ -137,6 +141,10 @@ int main(int argc, char *argv[])
         return usageError(*bad, language);
     if (options.help) {
         write(stdout, helpText(language));
+        return exitClean;
+    }
+    if (options.version) {
+        write(stdout, u"kazumiru-check "_qs + QString::fromLatin1(kazumiru::version) + u'\n');
         return exitClean;
     }
     if (options.files.isEmpty())
