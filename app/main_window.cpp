@@ -7,6 +7,7 @@
 #include "run_random.h"
 #include "slot_label.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -96,7 +97,8 @@ QString indexed(const char *name, int index)
 
 } // namespace
 
-MainWindow::MainWindow(WindowServices given) : services(std::move(given))
+MainWindow::MainWindow(WindowServices given, StartOptions start)
+    : services(std::move(given)), startOptions(std::move(start))
 {
     installFontSubstitutes();
     if (!services.clock) {
@@ -127,6 +129,8 @@ MainWindow::MainWindow(WindowServices given) : services(std::move(given))
     createPanelLabels();
     setTabOrder();
     connectHandlers();
+    createPanelMenu();
+    setAcceptDrops(true);
     qApp->installEventFilter(this);
     startUp();
 }
@@ -334,7 +338,12 @@ void MainWindow::connectHandlers()
         connect(Command5[i], &QPushButton::clicked, this, [&d, i] { d.step(i); });
     connect(Command6, &QPushButton::clicked, this, [this, &d] {
         QListWidgetItem *item = File1->currentItem();
-        d.load(item && item->isSelected() ? item->text() : QString());
+        const QString name = item && item->isSelected() ? item->text() : QString();
+        // The list may show a folder opened from elsewhere: load from where it looks.
+        if (name.isEmpty() || listedFolder == d.gradeFolder)
+            d.load(name);
+        else
+            openFile(QDir(listedFolder).filePath(name));
     });
     connect(speedGroup, &QButtonGroup::idClicked, this, [&d](int i) { d.chooseSpeed(i); });
     connect(gradeGroup, &QButtonGroup::idClicked, this, [this, &d](int i) {
@@ -346,28 +355,17 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
+    bool askForFolders = true;
+    const QString file = startFolder(askForFolders);
     const QString firstGrade = gradeFolderName(1);
-    if (QDir(firstGrade).exists()) {
-        pointFileList(firstGrade);
-    } else {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                        u"【ＯＫ】で、次のようにフォルダを作成します。\n"
-                        "その後、それぞれのフォルダに\n"
-                        "各学年等の問題ファイルをコピーしてください。\n"
-                        "\n"
-                        "小学\n中１\n中２\n中３\n発展\n"
-                        "【キャンセル】では、作成しないで終了します。"_qs,
-                        QMessageBox::Ok | QMessageBox::Cancel, this);
-        if (box.exec() != QMessageBox::Ok) {
-            services.endProgram();
-            return;
-        }
-        // Folders that exist already are kept; only the missing ones are made.
-        for (int i : {1, 2, 3, 0, 4})
-            QDir().mkpath(gradeFolderName(i));
-        pointFileList(firstGrade);
+    if (!QDir(firstGrade).exists() && askForFolders && !askForGradeFolders(true)) {
+        services.endProgram();
+        return;
     }
+    pointFileList(firstGrade);
     drillState->startUp();
+    if (!file.isEmpty())
+        openFile(file);
 }
 
 void MainWindow::pointFileList(const QString &folder)
@@ -387,10 +385,11 @@ void MainWindow::quit()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // A close from the window frame is refused without a word; any other close (the session
-    // ending, a task manager) ends the program.
+    // A close from the window frame is refused, the first time with a word on how to quit; any
+    // other close (the session ending, a task manager) ends the program.
     if (event->spontaneous()) {
         event->ignore();
+        showCloseHint();
         return;
     }
     event->accept();
@@ -428,6 +427,10 @@ void MainWindow::setControlEnabled(Control control, bool enabled)
     if (!enabled && w->hasFocus())
         Picture1->setFocus();
     w->setEnabled(enabled);
+    if (control == Control::Load) {
+        for (QAction *a : loadActions)
+            a->setEnabled(enabled);
+    }
 }
 
 void MainWindow::setControlVisible(Control control, bool visible)
@@ -509,6 +512,12 @@ void MainWindow::printCountHeader(double questionTotal)
 
 void MainWindow::showLoadError()
 {
+    if (!openingPath.isEmpty()) {
+        QMessageBox::warning(this, u"エラー"_qs,
+                             u"問題ファイルを読めません。\n\n"_qs
+                                 + QDir::toNativeSeparators(openingPath));
+        return;
+    }
     QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "command_line.h"
 #include "drill_run.h"
 
 #include <QWidget>
@@ -8,15 +9,19 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace kazumiru {
 
@@ -37,7 +42,7 @@ class MainWindow : public QWidget, public DrillView
 {
     Q_OBJECT
 public:
-    explicit MainWindow(WindowServices services = {});
+    explicit MainWindow(WindowServices services = {}, StartOptions start = {});
     ~MainWindow() override;
 
     Drill &drill() { return *drillState; }
@@ -77,6 +82,15 @@ public:
     QString fileListFolder() const { return listedFolder; }
     void layoutPass();
 
+    // Problem files and folders from anywhere (window_files.cpp).
+    void openFile(const QString &path); // loads it and lists its folder, it selected
+    void useFolder(const QString &folder); // the folder holding the grade folders
+    void openFileDialog(); // "問題ファイルを開く…"
+    void chooseFolderDialog(); // "問題フォルダを選ぶ…"
+    QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
+    QTimer *closeHintTimer = nullptr;
+    static constexpr int closeHintMs = 4000;
+
     // DrillView
     void setControlEnabled(Control control, bool enabled) override;
     void setControlVisible(Control control, bool visible) override;
@@ -101,6 +115,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
@@ -113,6 +129,11 @@ private:
     bool presenterKey(QWidget *target, QKeyEvent *key);
     QWidget *widgetFor(Control control) const;
     QSize frameExtra() const;
+    void createPanelMenu();
+    QString startFolder(bool &askForFolders);
+    bool askForGradeFolders(bool atStartUp);
+    void makeGradeFolders(bool withSamples);
+    void showCloseHint();
 
     std::unique_ptr<RunClock> ownClock;
     std::unique_ptr<Beeper> ownBeeper;
@@ -121,6 +142,9 @@ private:
     QButtonGroup *speedGroup;
     QButtonGroup *gradeGroup;
     QString listedFolder;
+    StartOptions startOptions;
+    QList<QAction *> loadActions; // disabled with the load button during a run
+    QString openingPath; // the file openFile is loading, named in its failure message
     QSize laidOutFrame; // the frame the last layout pass counted with
 };
 

@@ -59,13 +59,19 @@ void Drill::resetDisplay()
 
 void Drill::load(const QString &fileName)
 {
-    resetDisplay();
     if (fileName.isEmpty()) {
+        resetDisplay();
         view.showLoadError();
         return;
     }
+    loadFile(QDir(gradeFolder).filePath(fileName));
+}
+
+void Drill::loadFile(const QString &path)
+{
+    resetDisplay();
     ProblemFile file;
-    const ReadError error = readProblemFile(QDir(gradeFolder).filePath(fileName), file);
+    const ReadError error = readProblemFile(path, file);
     if (error == ReadError::CannotOpen) {
         view.showLoadError();
         return;

@@ -80,6 +80,8 @@ public:
     void chooseGrade(int index); // Option2(index)
     // Command6: loads the file of that name from the grade folder under the working directory.
     void load(const QString &fileName);
+    // Loads the problem file at path, wherever it is.
+    void loadFile(const QString &path);
     void runSequential(); // Command1
     void runRandom(); // Command4
     void chooseSpeed(int index); // Option1(index)

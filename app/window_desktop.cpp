@@ -1,0 +1,314 @@
+// The window as a desktop program: the display panel's context menu, problem files and folders
+// from anywhere (command line, drop, dialogs), making the grade folders, the refused-close hint.
+#include "display_panel.h"
+#include "fonts.h"
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace kazumiru {
+
+namespace {
+
+// The folder of --library inside the user's documents.
+const QString libraryName = u"カズミル"_qs;
+
+// The grade folders in the order they are made.
+constexpr int makingOrder[] = {1, 2, 3, 0, 4};
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+void showError(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, u"エラー"_qs, text);
+}
+
+// Why a folder could not be made, in words a teacher can act on.
+QString mkdirFailure(int error)
+{
+    switch (error) {
+    case EEXIST:
+        return u"同じ名前のファイルがあります"_qs;
+    case EACCES:
+    case EPERM:
+        return u"その場所に書き込む権限がありません"_qs;
+    case EROFS:
+        return u"読み取り専用の場所です"_qs;
+    case ENOSPC:
+    case EDQUOT:
+        return u"ディスクに空きがありません"_qs;
+    case ENOENT:
+    case ENOTDIR:
+        return u"その場所がありません"_qs;
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// The bundled problem sets: installed beside the program's data, and copied there in the build
+// tree, at the same place relative to the executable.
+QString sampleSetsFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/'
+                           + QString::fromUtf8(KAZUMIRU_DATA_FROM_BIN) + u"/examples"_qs);
+}
+
+void copySampleSets(const QString &grade)
+{
+    const QDir from(QDir(sampleSetsFolder()).filePath(grade));
+    for (const QString &name : from.entryList({u"*.txt"_qs}, QDir::Files, QDir::Name)) {
+        const QString target = QDir(grade).filePath(name);
+        // A teacher's own file of the same name is never replaced.
+        if (!QFileInfo::exists(target))
+            QFile::copy(from.filePath(name), target);
+    }
+}
+
+} // namespace
+
+void MainWindow::createPanelMenu()
+{
+    // One row per entry of the display panel's context menu, in menu order; an entry that loads
+    // a file is disabled with the load button while a run is under way.
+    struct Entry
+    {
+        const char *name;
+        QString caption;
+        QKeySequence shortcut;
+        void (MainWindow::*handler)();
+        bool loads;
+    };
+    const Entry entries[] = {
+        {"openFileAction", u"問題ファイルを開く…"_qs, QKeySequence(Qt::CTRL | Qt::Key_O),
+         &MainWindow::openFileDialog, true},
+        {"chooseFolderAction",
+         u"問題フォルダを選ぶ…"_qs,
+         {},
+         &MainWindow::chooseFolderDialog,
+         true},
+    };
+    Picture1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const Entry &e : entries) {
+        auto *action = new QAction(e.caption, this);
+        action->setObjectName(QString::fromLatin1(e.name));
+        action->setShortcut(e.shortcut);
+        connect(action, &QAction::triggered, this, e.handler);
+        Picture1->addAction(action);
+        if (e.loads)
+            loadActions.append(action);
+    }
+}
+
+// Goes to the folder that holds the grade folders and returns the problem file to open, if any.
+// Only a start on such a folder asks to make missing grade folders: a file opened from a stick
+// does not fill the working directory with folders.
+QString MainWindow::startFolder(bool &askForFolders)
+{
+    askForFolders = true;
+    QString folder = startOptions.path;
+    QString file;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        askForFolders = false;
+        file = QFileInfo(folder).absoluteFilePath();
+        folder.clear();
+    }
+    if (startOptions.library) {
+        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                     .filePath(libraryName);
+        askForFolders = true;
+        if (!QDir().mkpath(folder)) {
+            const int error = errno;
+            showError(this,
+                      u"フォルダを作成できません。\n\n%1\n（%2）"_qs.arg(shown(folder),
+                                                                         mkdirFailure(error)));
+            return file;
+        }
+    }
+    if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
+        showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
+        askForFolders = false;
+    }
+    return file;
+}
+
+bool MainWindow::askForGradeFolders(bool atStartUp)
+{
+    const QString last = atStartUp ? u"【キャンセル】では、作成しないで終了します。"_qs
+                                   : u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs;
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    u"【ＯＫ】で、次のようにフォルダを作成します。\n"
+                    "その後、それぞれのフォルダに\n"
+                    "各学年等の問題ファイルをコピーしてください。\n"
+                    "\n"
+                    "小学\n中１\n中２\n中３\n発展\n"_qs
+                        + last,
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setInformativeText(u"作成する場所：%1"_qs.arg(shown(QDir::currentPath())));
+    if (box.exec() != QMessageBox::Ok)
+        return false;
+    makeGradeFolders(atStartUp && startOptions.library);
+    return true;
+}
+
+void MainWindow::makeGradeFolders(bool withSamples)
+{
+    QStringList failures;
+    for (int i : makingOrder) {
+        const QString grade = gradeFolderName(i);
+        // Folders that exist already are kept; only the missing ones are made.
+        if (QFileInfo(grade).isDir())
+            continue;
+        if (::mkdir(QFile::encodeName(grade).constData(), 0777) != 0) {
+            const int error = errno;
+            failures.append(u"%1（%2）"_qs.arg(shown(grade), mkdirFailure(error)));
+            continue;
+        }
+        if (withSamples)
+            copySampleSets(grade);
+    }
+    if (!failures.isEmpty()) {
+        showError(this,
+                  u"次のフォルダを作成できませんでした。\n\n"_qs + failures.join(u'\n')
+                      + u"\n\n表示面の右クリックの「問題フォルダを選ぶ…」で、別のフォルダを"
+                        "選べます。"_qs);
+    }
+}
+
+void MainWindow::openFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        showError(this, u"ファイルまたはフォルダが見つかりません。\n\n"_qs + shown(path));
+        return;
+    }
+    if (info.isDir()) {
+        useFolder(path);
+        return;
+    }
+    const QString absolute = info.absoluteFilePath();
+    pointFileList(info.absolutePath());
+    const QList<QListWidgetItem *> items = File1->findItems(info.fileName(), Qt::MatchExactly);
+    if (!items.isEmpty())
+        File1->setCurrentItem(items.first());
+    openingPath = absolute;
+    // A pipe or a device would block the read or never end: only plain files are read.
+    if (!info.isFile())
+        showLoadError();
+    else
+        drillState->loadFile(absolute);
+    openingPath.clear();
+}
+
+void MainWindow::useFolder(const QString &folder)
+{
+    QFileInfo info(folder);
+    if (!info.isDir()) {
+        showError(this, u"フォルダが見つかりません。\n\n"_qs + shown(folder));
+        return;
+    }
+    // A grade folder chosen by mistake stands for the folder that holds it.
+    int grade = gradeGroup->checkedId();
+    for (int i = 0; i < gradeCount; ++i) {
+        if (info.fileName() == gradeFolderName(i) && !QDir(folder).exists(gradeFolderName(1))) {
+            info = QFileInfo(info.absolutePath());
+            grade = i;
+        }
+    }
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(info.absoluteFilePath())) {
+        showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
+        return;
+    }
+    if (!QDir(gradeFolderName(1)).exists() && !askForGradeFolders(false)) {
+        QDir::setCurrent(previous);
+        return;
+    }
+    Option2[grade]->setChecked(true);
+    drillState->chooseGrade(grade);
+    pointFileList(gradeFolderName(grade));
+}
+
+void MainWindow::openFileDialog()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, u"問題ファイルを開く"_qs, QFileInfo(listedFolder).absoluteFilePath(),
+        u"問題ファイル (*.txt);;すべてのファイル (*)"_qs);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void MainWindow::chooseFolderDialog()
+{
+    const QString folder
+        = QFileDialog::getExistingDirectory(this, u"問題フォルダを選ぶ"_qs, QDir::currentPath());
+    if (!folder.isEmpty())
+        useFolder(folder);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // One local file or folder, and not while a run uses the loaded set.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile() && !drillState->running())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile() || drillState->running())
+        return;
+    event->acceptProposedAction();
+    // Loaded after the drop has ended, so the file manager is not held by a message box.
+    const QString path = urls.first().toLocalFile();
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
+}
+
+void MainWindow::showCloseHint()
+{
+    if (closeHint)
+        return;
+    closeHint = new QLabel(u"終了ボタンで終わります"_qs, this);
+    closeHint->setObjectName(u"closeHint"_qs);
+    closeHint->setFont(designFont(pGothic, 14.25));
+    closeHint->setStyleSheet(u"QLabel { background-color: rgb(255, 255, 225); color: black;"
+                             " border: 1px solid #606060; padding: 4px 8px; }"_qs);
+    closeHint->adjustSize();
+    // Just under the quit button, its right edge on the button's, inside the window.
+    const QRect quit = Command2->geometry();
+    const int x = std::clamp(quit.right() - closeHint->width(), 0,
+                             std::max(0, width() - closeHint->width()));
+    closeHint->move(x, quit.bottom() + 4);
+    closeHint->show();
+    closeHint->raise();
+    closeHintTimer = new QTimer(this);
+    closeHintTimer->setObjectName(u"closeHintTimer"_qs);
+    closeHintTimer->setSingleShot(true);
+    connect(closeHintTimer, &QTimer::timeout, closeHint, &QWidget::hide);
+    closeHintTimer->start(closeHintMs);
+}
+
+} // namespace kazumiru

@@ -1,0 +1,306 @@
+#include "command_line.h"
+#include "display_panel.h"
+#include "main_window.h"
+#include "sim_clock.h"
+#include "slot_label.h"
+#include "version.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace kazumiru;
+using namespace kazumiru::test;
+
+namespace {
+
+// Every message box shown while it lives, answered with OK.
+struct ShownBoxes
+{
+    struct Box
+    {
+        QString text;
+        QString informative;
+        QMessageBox::Icon icon;
+    };
+    QList<Box> boxes;
+    QTimer poll;
+
+    ShownBoxes()
+    {
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            boxes.append({box->text(), box->informativeText(), box->icon()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList gradeFolders()
+{
+    return {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs, u"発展"_qs};
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QStringList &arguments, const QStringList &environment = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString &setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(KAZUMIRU_PROGRAM), arguments);
+    if (!p.waitForFinished(30000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void parse_data();
+    void parse();
+    void printsAndExits_data();
+    void printsAndExits();
+    void startsThere_data();
+    void startsThere();
+};
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(installQtTranslations());
+}
+
+void TestCommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<bool>("fullscreen");
+
+    QTest::newRow("no argument") << QStringList {} << int(CommandLine::Run) << QString() << false
+                                 << false;
+    QTest::newRow("a path") << QStringList {u"a b/中１.txt"_qs} << int(CommandLine::Run)
+                            << u"a b/中１.txt"_qs << false << false;
+    QTest::newRow("library and full screen") << QStringList {u"--fullscreen"_qs, u"--library"_qs}
+                                             << int(CommandLine::Run) << QString() << true << true;
+    QTest::newRow("library with a file") << QStringList {u"--library"_qs, u"x.txt"_qs}
+                                         << int(CommandLine::Run) << u"x.txt"_qs << true << false;
+    QTest::newRow("a dash-led name after --")
+        << QStringList {u"--"_qs, u"--library"_qs} << int(CommandLine::Run) << u"--library"_qs
+        << false << false;
+    QTest::newRow("library with a folder")
+        << QStringList {u"--library"_qs, u"."_qs} << int(CommandLine::Error) << QString() << false
+        << false;
+    QTest::newRow("two paths") << QStringList {u"a"_qs, u"b"_qs} << int(CommandLine::Error)
+                               << QString() << false << false;
+    QTest::newRow("unknown option")
+        << QStringList {u"--fast"_qs} << int(CommandLine::Error) << QString() << false << false;
+    QTest::newRow("version") << QStringList {u"-v"_qs} << int(CommandLine::Version) << QString()
+                             << false << false;
+    QTest::newRow("help wins") << QStringList {u"x"_qs, u"--help"_qs} << int(CommandLine::Help)
+                               << QString() << false << false;
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, outcome);
+    const CommandLine command = parseCommandLine(QStringList {u"kazumiru"_qs} + arguments);
+    QCOMPARE(int(command.outcome), outcome);
+    if (outcome == CommandLine::Run) {
+        QTEST(command.start.path, "path");
+        QTEST(command.start.library, "library");
+        QTEST(command.start.fullscreen, "fullscreen");
+        QVERIFY(command.output.isEmpty());
+    } else {
+        QVERIFY(!command.output.isEmpty());
+    }
+}
+
+// The real program: what it prints, where, and its exit status.
+void TestCommandLine::printsAndExits_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString version = u"kazumiru "_qs + QString::fromLatin1(kazumiru::version) + u'\n';
+    QTest::newRow("version, no display needed")
+        << QStringList {u"--version"_qs} << QStringList {u"QT_QPA_PLATFORM=xcb"_qs, u"DISPLAY="_qs}
+        << 0 << version << QString();
+    QTest::newRow("help in Japanese by default")
+        << QStringList {u"--help"_qs} << QStringList {} << 0 << u"使い方:"_qs << QString();
+    QTest::newRow("help in Japanese under a Japanese locale")
+        << QStringList {u"-h"_qs} << QStringList {u"LANG=ja_JP.UTF-8"_qs} << 0
+        << u"  --library      ドキュメントフォルダの「カズミル」"_qs << QString();
+    QTest::newRow("help in English under an English locale")
+        << QStringList {u"--help"_qs}
+        << QStringList {u"LANG=ja_JP.UTF-8"_qs, u"LC_ALL=en_GB.UTF-8"_qs} << 0 << u"Usage:"_qs
+        << QString();
+    QTest::newRow("bad usage on stderr")
+        << QStringList {u"--fast"_qs} << QStringList {} << 2 << QString()
+        << u"kazumiru: 'fast' は未知のオプションです。\n"_qs;
+}
+
+void TestCommandLine::printsAndExits()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = runProgram(arguments, environment);
+    QTEST(run.exitCode, "exitCode");
+    if (out.endsWith(u'\n'))
+        QCOMPARE(run.out, out);
+    else
+        QVERIFY2(run.out.contains(out), qPrintable(run.out));
+    // Qt may add its own warnings before the program's message.
+    QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.endsWith(err), qPrintable(run.err));
+    // English help has no Japanese option texts, Japanese help no English ones.
+    if (out == u"Usage:"_qs)
+        QVERIFY(run.out.contains(u"  --fullscreen   Start full screen."_qs));
+    if (out.startsWith(u"使い方"_qs))
+        QVERIFY(run.out.contains(u"  --fullscreen   全画面で起動します。"_qs));
+}
+
+void TestCommandLine::startsThere_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the temporary folder
+    QTest::addColumn<QString>("listed"); // the file list's folder, relative to the start folder
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("title"); // mon(0) after start-up; empty: nothing loaded
+    QTest::addColumn<QString>("message"); // text of the one message box; empty: none
+
+    QTest::newRow("no argument") << QStringList {} << u"中１"_qs << QString() << QString()
+                                 << QString();
+    QTest::newRow("a folder") << QStringList {u"@/library"_qs} << u"中１"_qs << QString()
+                              << QString() << QString();
+    QTest::newRow("a file in a folder that is not a grade folder")
+        << QStringList {u"@/stick/足し算.txt"_qs} << u"@/stick"_qs << u"足し算.txt"_qs
+        << u"たしざん"_qs << QString();
+    QTest::newRow("library on an empty home")
+        << QStringList {u"--library"_qs} << u"中１"_qs << QString() << QString()
+        << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs;
+    QTest::newRow("missing path")
+        << QStringList {u"@/nowhere.txt"_qs} << u"中１"_qs << QString() << QString()
+        << u"ファイルまたはフォルダが見つかりません。\n\n@/nowhere.txt"_qs;
+    // Opens, and fails on the first read, even for root.
+    QTest::newRow("file that cannot be read")
+        << QStringList {u"/proc/self/mem"_qs} << u"/proc/self"_qs << QString() << QString()
+        << u"問題ファイルを読めません。\n\n/proc/self/mem"_qs;
+}
+
+void TestCommandLine::startsThere()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, listed);
+    QFETCH(QString, selected);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const QString &place : {u"work"_qs, u"library"_qs}) {
+        for (const QString &grade : gradeFolders())
+            QVERIFY(QDir(root).mkpath(place + u'/' + grade));
+    }
+    writeFile(root + u"/library/中１/集.txt"_qs, "t\r\nu\r\n");
+    QVERIFY(QDir(root).mkpath(u"stick"_qs));
+    writeFile(root + u"/stick/足し算.txt"_qs, u"たしざん\r\n１年\r\n1+2\r\n3\r\n"_qs.toUtf8());
+    writeFile(root + u"/stick/other.txt"_qs, "x\r\n");
+    QVERIFY(QDir(root).mkpath(u"home"_qs));
+
+    const QString oldCwd = QDir::currentPath();
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QDir::setCurrent(root + u"/work"_qs);
+    qputenv("HOME", QFile::encodeName(root + u"/home"_qs));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + u"/home/.config"_qs));
+
+    for (QString &a : arguments)
+        a.replace(u'@', root);
+    const CommandLine command = parseCommandLine(QStringList {u"kazumiru"_qs} + arguments);
+    QCOMPARE(int(command.outcome), int(CommandLine::Run));
+    SimClock clock;
+    CountingBeeper beeper;
+    int ended = 0;
+    WindowServices services;
+    services.clock = &clock;
+    services.beeper = &beeper;
+    services.endProgram = [&ended] { ++ended; };
+    QString start;
+    {
+        ShownBoxes shown;
+        MainWindow w(services, command.start);
+        start = QDir::currentPath();
+        QCOMPARE(ended, 0);
+        QCOMPARE(shown.boxes.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(shown.boxes.first().text.left(message.size()), message.replace(u'@', root));
+        QCOMPARE(w.fileListFolder(), listed.replace(u'@', root));
+        QListWidgetItem *item = w.File1->currentItem();
+        QCOMPARE(item && item->isSelected() ? item->text() : QString(), selected);
+        QCOMPARE(w.mon[0]->isHidden() ? QString() : w.mon[0]->text(), title);
+        QCOMPARE(w.Command1->isEnabled(), !title.isEmpty());
+        QCOMPARE(!w.Label2[0]->isHidden(), title.isEmpty());
+
+        if (command.start.library) {
+            // The question names where it makes the folders; they are filled with the samples.
+            const QString library = root + u"/home/Documents/カズミル"_qs;
+            QCOMPARE(start, library);
+            QCOMPARE(shown.boxes.first().informative, u"作成する場所："_qs + library);
+            for (const QString &grade : gradeFolders()) {
+                const QStringList samples = QDir(library + u'/' + grade).entryList(QDir::Files);
+                QVERIFY2(!samples.isEmpty(), qPrintable(grade));
+            }
+            QVERIFY(w.File1->count() > 0);
+        } else if (arguments.value(0).endsWith(u"library"_qs)) {
+            QCOMPARE(start, root + u"/library"_qs);
+            QCOMPARE(w.File1->count(), 1);
+        } else {
+            QCOMPARE(start, root + u"/work"_qs);
+        }
+    }
+    QDir::setCurrent(oldCwd);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
