@@ -14,6 +14,12 @@ enum class NotationIssueKind {
     UnclosedRoot, // a root over a run still open at the end of the line (no ":")
     TrailingCaret, // an exponent opened by "^" that received no character
     TrailingRoot, // the line ends with "r": a root sign over nothing
+    StrayColon, // a ":" that closes no root and spaces no exponent: not shown at all
+    CaretInFraction, // a "^" inside a fraction part: shown as "＾", nothing raised
+    RootEndsOnLast, // a fraction part's root ends on a last character other than ":", lost
+    CaretBeforeOperator, // an exponent ended by "+", "-", "*" or "/" before it got a character
+    BracketInFraction, // a "[" inside a fraction part: shown as "［", fractions do not nest
+    DisplayForm, // "√", "²", "³", "½", "÷" or "×" typed where the notation has its own way
 };
 
 struct NotationIssue

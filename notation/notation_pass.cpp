@@ -20,6 +20,14 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// Shown forms typed as characters; the notation writes each of them its own way ("r2:",
+// "^2", "[1/2]", "/", "*"), and typed they are plain characters that build nothing.
+bool isDisplayForm(char16_t c)
+{
+    return c == u'\u221A' || c == u'\u00B2' || c == u'\u00B3' || c == u'\u00BD' || c == u'\u00F7'
+        || c == u'\u00D7';
+}
+
 // Remembers which of ":", "[" and "^" occur in the line up to a position; the root sign's
 // place uses them and positions only grow, so the line is scanned once.
 class PrefixMarks
@@ -63,11 +71,13 @@ private:
     std::u16string_view overline() const { return m_overlineMode ? glyphs::bar : glyphs::blank; }
     void append(const Column &column);
     void report(std::size_t index, NotationIssueKind kind);
+    void reportFractionPart(std::size_t start, std::u16string_view part, std::size_t rootPos);
+    void endExponentByOperator();
 
     bool fraction(std::size_t &index);
     bool rootOverFraction(std::size_t index);
     void rootOverRun(std::size_t index);
-    void colon();
+    void colon(std::size_t index);
     void operatorColumn(std::u16string_view shown);
     void bracketOrPoint(char16_t c);
     void ordinary(std::size_t index, char16_t c);
@@ -87,6 +97,8 @@ private:
     std::size_t m_caretIndex = 0;
     bool m_exponentFilled = false;
     std::size_t m_rootIndex = 0;
+    // The ":" right after an exponent, which spaces it: the one ":" with a use besides roots.
+    std::size_t m_spacingColon = std::u16string_view::npos;
 };
 
 void NotationPass::run()
@@ -109,14 +121,14 @@ void NotationPass::run()
                 rootOverRun(index);
             break;
         case u'/':
-            m_exponentMode = false;
+            endExponentByOperator();
             append({glyphs::divisionSign, glyphs::blank, glyphs::blank, glyphs::exponentBlank,
                     glyphs::blank, glyphs::blank});
             break;
         case u']':
             break;
         case u':':
-            colon();
+            colon(index);
             break;
         case u'+':
         case u'-':
@@ -150,6 +162,37 @@ void NotationPass::report(std::size_t index, NotationIssueKind kind)
         m_issues->push_back({static_cast<int>(index) + 1, kind});
 }
 
+// Inside a part every character is shown as it stands, so the commands written there
+// show as their full-width forms; rootPos is the part's working root, 0 when none.
+void NotationPass::reportFractionPart(std::size_t start, std::u16string_view part,
+                                      std::size_t rootPos)
+{
+    if (!m_issues)
+        return;
+    std::size_t shown = part.size();
+    if (rootPos != 0 && !part.empty()) {
+        // The last character closes the root and is not shown; ":" is the one meant for it.
+        --shown;
+        if (part.back() != u':')
+            report(start + shown, NotationIssueKind::RootEndsOnLast);
+    }
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (part[i] == u'^')
+            report(start + i, NotationIssueKind::CaretInFraction);
+        else if (part[i] == u'[')
+            report(start + i, NotationIssueKind::BracketInFraction);
+        else if (part[i] == glyphs::rootMark.front())
+            report(start + i, NotationIssueKind::DisplayForm);
+    }
+}
+
+void NotationPass::endExponentByOperator()
+{
+    if (m_exponentMode && !m_exponentFilled)
+        report(m_caretIndex, NotationIssueKind::CaretBeforeOperator);
+    m_exponentMode = false;
+}
+
 // A "[" that does not open a well-formed fraction is left to the caller as ordinary text,
 // so the author sees the stray "［" and the rest of the line reads as written.
 bool NotationPass::fraction(std::size_t &index)
@@ -160,10 +203,15 @@ bool NotationPass::fraction(std::size_t &index)
         return false;
     }
     const FractionParts parts = fractionParts(m_text, index, span);
+    const std::size_t denominatorStart = index + span.slashOffset;
     if (m_profile.rootOverFraction && m_display.rootOverFraction == 1) {
+        reportFractionPart(index + 1, parts.numerator, 0);
+        reportFractionPart(denominatorStart, parts.denominator, 0);
         layFractionUnderRoot(m_panel, parts);
         m_display.rootOverFraction = 0;
     } else {
+        reportFractionPart(index + 1, parts.numerator, parts.numRootPos);
+        reportFractionPart(denominatorStart, parts.denominator, parts.denRootPos);
         if (parts.numStrayRoot != 0)
             report(index + parts.numStrayRoot, NotationIssueKind::RootAtEndOfPart);
         if (parts.denStrayRoot != 0)
@@ -201,8 +249,10 @@ void NotationPass::rootOverRun(std::size_t index)
             glyphs::blank});
 }
 
-void NotationPass::colon()
+void NotationPass::colon(std::size_t index)
 {
+    if (!m_overlineMode && index != m_spacingColon)
+        report(index, NotationIssueKind::StrayColon);
     m_overlineMode = false;
     if (m_profile.colonClosesDecimal && m_display.decimalSeen == 1) {
         m_display.decimalSeen = 0;
@@ -217,7 +267,7 @@ void NotationPass::colon()
 
 void NotationPass::operatorColumn(std::u16string_view shown)
 {
-    m_exponentMode = false;
+    endExponentByOperator();
     const std::u16string wide = toFullWidth(shown);
     append({wide, overline(), glyphs::blank, glyphs::exponentBlank, glyphs::blank, glyphs::blank});
 }
@@ -242,6 +292,8 @@ void NotationPass::bracketOrPoint(char16_t c)
 
 void NotationPass::ordinary(std::size_t index, char16_t c)
 {
+    if (isDisplayForm(c))
+        report(index, NotationIssueKind::DisplayForm);
     const char16_t wide = toFullWidth(c);
     const std::u16string_view shown(&wide, 1);
     if (!m_exponentMode) {
@@ -260,6 +312,7 @@ void NotationPass::ordinary(std::size_t index, char16_t c)
     m_exponentMode = false;
     if (at(index + 1) != u':')
         return;
+    m_spacingColon = index + 1;
     const std::u16string_view upper = m_profile.exponentGapOnUpper ? glyphs::halfBlank : u"";
     append({glyphs::halfBlank, upper, glyphs::halfBlank, glyphs::exponentHalfBlank,
             glyphs::halfBlank, glyphs::halfBlank});

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void exitStatus();
     void language_data();
     void language();
+    void namedCharacters_data();
+    void namedCharacters();
     void summary_data();
     void summary();
     void dump_data();
@@ -136,7 +138,7 @@ void TestKazumiruCheck::findings_data()
     QTest::newRow("root before a fraction: a sign on the question, a run on the answer")
         << utf8(u"r[1/2]\nr[1/2]\n") << QStringList {u"2:1: warning"_qs};
     QTest::newRow("columns count characters, not UTF-16 units")
-        << utf8(u"𝑥+[1\n1\n") << QStringList {u"1:3: error"_qs};
+        << utf8(u"𝑥+[1\n1\n") << QStringList {u"1:1: warning"_qs, u"1:3: error"_qs};
     QTest::newRow("CR and CRLF end lines as editors count them")
         << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"4:1: error"_qs};
     QTest::newRow("unpaired title") << utf8(u"題名\n") << QStringList {u"1:1: warning"_qs};
@@ -174,6 +176,33 @@ void TestKazumiruCheck::findings_data()
         << (title + "1+[12345678901234/2]\n1\n") << QStringList {u"3:15: warning"_qs};
     QTest::newRow("half-width answer brackets fit where question ones do not")
         << QByteArray("(1)+(2)+(3)+(45)\n(1)+(2)+(3)+(45)\n") << QStringList {u"1:15: warning"_qs};
+
+    // Lines the program shows otherwise than they read.
+    QTest::newRow("colons that close no root and space no exponent")
+        << title + "x:y=2:3\nr2::+x^2:\n"
+        << QStringList {u"3:2: warning"_qs, u"3:6: warning"_qs, u"4:4: warning"_qs};
+    QTest::newRow("a colon after r[ closes nothing on the question, a run root on the answer")
+        << QByteArray("r[1/2]:\nr[1/2]:\n") << QStringList {u"1:7: warning"_qs};
+    QTest::newRow("caret inside a fraction, also under the large root sign") << title
+            + "[x^2/4]\n1\nr[1/x^2]\n1\n" << QStringList {u"3:3: warning"_qs, u"5:6: warning"_qs};
+    QTest::newRow("root in a part closed by a last character other than a colon")
+        << title + "[r2/3]\n[1/2r3]\nr[r2/3]\n1\n"
+        << QStringList {u"3:3: warning"_qs, u"4:6: warning"_qs};
+    QTest::newRow("exponent ended by an operator before it gets a character")
+        << title + "x^-1+x^(+1)\nx^*2/y^/3\n"
+        << QStringList {u"3:2: warning"_qs, u"3:7: warning"_qs, u"4:2: warning"_qs,
+                        u"4:7: warning"_qs};
+    QTest::newRow("bracket inside a fraction part") << title
+            + "[1/2+[1/3]\n[[1/2]/3]\n" << QStringList {u"3:6: warning"_qs, u"4:2: warning"_qs};
+    QTest::newRow("display forms typed in notation; in fractions and plain text they are meant")
+        << title + utf8(u"√2÷3×4\n2²+1½+3³\n[2×3/4÷5]\n[√2/3]\n√２の２²\n答\n")
+        << QStringList {u"3:1: warning"_qs, u"3:3: warning"_qs, u"3:5: warning"_qs,
+                        u"4:2: warning"_qs, u"4:5: warning"_qs, u"4:8: warning"_qs,
+                        u"6:2: warning"_qs};
+    QTest::newRow("characters the line's face cannot draw")
+        << utf8(u"x²\nab\"\n1🍎\n𠮷野\n")
+        << QStringList {u"1:2: warning"_qs, u"1:2: warning"_qs, u"2:3: warning"_qs,
+                        u"3:2: warning"_qs, u"4:1: warning"_qs};
 }
 
 void TestKazumiruCheck::findings()
@@ -273,6 +302,59 @@ void TestKazumiruCheck::language()
                    "\"/\" denominator \"]\"); it is shown as \"［\""_qs
                  : u"f.txt:2:3: error: この「[」は分数になりません（「[」分子「/」分母「]」の順に"
                    "書きます）。「［」と表示されます"_qs);
+}
+
+// The findings that name what the author typed, in both languages.
+void TestKazumiruCheck::namedCharacters_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray lostDigit = "[r2/3]\n1\n";
+    QTest::newRow("lost last character, Japanese")
+        << lostDigit << u"ja"_qs
+        << u"f.txt:1:3: warning: 分数の中の根号はその部分の最後の文字で閉じられるので、この「2」は"
+           "表示されません。根号は「:」で閉じます（「[r2:/3]」）"_qs;
+    QTest::newRow("lost last character, English")
+        << lostDigit << u"en"_qs
+        << u"f.txt:1:3: warning: a root inside a fraction part is closed by the part's last "
+           "character, so this \"2\" is not shown; close the root with \":\" (\"[r2:/3]\")"_qs;
+    const QByteArray cubed = utf8(u"2³\n1\n");
+    QTest::newRow("display form, Japanese")
+        << cubed << u"ja"_qs
+        << u"f.txt:1:2: warning: 「³」は指数として組まれず、1 文字のまま表示されます。指数は"
+           "「^3」と書きます"_qs;
+    QTest::newRow("display form, English")
+        << cubed << u"en"_qs
+        << u"f.txt:1:2: warning: a typed \"³\" is not set as an exponent but shown as a "
+           "character of its own; write \"^3\""_qs;
+    const QByteArray apple = utf8(u"🍎\n1\n");
+    QTest::newRow("missing glyph, Japanese")
+        << apple << u"ja"_qs
+        << u"f.txt:1:1: warning: 「🍎」（U+1F34E） は表示パネルの書体 Ume Mincho にないため、"
+           "表示されないか、ほかの書体の字形で表示されます。別の文字で書きます"_qs;
+    QTest::newRow("missing glyph in the brush face only, English")
+        << QByteArray("x\"\n1\n") << u"en"_qs
+        << u"f.txt:1:2: warning: \"＂\" (U+FF02) is not in the panel's face "
+           "KouzanBrushFontGyousyo: it shows as nothing, or in another face's shape (a line "
+           "without \"x\", \"y\", \"a\" or \"b\" is set in the Mincho face, which has it)"_qs;
+    QTest::newRow("a control character is named by its code point")
+        << QByteArray("1\t2\n1\n") << u"ja"_qs
+        << u"f.txt:1:2: warning: U+0009 は表示パネルの書体 Ume Mincho にないため、表示されないか、"
+           "ほかの書体の字形で表示されます。別の文字で書きます"_qs;
+}
+
+void TestKazumiruCheck::namedCharacters()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const Run run = runTool({u"--lang"_qs, language, u"f.txt"_qs}, dir.path());
+    QVERIFY(!run.out.isEmpty());
+    QCOMPARE(run.out.first(), expected);
 }
 
 void TestKazumiruCheck::summary_data()

@@ -74,7 +74,9 @@ std::u16string u16(const QString &s)
 QStringList issueTexts(const std::vector<NotationIssue> &issues)
 {
     static const char *const names[]
-        = {"MalformedFraction", "RootAtEndOfPart", "UnclosedRoot", "TrailingCaret", "TrailingRoot"};
+        = {"MalformedFraction",   "RootAtEndOfPart",   "UnclosedRoot",    "TrailingCaret",
+           "TrailingRoot",        "StrayColon",        "CaretInFraction", "RootEndsOnLast",
+           "CaretBeforeOperator", "BracketInFraction", "DisplayForm"};
     QStringList texts;
     for (const NotationIssue &issue : issues)
         texts << QStringLiteral("%1@%2").arg(names[int(issue.kind)]).arg(issue.position);
@@ -611,6 +613,18 @@ void TstTypesetter::diagnostics_data()
     QTest::newRow("caret before a bracket only")
         << "x^(" << true << QStringList {"TrailingCaret@2"};
     QTest::newRow("r at the end") << "2r" << false << QStringList {"TrailingRoot@2"};
+    QTest::newRow("colon after r[ on the question: the large sign leaves no overline open")
+        << "r[1/2]:" << true << QStringList {"StrayColon@7"};
+    QTest::newRow("colon after r[ on the answer closes the run root")
+        << "r[1/2]:" << false << QStringList {};
+    QTest::newRow("colon after a decimal on the answer still shows nothing")
+        << "1.5:2" << false << QStringList {"StrayColon@4"};
+    QTest::newRow("under the large sign a part loses nothing, its caret shows")
+        << "r[r2^/3]" << true << QStringList {"CaretInFraction@5"};
+    QTest::newRow("the character a part's root loses is not also shown as a caret")
+        << "[r2^/3]" << true << QStringList {"RootEndsOnLast@4"};
+    QTest::newRow("an operator after a filled exponent ends it as written")
+        << "x^2+1-y^3*2" << true << QStringList {};
 }
 
 void TstTypesetter::diagnostics()

@@ -76,6 +76,60 @@ constexpr Texts texts[] = {
      u"全角の「＆」は印になりません。この行は記法として読まれます（印は半角の「&」です）",
      u"a full-width \"＆\" marks nothing: the line is read as notation (the mark is a half-width "
      u"\"&\")"},
+    {Message::StrayColon,
+     u"この半角「:」は根号を閉じず、指数の後の空きにもならないので表示されません（「x:y=2:3」は"
+     u"「ｘｙ＝２３」と表示されます）。比は全角の「：」で書きます",
+     u"this half-width \":\" closes no root and follows no exponent, so it is not shown "
+     u"(\"x:y=2:3\" shows as \"ｘｙ＝２３\"); write a ratio with the full-width \"：\""},
+    {Message::CaretInFraction,
+     u"分数の中の「^」は指数にならず、「＾」と表示されます。指数は分数の外に書きます"
+     u"（「[x^2/4]」ではなく「[1/4]x^2」）",
+     u"a \"^\" inside a fraction raises nothing and is shown as \"＾\"; write the exponent "
+     u"outside the fraction (\"[1/4]x^2\", not \"[x^2/4]\")"},
+    {Message::RootEndsOnLast,
+     u"分数の中の根号はその部分の最後の文字で閉じられるので、この「%1」は表示されません。"
+     u"根号は「:」で閉じます（「[r2:/3]」）",
+     u"a root inside a fraction part is closed by the part's last character, so this \"%1\" "
+     u"is not shown; close the root with \":\" (\"[r2:/3]\")"},
+    {Message::CaretBeforeOperator,
+     u"指数になる文字より先に「+」「-」「*」「/」が来て指数が終わるので、何も上付きになりません"
+     u"（「x^-1」は「ｘ－１」と表示されます）。上付きの符号は全角で書きます（「x^－1」）",
+     u"a \"+\", \"-\", \"*\" or \"/\" ends this exponent before it gets a character, so "
+     u"nothing is raised (\"x^-1\" shows as \"ｘ－１\"); write a raised sign full-width "
+     u"(\"x^－1\")"},
+    {Message::BracketInFraction,
+     u"分数の中の「[」は分数にならず、「［」と表示されます（分数は入れ子にできず、最初の「]」で"
+     u"終わります）。1 段の分数に書き直します",
+     u"a \"[\" inside a fraction opens no fraction and is shown as \"［\" (fractions do not "
+     u"nest: this one ends at its first \"]\"); rewrite it as a single fraction"},
+    {Message::DisplayFormRoot,
+     u"「√」は記号だけが表示され、上の線が付かず根号になりません。根号は「r」で書き、「:」で"
+     u"閉じます（「r2:」）",
+     u"a typed \"√\" is shown as a bare sign without an overline; write a root with \"r\" "
+     u"and close it with \":\" (\"r2:\")"},
+    {Message::DisplayFormPower,
+     u"「%1」は指数として組まれず、1 文字のまま表示されます。指数は「^%2」と書きます",
+     u"a typed \"%1\" is not set as an exponent but shown as a character of its own; write "
+     u"\"^%2\""},
+    {Message::DisplayFormHalf,
+     u"「½」は分数として組まれず、1 文字のまま表示されます。分数は「[1/2]」と書きます",
+     u"a typed \"½\" is not set as a fraction but shown as a character of its own; write "
+     u"\"[1/2]\""},
+    {Message::DisplayFormOperator,
+     u"「%1」は記法の演算子にならず、文字のまま表示されます（指数を終わらせません）。記法では"
+     u"「%2」と書きます",
+     u"a typed \"%1\" is no operator to the notation but a plain character (it does not end "
+     u"an exponent); write \"%2\""},
+    {Message::MissingGlyph,
+     u"%1 は表示パネルの書体 %2 にないため、表示されないか、ほかの書体の字形で表示されます。"
+     u"別の文字で書きます",
+     u"%1 is not in the panel's face %2: it shows as nothing, or in another face's shape; "
+     u"write it another way"},
+    {Message::MissingGlyphBrush,
+     u"%1 は表示パネルの書体 %2 にないため、表示されないか、ほかの書体の字形で表示されます"
+     u"（x・y・a・b のどれも含まない行は明朝の書体で表示され、この文字も表示されます）",
+     u"%1 is not in the panel's face %2: it shows as nothing, or in another face's shape (a "
+     u"line without \"x\", \"y\", \"a\" or \"b\" is set in the Mincho face, which has it)"},
     {Message::Summary,
      u"文字コード %1、%2 行を読み込み、問題 %3 問、行の種類: 記法 %4 行・全角テキスト %5 行・"
      u"印付きテキスト %6 行",
@@ -131,6 +185,11 @@ warning（意図と違う表示になりやすいもの）:
   ・文字数で 2 行に分けられる文章の行（2 行目の始まる桁を示します）
   ・意味のない「&」: 行頭の「&」を除いても同じ種類・同じ表示になる行、行頭の空白の後や
     記法の行の途中の「&」（印にならず「＆」と表示されます）、記法の行の行頭の全角「＆」
+  ・記法の行で表示が書いたものと違うもの: 根号も指数の後の空きも閉じない半角「:」（表示
+    されません）、分数の中の「^」と「[」（「＾」「［」と表示されます）、「:」以外の文字で
+    終わる根号入りの分数の部分（その文字が消えます）、「+」「-」「*」「/」で何も上付きに
+    ならない「^」、表示の形のまま打った「√」「²」「³」「½」「÷」「×」
+  ・表示パネルの書体にない文字（行ごとに選ばれる書体で描けるかを調べます）
 note:
   ・全角スペースで 2 行に分けられる文章の行（作者の意図した改行と見なします）
   ・ファイルごとのまとめ: 文字コード、読み込んだ行数、問題数、行の種類ごとの行数
@@ -182,6 +241,12 @@ warning (the display is likely not what the author meant):
   - an odd "&": a leading "&" that leaves the line's kind and display as they would be
     without it; an "&" after leading blanks or inside a notation line (it marks nothing and
     shows as "＆"); a full-width "＆" at the start of a notation line
+  - notation that shows otherwise than it reads: a half-width ":" that closes no root and
+    spaces no exponent (not shown), a "^" or "[" inside a fraction (shown as "＾", "［"), a
+    fraction part with a root that ends on a character other than ":" (that character is
+    lost), a "^" that "+", "-", "*" or "/" leaves with nothing raised, and "√", "²", "³",
+    "½", "÷", "×" typed as they are shown
+  - a character the panel's face cannot draw (in the face the line is set in)
 note:
   - a plain line split at an ideographic space (taken as the author's own line break)
   - a summary per file: encoding, lines read, problems, lines of each kind

@@ -31,6 +31,17 @@ enum class Message {
     AmpersandAfterSpaces,
     AmpersandInNotation,
     FullWidthAmpersand,
+    StrayColon,
+    CaretInFraction,
+    RootEndsOnLast, // %1 the character lost
+    CaretBeforeOperator,
+    BracketInFraction,
+    DisplayFormRoot,
+    DisplayFormPower, // %1 character, %2 its exponent
+    DisplayFormHalf,
+    DisplayFormOperator, // %1 character, %2 the notation's operator
+    MissingGlyph, // %1 character, %2 face
+    MissingGlyphBrush, // %1 character, %2 face; the Mincho face has it
     Summary, // %1 encoding, %2 lines, %3 problems, %4 notation, %5 wide, %6 marked
     QuestionSide,
     AnswerSide,

@@ -103,7 +103,10 @@ DisplayValue typesetPair(const LoadedFile &loaded, int pair, int replacedLine = 
 class FileChecker
 {
 public:
-    FileChecker(const LoadedFile &file, Language messages) : loaded(file), language(messages) { }
+    FileChecker(const LoadedFile &file, Language messages, const FaceCoverage *coverage)
+        : loaded(file), language(messages), faces(coverage)
+    {
+    }
     QList<Diagnostic> run();
 
 private:
@@ -121,12 +124,16 @@ private:
     void checkDecoding(int n);
     void checkAmpersand(int n);
     void checkNotation(int n);
+    QString notationMessage(int n, const NotationIssue &issue, Severity &severity) const;
+    void checkGlyphs(int n, const DisplayValue &after);
+    QString characterLabel(char32_t c) const;
     void checkWidth(int n, const DisplayValue &before, const DisplayValue &after);
     void checkSplit(int n);
     QString slotTitle(bool question, int slot) const;
 
     const LoadedFile &loaded;
     Language language;
+    const FaceCoverage *faces;
     QList<Diagnostic> found;
 };
 
@@ -214,6 +221,7 @@ void FileChecker::checkLine(int n, const DisplayValue &before, const DisplayValu
         checkNotation(n);
     else
         checkSplit(n);
+    checkGlyphs(n, after);
     checkWidth(n, before, after);
 }
 
@@ -269,27 +277,95 @@ void FileChecker::checkNotation(int n)
     const bool question = n % 2 == 0;
     for (const NotationIssue &issue : diagnoseNotation(u16(raw(n)), question)) {
         Severity severity = Severity::Warning;
-        Message message = Message::UnclosedRoot;
-        switch (issue.kind) {
-        case NotationIssueKind::MalformedFraction:
-            severity = Severity::Error;
-            message = Message::MalformedFraction;
-            break;
-        case NotationIssueKind::RootAtEndOfPart:
-            severity = Severity::Error;
-            message = Message::RootAtEndOfPart;
-            break;
-        case NotationIssueKind::UnclosedRoot:
-            message = Message::UnclosedRoot;
-            break;
-        case NotationIssueKind::TrailingCaret:
-            message = Message::TrailingCaret;
-            break;
-        case NotationIssueKind::TrailingRoot:
-            message = Message::TrailingRoot;
-            break;
+        const QString message = notationMessage(n, issue, severity);
+        addAt(n, issue.position - 1, severity, message);
+    }
+}
+
+QString FileChecker::notationMessage(int n, const NotationIssue &issue, Severity &severity) const
+{
+    const QChar at = raw(n).at(issue.position - 1);
+    const QString typed(at);
+    switch (issue.kind) {
+    case NotationIssueKind::MalformedFraction:
+        severity = Severity::Error;
+        return text(Message::MalformedFraction, language);
+    case NotationIssueKind::RootAtEndOfPart:
+        severity = Severity::Error;
+        return text(Message::RootAtEndOfPart, language);
+    case NotationIssueKind::UnclosedRoot:
+        return text(Message::UnclosedRoot, language);
+    case NotationIssueKind::TrailingCaret:
+        return text(Message::TrailingCaret, language);
+    case NotationIssueKind::TrailingRoot:
+        return text(Message::TrailingRoot, language);
+    case NotationIssueKind::StrayColon:
+        return text(Message::StrayColon, language);
+    case NotationIssueKind::CaretInFraction:
+        return text(Message::CaretInFraction, language);
+    case NotationIssueKind::RootEndsOnLast:
+        return text(Message::RootEndsOnLast, language).arg(typed);
+    case NotationIssueKind::CaretBeforeOperator:
+        return text(Message::CaretBeforeOperator, language);
+    case NotationIssueKind::BracketInFraction:
+        return text(Message::BracketInFraction, language);
+    case NotationIssueKind::DisplayForm:
+        break;
+    }
+    // What the notation writes for each shown form typed as a character.
+    switch (at.unicode()) {
+    case u'²':
+        return text(Message::DisplayFormPower, language).arg(typed, u"2"_qs);
+    case u'³':
+        return text(Message::DisplayFormPower, language).arg(typed, u"3"_qs);
+    case u'½':
+        return text(Message::DisplayFormHalf, language);
+    case u'÷':
+        return text(Message::DisplayFormOperator, language).arg(typed, u"/"_qs);
+    case u'×':
+        return text(Message::DisplayFormOperator, language).arg(typed, u"*"_qs);
+    default:
+        return text(Message::DisplayFormRoot, language);
+    }
+}
+
+QString FileChecker::characterLabel(char32_t c) const
+{
+    const QString code = u"U+"_qs + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    if (!QChar::isPrint(c))
+        return code;
+    const QString shown = QString::fromUcs4(&c, 1);
+    if (language == Language::English)
+        return u'"' + shown + u"\" ("_qs + code + u')';
+    return u"「"_qs + shown + u"」（"_qs + code + u"）"_qs;
+}
+
+void FileChecker::checkGlyphs(int n, const DisplayValue &after)
+{
+    if (!faces)
+        return;
+    const bool question = n % 2 == 0;
+    const SlotFace face = question ? after.question.face : after.answer.face;
+    const bool notation = loaded.set.problem.kindAt(n) == LineKind::Notation;
+    const QString line = raw(n);
+    for (qsizetype i = markOffset(n); i < line.size(); ++i) {
+        const qsizetype start = i;
+        char32_t c = line.at(i).unicode();
+        if (line.at(i).isHighSurrogate() && i + 1 < line.size()
+            && line.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(line.at(i), line.at(i + 1));
+            ++i;
         }
-        addAt(n, issue.position - 1, severity, text(message, language));
+        // A notation line shows what it does not build in full-width form.
+        const char32_t shown = notation && c <= 0xFFFF ? toFullWidth(char16_t(c)) : c;
+        // A replacement character is already reported as the bytes it stands for.
+        if (shown == u' ' || shown == ideographicSpace || shown == replacementCharacter
+            || faces->canDraw(face, shown))
+            continue;
+        const bool otherFace = face == SlotFace::Gyosho && faces->canDraw(SlotFace::Mincho, shown);
+        addAt(n, start, Severity::Warning,
+              text(otherFace ? Message::MissingGlyphBrush : Message::MissingGlyph, language)
+                  .arg(characterLabel(shown), faces->familyName(face)));
     }
 }
 
@@ -403,9 +479,9 @@ DisplayValue showPair(const LoadedFile &loaded, int pair)
     return typesetPair(loaded, pair);
 }
 
-QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language)
+QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language, const FaceCoverage *faces)
 {
-    return FileChecker(loaded, language).run();
+    return FileChecker(loaded, language, faces).run();
 }
 
 QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic)

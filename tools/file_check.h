@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check_messages.h"
+#include "face_coverage.h"
 #include "problem_set.h"
 #include "typesetter.h"
 
@@ -38,8 +39,10 @@ LoadedFile loadFile(const QString &path);
 // on its answer line (when there is one), as the load and a run call them.
 DisplayValue showPair(const LoadedFile &loaded, int pair);
 
-// Every diagnostic of one file in line order, the summary note last.
-QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language);
+// Every diagnostic of one file in line order, the summary note last. With faces, every
+// character a line shows is also checked against the face the panel sets it in.
+QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language,
+                            const FaceCoverage *faces = nullptr);
 
 // FILE:LINE:COLUMN: severity: message
 QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic);

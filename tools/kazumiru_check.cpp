@@ -1,14 +1,15 @@
 // kazumiru-check: tells the author of a problem file what カズミル will make of it.
 #include "check_messages.h"
 #include "file_check.h"
+#include "installed_faces.h"
 #include "json_dump.h"
 #include "png_preview.h"
 #include "version.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSet>
 #include <QStringList>
 
@@ -115,6 +116,14 @@ std::optional<UsageError> imageFolders(const Options &options, QStringList &fold
     return std::nullopt;
 }
 
+// Standard error carries the tool's own messages; Qt's remarks about running without a
+// display (no runtime folder, no window hints) are nothing the author can act on.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        write(stderr, message + u'\n');
+}
+
 int usageError(const UsageError &error, Language language)
 {
     QString message = text(error.message, language);
@@ -154,25 +163,28 @@ int main(int argc, char *argv[])
     if (!options.pngFolder.isEmpty()) {
         if (const std::optional<UsageError> clash = imageFolders(options, folders))
             return usageError(*clash, language);
-        // Only a preview needs widgets, and then without a display.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The faces are looked up in the font database, and a preview draws: both without a
+    // display. Only a preview needs widgets.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
     int appArgc = 1;
     char *appArgv[] = {argv[0], nullptr};
-    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<QGuiApplication> app;
     std::unique_ptr<PanelPreview> panels;
     if (!folders.isEmpty()) {
         app = std::make_unique<QApplication>(appArgc, appArgv);
         panels = std::make_unique<PanelPreview>();
     } else {
-        app = std::make_unique<QCoreApplication>(appArgc, appArgv);
+        app = std::make_unique<QGuiApplication>(appArgc, appArgv);
     }
+    const InstalledFaces faces;
 
     bool errors = false;
     for (qsizetype i = 0; i < options.files.size(); ++i) {
         const QString &fileName = options.files.at(i);
         const LoadedFile loaded = loadFile(fileName);
-        for (const Diagnostic &diagnostic : checkFile(loaded, language)) {
+        for (const Diagnostic &diagnostic : checkFile(loaded, language, &faces)) {
             const bool error = diagnostic.severity == Severity::Error;
             errors = errors || error;
             // A dump keeps standard output to itself; errors still reach the author.
