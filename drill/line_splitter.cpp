@@ -13,6 +13,18 @@ constexpr char16_t replacementCharacter = u'\uFFFD';
 // per UTF-16 unit, so this always holds more than maxLineLength units of text.
 constexpr qsizetype rawLineLimit = 4 * qsizetype(maxLineLength);
 
+// Cuts a decoded line to maxLineLength units, never through a surrogate pair; true if it cut.
+bool cutToLength(QString &text)
+{
+    if (text.size() <= maxLineLength)
+        return false;
+    qsizetype keep = maxLineLength;
+    if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+        --keep;
+    text.truncate(keep);
+    return true;
+}
+
 } // namespace
 
 void LineSplitter::feed(const char *data, qsizetype size)
@@ -63,15 +75,13 @@ ProblemFile LineSplitter::finish(bool complete)
     for (const RawLine &line : std::as_const(rawLines)) {
         int replaced = 0;
         bool cut = line.overflow;
+        // Composed, as Windows editors write: a "が" typed as "か" and a combining mark (as
+        // macOS saves it) is one character, in one cell, like any other. The cut comes before
+        // composing, which may shorten the text, and after it, since a few characters grow.
         QString text = decodeLine(line.bytes, file.encoding, maxLineLength, replaced);
-        if (text.size() > maxLineLength) {
-            qsizetype keep = maxLineLength;
-            // Never leave half a surrogate pair behind.
-            if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
-                --keep;
-            text.truncate(keep);
-            cut = true;
-        }
+        cut = cutToLength(text) || cut;
+        text = text.normalized(QString::NormalizationForm_C);
+        cut = cutToLength(text) || cut;
         // Code page 932 has no U+FFFD of its own: every one in the kept text is a
         // replacement, and those beyond a cut are not counted.
         if (file.encoding == FileEncoding::Cp932)

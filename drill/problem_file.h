@@ -22,7 +22,7 @@ inline constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 struct ProblemFile
 {
     FileEncoding encoding = FileEncoding::Cp932;
-    QList<QString> lines; // at most maxFileLines, line ends removed
+    QList<QString> lines; // at most maxFileLines, line ends removed, in NFC
     QList<int> replacedSequences; // per line: invalid byte sequences shown as U+FFFD
     QList<bool> cut; // per line: longer than maxLineLength, cut there
     bool moreLines = false; // the file goes on after the last line read

@@ -3,6 +3,7 @@
 #include "fraction.h"
 #include "full_width.h"
 #include "glyphs.h"
+#include "stand_ins.h"
 
 #include <array>
 
@@ -336,7 +337,25 @@ void NotationPass::reportOpenEnds()
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
                      std::vector<NotationIssue> *issues)
 {
-    NotationPass(profile, text, display, issues).run();
+    const StandIns standIns(text);
+    if (standIns.empty()) {
+        NotationPass(profile, text, display, issues).run();
+        return;
+    }
+    PanelValue &panel = display.*profile.panel;
+    std::array<std::size_t, slotCount> before {};
+    for (int slot = 0; slot < slotCount; ++slot)
+        before[slot] = panel.slots[slot].size();
+    std::vector<NotationIssue> found;
+    NotationPass(profile, standIns.text(), display, issues ? &found : nullptr).run();
+    for (int slot = 0; slot < slotCount; ++slot)
+        standIns.restore(panel.slots[slot], before[slot]);
+    if (!issues)
+        return;
+    for (NotationIssue issue : found) {
+        issue.position = int(standIns.originalIndex(std::size_t(issue.position) - 1)) + 1;
+        issues->push_back(issue);
+    }
 }
 
 } // namespace kazumiru

@@ -2,8 +2,10 @@
 
 #include "glyphs.h"
 #include "notation_pass.h"
+#include "stand_ins.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kazumiru {
 
@@ -29,7 +31,7 @@ std::u16string_view trimmed(std::u16string_view text)
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
-void setPlainText(PanelValue &panel, std::u16string &currentText, LineKind currentKind)
+void setPlainUnits(PanelValue &panel, std::u16string &currentText, LineKind currentKind)
 {
     currentText = std::u16string(trimmed(currentText));
     // An out-of-range kind still gets a sane width rather than a negative one.
@@ -45,6 +47,22 @@ void setPlainText(PanelValue &panel, std::u16string &currentText, LineKind curre
         panel.slots[upperLine] = currentText.substr(0, limit - 1);
         panel.slots[lowerLine] = std::u16string(glyphs::halfBlank) + currentText.substr(limit - 1);
     }
+}
+
+// A split by length counts characters, and never falls inside one.
+void setPlainText(PanelValue &panel, std::u16string &currentText, LineKind currentKind)
+{
+    const StandIns standIns(currentText);
+    if (standIns.empty()) {
+        setPlainUnits(panel, currentText, currentKind);
+        return;
+    }
+    std::u16string text(standIns.text());
+    setPlainUnits(panel, text, currentKind);
+    for (Slot slot : {mainLine, upperLine, lowerLine})
+        standIns.restore(panel.slots[slot]);
+    standIns.restore(text);
+    currentText = std::move(text);
 }
 
 } // namespace

@@ -222,6 +222,12 @@ void TestProblemSet::parse_data()
     QTest::newRow("UTF-8 without BOM")
         << QByteArray("\xE4\xB8\xAD\xEF\xBC\x91\r\n&x") << QStringList {q(u"中１"), "&x"} << utf8
         << QList<int> {0, 0};
+    QTest::newRow("decomposed kana composed")
+        << QByteArray("\xE3\x81\x8B\xE3\x82\x99\xE3\x83\x8F\xE3\x82\x9A")
+        << QStringList {q(u"がパ")} << utf8 << QList<int> {0};
+    QTest::newRow("characters beyond the basic plane")
+        << QByteArray("\xF0\xA0\xAE\xB7\xF0\x9F\x8D\x8E") << QStringList {q(u"𠮷🍎")} << utf8
+        << QList<int> {0};
     QTest::newRow("UTF-8 BOM dropped")
         << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\r\nb") << QStringList {q(u"中"), "b"}
         << FileEncoding::Utf8Bom << QList<int> {0, 0};
@@ -300,7 +306,9 @@ void TestProblemSet::parse()
 
     // The whole-file reading (as an editor opens a file) agrees with the loader.
     QCOMPARE(encodingName(detectEncoding(bytes)), encodingName(encoding));
-    QStringList whole = decodeText(bytes, encoding).split(QRegularExpression(u"\r\n|\r|\n"_qs));
+    QStringList whole = decodeText(bytes, encoding)
+                            .normalized(QString::NormalizationForm_C)
+                            .split(QRegularExpression(u"\r\n|\r|\n"_qs));
     if (!lines.isEmpty() && whole.last().isEmpty() && parsed.finalLineEnd)
         whole.removeLast();
     QCOMPARE(whole, lines.isEmpty() ? QStringList {QString()} : lines);
