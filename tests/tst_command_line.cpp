@@ -1,51 +1,23 @@
 #include "command_line.h"
 #include "display_panel.h"
 #include "main_window.h"
+#include "message_boxes.h"
 #include "sim_clock.h"
 #include "slot_label.h"
 #include "version.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace kazumiru;
 using namespace kazumiru::test;
 
 namespace {
-
-// Every message box shown while it lives, answered with OK.
-struct ShownBoxes
-{
-    struct Box
-    {
-        QString text;
-        QString informative;
-        QMessageBox::Icon icon;
-    };
-    QList<Box> boxes;
-    QTimer poll;
-
-    ShownBoxes()
-    {
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            boxes.append({box->text(), box->informativeText(), box->icon()});
-            box->button(QMessageBox::Ok)->click();
-        });
-        poll.start();
-    }
-};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -1,0 +1,320 @@
+#include "command_line.h"
+#include "message_boxes.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMimeData>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <unistd.h>
+
+using namespace kazumiru;
+using namespace kazumiru::test;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QList<QUrl> fileUrls(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    return urls;
+}
+
+// Drags the URLs onto the window and drops them there; returns whether the drag was taken.
+bool dropOn(QWidget &w, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = w.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    return drop.isAccepted();
+}
+
+bool shownTitle(MainWindow &w, const QString &title)
+{
+    return !w.mon[0]->isHidden() && w.mon[0]->text() == title && w.Command1->isEnabled();
+}
+
+} // namespace
+
+class TestWindowDesktop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void standardButtonsInJapanese();
+    void panelMenu();
+    void openFileWithTheKeys();
+    void loadEntriesWaitForTheRun();
+    void drop_data();
+    void drop();
+    void chooseFolder_data();
+    void chooseFolder();
+    void foldersThatCannotBeMade_data();
+    void foldersThatCannotBeMade();
+    void refusedCloseSaysWhy();
+};
+
+void TestWindowDesktop::initTestCase()
+{
+    QVERIFY(installQtTranslations());
+}
+
+void TestWindowDesktop::standardButtonsInJapanese()
+{
+    QMessageBox box(QMessageBox::NoIcon, u"t"_qs, u"t"_qs, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), u"キャンセル"_qs);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), u"OK"_qs);
+}
+
+void TestWindowDesktop::panelMenu()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QCOMPARE(w.Picture1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList entries;
+    for (QAction *a : w.Picture1->actions())
+        entries << a->text() + u'|' + a->shortcut().toString();
+    QVERIFY2(entries.indexOf(u"問題ファイルを開く…|Ctrl+O"_qs) >= 0,
+             qPrintable(entries.join(u' ')));
+    QVERIFY(entries.indexOf(u"問題フォルダを選ぶ…|"_qs)
+            > entries.indexOf(u"問題ファイルを開く…|Ctrl+O"_qs));
+}
+
+// Ctrl+O, a file picked in the dialog, and it is loaded from where it is.
+void TestWindowDesktop::openFileWithTheKeys()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(QDir(f.dir.path()).mkpath(u"usb"_qs));
+    const QString file = f.dir.filePath(u"usb/かけ算.txt"_qs);
+    writeFile(file, u"かけざん\r\n九九\r\n2*3\r\n6\r\n"_qs.toUtf8());
+    QString dialogTitle;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialogTitle = dialog->windowTitle();
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.Picture1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(dialogTitle, u"問題ファイルを開く"_qs);
+    QVERIFY(shownTitle(w, u"かけざん"_qs));
+    QCOMPARE(w.fileListFolder(), QFileInfo(file).absolutePath());
+    QCOMPARE(w.File1->currentItem()->text(), u"かけ算.txt"_qs);
+    // The load button loads from the folder the list shows, not from the grade folder.
+    ShownBoxes shown;
+    w.Command6->click();
+    QCOMPARE(shown.boxes.size(), 0);
+    QVERIFY(shownTitle(w, u"かけざん"_qs));
+}
+
+void TestWindowDesktop::loadEntriesWaitForTheRun()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(problemLines(4)));
+    auto *open = w.findChild<QAction *>(u"openFileAction"_qs);
+    auto *choose = w.findChild<QAction *>(u"chooseFolderAction"_qs);
+    QVERIFY(open && choose);
+    QVERIFY(open->isEnabled() && choose->isEnabled());
+    const QString other = f.dir.filePath(u"other.txt"_qs);
+    writeFile(other, "x\r\ny\r\n");
+    bool duringRun = false;
+    f.clock.at(100, [&] {
+        duringRun = true;
+        QVERIFY(!open->isEnabled());
+        QVERIFY(!choose->isEnabled());
+        QVERIFY(!dropOn(w, fileUrls({other})));
+    });
+    w.Command1->click();
+    QVERIFY(duringRun);
+    QVERIFY(open->isEnabled() && choose->isEnabled());
+}
+
+void TestWindowDesktop::drop_data()
+{
+    QTest::addColumn<QStringList>("dropped"); // relative to the temporary folder
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("title"); // empty: nothing loaded
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a problem file")
+        << QStringList {u"usb/ひき算.txt"_qs} << true << u"ひきざん"_qs << QString();
+    QTest::newRow("two files") << QStringList {u"usb/ひき算.txt"_qs, u"usb/ひき算.txt"_qs} << false
+                               << QString() << QString();
+    QTest::newRow("a file that has gone") << QStringList {u"usb/gone.txt"_qs} << true << QString()
+                                          << u"ファイルまたはフォルダが見つかりません。"_qs;
+}
+
+void TestWindowDesktop::drop()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(QDir(f.dir.path()).mkpath(u"usb"_qs));
+    writeFile(f.dir.filePath(u"usb/ひき算.txt"_qs),
+              u"ひきざん\r\n１年\r\n3-1\r\n2\r\n"_qs.toUtf8());
+    for (QString &p : dropped)
+        p = f.dir.filePath(p);
+    ShownBoxes shown;
+    QTEST(dropOn(w, fileUrls(dropped)), "taken");
+    QCoreApplication::processEvents();
+    if (!title.isEmpty()) {
+        QTRY_VERIFY(shownTitle(w, title));
+        QCOMPARE(w.fileListFolder(), f.dir.filePath(u"usb"_qs));
+    } else {
+        QTRY_COMPARE(shown.boxes.size(), message.isEmpty() ? 0 : 1);
+        QVERIFY(!w.Command1->isEnabled());
+    }
+    if (!message.isEmpty()) {
+        QVERIFY(shown.boxes.first().text.startsWith(message));
+        QVERIFY(shown.boxes.first().text.contains(dropped.first()));
+        QCOMPARE(shown.boxes.first().icon, QMessageBox::Warning);
+    }
+}
+
+void TestWindowDesktop::chooseFolder_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to the temporary folder
+    QTest::addColumn<int>("answer"); // to the create-folders question, if asked
+    QTest::addColumn<QString>("folder"); // the working directory after, relative
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("a folder of grade folders")
+        << u"school"_qs << int(QMessageBox::Ok) << u"school"_qs << u"中１"_qs << 1 << false;
+    QTest::newRow("a grade folder stands for its parent")
+        << u"school/中３"_qs << int(QMessageBox::Ok) << u"school"_qs << u"中３"_qs << 3 << false;
+    QTest::newRow("an empty folder, OK makes the grade folders")
+        << u"empty"_qs << int(QMessageBox::Ok) << u"empty"_qs << u"中１"_qs << 1 << true;
+    QTest::newRow("an empty folder, Cancel stays where it was")
+        << u"empty"_qs << int(QMessageBox::Cancel) << QString() << u"中１"_qs << 1 << true;
+}
+
+void TestWindowDesktop::chooseFolder()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(QString, folder);
+    QFETCH(QString, listed);
+    QFETCH(bool, asked);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    const QString root = QDir::currentPath();
+    for (const QString &grade : {u"中１"_qs, u"中３"_qs})
+        QVERIFY(QDir(root).mkpath(u"school/"_qs + grade));
+    writeFile(root + u"/school/中３/式.txt"_qs, "x\r\n");
+    QVERIFY(QDir(root).mkpath(u"empty"_qs));
+
+    ShownBoxes shown {QMessageBox::StandardButton(answer)};
+    w.useFolder(root + u'/' + chosen);
+    QCOMPARE(QDir::currentPath(), folder.isEmpty() ? root : root + u'/' + folder);
+    QCOMPARE(w.fileListFolder(), listed);
+    QTEST(w.drill().gradeFolder, "listed");
+    QFETCH(int, grade);
+    QVERIFY(w.Option2[grade]->isChecked());
+    QCOMPARE(shown.boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        QVERIFY(shown.boxes.first().text.endsWith(
+            u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs));
+        QCOMPARE(shown.boxes.first().informative, u"作成する場所："_qs + root + u"/empty"_qs);
+        QCOMPARE(QDir(root + u"/empty/発展"_qs).exists(), answer == QMessageBox::Ok);
+    }
+}
+
+void TestWindowDesktop::foldersThatCannotBeMade_data()
+{
+    QTest::addColumn<QString>("place"); // the working directory; empty: a fresh one
+    QTest::addColumn<bool>("fileNamedFirstGrade");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a regular file named 中１")
+        << QString() << true << u"同じ名前のファイルがあります"_qs;
+    // Root may write anywhere but into the kernel's own folders.
+    QTest::newRow("a working directory that cannot be written")
+        << (::geteuid() == 0 ? u"/sys"_qs : QString()) << false << QString();
+}
+
+void TestWindowDesktop::foldersThatCannotBeMade()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, fileNamedFirstGrade);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    const QString cwd = place.isEmpty() ? dir.path() : place;
+    if (fileNamedFirstGrade)
+        writeFile(dir.filePath(u"中１"_qs), "not a folder");
+    else if (place.isEmpty())
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QDir::setCurrent(cwd));
+    SimClock clock;
+    CountingBeeper beeper;
+    int ended = 0;
+    WindowServices services;
+    services.clock = &clock;
+    services.beeper = &beeper;
+    services.endProgram = [&ended] { ++ended; };
+    {
+        ShownBoxes shown;
+        MainWindow w(services);
+        QCOMPARE(shown.boxes.size(), 2); // the question, then what failed
+        const ShownBoxes::Box &failure = shown.boxes.at(1);
+        QCOMPARE(failure.icon, QMessageBox::Warning);
+        QVERIFY2(failure.text.startsWith(u"次のフォルダを作成できませんでした。"_qs),
+                 qPrintable(failure.text));
+        // Where, and why.
+        QVERIFY(failure.text.contains(QDir(cwd).filePath(u"中１"_qs)
+                                      + (reason.isEmpty() ? u"（"_qs : u"（"_qs + reason)));
+        QCOMPARE(ended, 0); // the window stays, to open a file or choose a folder
+        QVERIFY(w.File1->count() == 0);
+    }
+    QDir::setCurrent(old);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestWindowDesktop::refusedCloseSaysWhy()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    auto frameClose = [&w] {
+        return QWindowSystemInterface::handleCloseEvent<
+            QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+    };
+    QVERIFY(!frameClose());
+    QVERIFY(w.closeHint && w.closeHint->isVisible());
+    QCOMPARE(w.closeHint->text(), u"終了ボタンで終わります"_qs);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(w.rect().contains(w.closeHint->geometry()));
+    QCOMPARE(w.closeHintTimer->remainingTime() > 0, true);
+    // It goes by itself, and does not come back on the next refusal.
+    w.closeHintTimer->start(0);
+    QTRY_VERIFY(!w.closeHint->isVisible());
+    QVERIFY(!frameClose());
+    QVERIFY(!w.closeHint->isVisible());
+    QCOMPARE(f.ended, 0);
+}
+
+QTEST_MAIN(TestWindowDesktop)
+#include "tst_window_desktop.moc"
