@@ -1,0 +1,511 @@
+#include "editor_window.h"
+
+#include "code_view.h"
+#include "notation_highlighter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace kazumiru::editor {
+
+namespace {
+
+const QStringList gradeFolders
+    = {QStringLiteral("小学"), QStringLiteral("中１"), QStringLiteral("中２"),
+       QStringLiteral("中３"), QStringLiteral("発展")};
+
+// New files hold every character, and the program reads them as it reads any file.
+constexpr FileEncoding newFileEncoding = FileEncoding::Utf8;
+
+QString lineEndName(LineEnd end)
+{
+    switch (end) {
+    case LineEnd::Lf:
+        return QStringLiteral("LF");
+    case LineEnd::Cr:
+        return QStringLiteral("CR");
+    case LineEnd::CrLf:
+    case LineEnd::None:
+        break;
+    }
+    return QStringLiteral("CRLF");
+}
+
+QString severityName(check::Severity severity)
+{
+    switch (severity) {
+    case check::Severity::Error:
+        return QStringLiteral("エラー");
+    case check::Severity::Warning:
+        return QStringLiteral("警告");
+    case check::Severity::Note:
+        break;
+    }
+    return QStringLiteral("情報");
+}
+
+// The program beside this one, or in the build tree, or on the path.
+QString programPath()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {here + u"/kazumiru"_qs, here + u"/../app/kazumiru"_qs}) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return QStringLiteral("kazumiru");
+}
+
+// The character at a 1-based line and column of the text, for the save's message.
+QString characterAt(const QString &text, int line, int column)
+{
+    const QString shown = splitText(text).lines.value(line - 1);
+    int unit = 0;
+    for (int c = 1; c < column && unit < shown.size(); ++c)
+        unit += shown.at(unit).isHighSurrogate() && unit + 1 < shown.size() ? 2 : 1;
+    if (unit >= shown.size())
+        return {};
+    return shown.mid(unit, shown.at(unit).isHighSurrogate() ? 2 : 1);
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
+    : QMainWindow(parent), services(std::move(given)), codeView(new CodeView),
+      highlighter(new NotationHighlighter(codeView->document())), findingList(new QListWidget),
+      statusLabel(new QLabel), findingsTimer(new QTimer(this)),
+      watcher(new QFileSystemWatcher(this)), runAction(nullptr),
+      opened(ProblemDocument::fromText({}, newFileEncoding)), language(check::environmentLanguage())
+{
+    setObjectName(QStringLiteral("EditorWindow"));
+    codeView->setObjectName(QStringLiteral("codeView"));
+    findingList->setObjectName(QStringLiteral("findingsList"));
+    QFont textFont(QStringLiteral("monospace"));
+    textFont.setStyleHint(QFont::TypeWriter);
+    textFont.setPointSize(13);
+    codeView->setFont(textFont);
+
+    auto *left = new QSplitter(Qt::Vertical);
+    left->addWidget(codeView);
+    left->addWidget(findingList);
+    left->setStretchFactor(0, 4);
+    left->setStretchFactor(1, 1);
+    setCentralWidget(left);
+    statusBar()->addPermanentWidget(statusLabel);
+
+    // Findings follow the text once a burst of typing pauses for a moment's work.
+    findingsTimer->setSingleShot(true);
+    findingsTimer->setInterval(0);
+    connect(findingsTimer, &QTimer::timeout, this, &EditorWindow::updateFindings);
+    connect(codeView, &QPlainTextEdit::textChanged, this, &EditorWindow::textEdited);
+    connect(codeView, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        updatePreview();
+        updateStatus();
+    });
+    connect(codeView->document(), &QTextDocument::modificationChanged, this,
+            [this] { updateTitle(); });
+    connect(findingList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        codeView->goTo(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+    });
+    connect(findingList, &QListWidget::itemClicked, findingList, &QListWidget::itemActivated);
+    connect(watcher, &QFileSystemWatcher::fileChanged, this, &EditorWindow::fileChangedOnDisk);
+
+    createActions();
+    present(opened, {});
+    resize(1100, 720);
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::createActions()
+{
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    QToolBar *tools = addToolBar(QStringLiteral("ファイル"));
+    tools->setObjectName(QStringLiteral("fileToolBar"));
+    tools->setMovable(false);
+    auto add = [&](const QString &name, const QString &caption, QKeySequence keys, auto handler,
+                   bool onToolBar) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, handler);
+        fileMenu->addAction(action);
+        if (onToolBar)
+            tools->addAction(action);
+        return action;
+    };
+    add(u"newAction"_qs, QStringLiteral("新規…"), QKeySequence::New, &EditorWindow::chooseNewFile,
+        true);
+    add(u"openAction"_qs, QStringLiteral("開く…"), QKeySequence::Open,
+        &EditorWindow::chooseOpenFile, true);
+    add(u"saveAction"_qs, QStringLiteral("保存"), QKeySequence::Save, &EditorWindow::save, true);
+    add(u"saveAsAction"_qs, QStringLiteral("名前を付けて保存…"), QKeySequence::SaveAs,
+        &EditorWindow::chooseSaveAs, false);
+    fileMenu->addSeparator();
+    runAction = add(u"runAction"_qs, QStringLiteral("出題してみる"), QKeySequence(Qt::Key_F5),
+                    &EditorWindow::tryRun, true);
+    fileMenu->addSeparator();
+    add(u"closeAction"_qs, QStringLiteral("閉じる"), QKeySequence::Close, &QWidget::close, false);
+}
+
+QString EditorWindow::templateText()
+{
+    return QStringLiteral("単元名を書きます\n"
+                          "副題を書きます\n"
+                          "[1/2]+[1/3]\n"
+                          "[5/6]\n");
+}
+
+void EditorWindow::present(const ProblemDocument &document, const QString &filePath)
+{
+    opened = document;
+    path = filePath;
+    loading = true;
+    codeView->setPlainText(document.text());
+    loading = false;
+    codeView->document()->setModified(false);
+    watch();
+    refresh();
+    updateTitle();
+    updateStatus();
+}
+
+bool EditorWindow::isModified() const
+{
+    return codeView->document()->isModified();
+}
+
+void EditorWindow::textEdited()
+{
+    current = opened.load(codeView->toPlainText());
+    updatePreview();
+    if (!loading)
+        findingsTimer->start();
+}
+
+void EditorWindow::refresh()
+{
+    findingsTimer->stop();
+    current = opened.load(codeView->toPlainText());
+    shownPair = -1;
+    updatePreview();
+    updateFindings();
+}
+
+void EditorWindow::updateFindings()
+{
+    const QList<check::Diagnostic> findings = check::checkFile(current, language);
+    codeView->setFindings(findings);
+    findingList->clear();
+    for (const check::Diagnostic &finding : findings) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1:%2  %3  %4")
+                                             .arg(finding.line)
+                                             .arg(finding.column)
+                                             .arg(severityName(finding.severity), finding.message));
+        item->setData(Qt::UserRole, finding.line);
+        item->setData(Qt::UserRole + 1, finding.column);
+        item->setToolTip(finding.message);
+        findingList->addItem(item);
+    }
+}
+
+void EditorWindow::updatePreview()
+{
+    // The empty line after a final line end belongs to the last pair.
+    const int lines = std::max(1, current.set.lineCount);
+    const int line = std::min(codeView->cursorLine(), std::min(lines, maxFileLines) - 1);
+    shownPair = std::max(0, line) / 2;
+    shownValue = check::showPair(current, shownPair);
+}
+
+void EditorWindow::updateTitle()
+{
+    const QString name = path.isEmpty() ? QStringLiteral("無題") : QFileInfo(path).fileName();
+    setWindowTitle(name + u"[*] — カズミル 問題エディタ"_qs);
+    setWindowModified(isModified());
+}
+
+void EditorWindow::updateStatus()
+{
+    statusLabel->setText(QStringLiteral("%1 行, %2 列   %3   %4")
+                             .arg(codeView->cursorLine() + 1)
+                             .arg(codeView->cursorColumn())
+                             .arg(QString::fromLatin1(encodingName(opened.encoding())),
+                                  lineEndName(opened.lineEnd())));
+}
+
+void EditorWindow::watch()
+{
+    if (!watcher->files().isEmpty())
+        watcher->removePaths(watcher->files());
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        watcher->addPath(path);
+}
+
+bool EditorWindow::openFile(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell(QStringLiteral("「%1」を開けませんでした。\n%2")
+                 .arg(QDir::toNativeSeparators(filePath), file.errorString()));
+        return false;
+    }
+    onDisk = file.readAll();
+    present(ProblemDocument::fromBytes(onDisk), QFileInfo(filePath).absoluteFilePath());
+    return true;
+}
+
+bool EditorWindow::newFile(const QString &gradeFolder, const QString &fileName)
+{
+    QString name = fileName.trimmed();
+    if (name.isEmpty())
+        return false;
+    if (!name.endsWith(u".txt"_qs, Qt::CaseInsensitive))
+        name += u".txt"_qs;
+    const QString library
+        = services.libraryFolder.isEmpty() ? QDir::currentPath() : services.libraryFolder;
+    const QString target = QDir(QDir(library).filePath(gradeFolder)).filePath(name);
+    if (QFileInfo::exists(target)) {
+        tell(QStringLiteral("「%1」はもうあります。別の名前にしてください。")
+                 .arg(QDir::toNativeSeparators(target)));
+        return false;
+    }
+    onDisk.clear();
+    present(ProblemDocument::fromText(templateText(), newFileEncoding), target);
+    codeView->document()->setModified(true);
+    codeView->goTo(1, 1);
+    return true;
+}
+
+bool EditorWindow::save()
+{
+    if (path.isEmpty()) {
+        chooseSaveAs();
+        return !path.isEmpty() && !isModified();
+    }
+    return saveTo(path);
+}
+
+bool EditorWindow::saveAs(const QString &target)
+{
+    return saveTo(QFileInfo(target).absoluteFilePath());
+}
+
+bool EditorWindow::saveTo(const QString &target)
+{
+    const QString text = codeView->toPlainText();
+    ProblemDocument::Encoded encoded = opened.encode(text);
+    if (!encoded.ok()) {
+        const QString shown = characterAt(text, encoded.line, encoded.column);
+        const QMessageBox::StandardButton answer
+            = ask(QStringLiteral(
+                      "%1 行 %2 列の「%3」は、このファイルの文字コード %4 では保存できません。\n"
+                      "UTF-8 で保存しますか？（カズミルは UTF-8 のファイルも読めます。）")
+                      .arg(encoded.line)
+                      .arg(encoded.column)
+                      .arg(shown, QString::fromLatin1(encodingName(opened.encoding()))),
+                  QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+        codeView->goTo(encoded.line, encoded.column);
+        if (answer != QMessageBox::Save)
+            return false;
+        encoded = opened.encode(text, FileEncoding::Utf8);
+        if (!encoded.ok()) {
+            tell(QStringLiteral("%1 行 %2 列の文字は UTF-8 でも保存できません。")
+                     .arg(encoded.line)
+                     .arg(encoded.column));
+            return false;
+        }
+    }
+    if (!writeBytes(target, encoded.bytes))
+        return false;
+    const int line = codeView->cursorLine() + 1;
+    const int column = codeView->cursorColumn();
+    // The file now is what was written: its lines and line ends are the document's own.
+    opened = ProblemDocument::fromBytes(encoded.bytes);
+    path = target;
+    onDisk = encoded.bytes;
+    if (opened.text() != text) {
+        present(opened, path);
+        codeView->goTo(line, column);
+    }
+    codeView->document()->setModified(false);
+    watch();
+    updateTitle();
+    updateStatus();
+    return true;
+}
+
+bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
+{
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath())) {
+        tell(QStringLiteral("フォルダ「%1」を作れないため、保存できませんでした。")
+                 .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return false;
+    }
+    // Written beside the file and renamed over it: a failure leaves the old file whole.
+    QSaveFile file(target);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!written || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        tell(QStringLiteral("「%1」を保存できませんでした。ファイルは元のままです。\n%2")
+                 .arg(QDir::toNativeSeparators(target), reason));
+        return false;
+    }
+    return true;
+}
+
+void EditorWindow::fileChangedOnDisk(const QString &changed)
+{
+    if (changed != path)
+        return;
+    // A file replaced by a rename is watched no longer; watch its successor.
+    watch();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (bytes == onDisk)
+        return;
+    onDisk = bytes;
+    QString question
+        = QStringLiteral("「%1」がほかのプログラムで変更されました。読み込み直しますか？")
+              .arg(QFileInfo(path).fileName());
+    if (isModified())
+        question += QStringLiteral("\nこの画面でのまだ保存していない変更はなくなります。");
+    if (ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
+        // Kept as edited: a save now writes over the other program's change, so say so.
+        codeView->document()->setModified(true);
+        return;
+    }
+    const int line = codeView->cursorLine() + 1;
+    const int column = codeView->cursorColumn();
+    present(ProblemDocument::fromBytes(bytes), path);
+    codeView->goTo(line, column);
+}
+
+bool EditorWindow::maybeSave()
+{
+    if (!isModified())
+        return true;
+    const QString name = path.isEmpty() ? QStringLiteral("無題") : QFileInfo(path).fileName();
+    const QMessageBox::StandardButton answer
+        = ask(QStringLiteral("「%1」への変更を保存しますか？").arg(name),
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return save();
+    return answer == QMessageBox::Discard;
+}
+
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool EditorWindow::tryRun()
+{
+    if (isModified() || path.isEmpty() || !QFileInfo::exists(path)) {
+        if (!save())
+            return false;
+    }
+    if (services.runFile) {
+        services.runFile(path);
+        return true;
+    }
+    if (!QProcess::startDetached(programPath(), {path}, QFileInfo(path).absolutePath())) {
+        tell(QStringLiteral("カズミルを起動できませんでした。"));
+        return false;
+    }
+    return true;
+}
+
+void EditorWindow::chooseNewFile()
+{
+    if (!maybeSave())
+        return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("新しい問題ファイル"));
+    auto *grade = new QComboBox;
+    grade->setObjectName(QStringLiteral("gradeChoice"));
+    grade->addItems(gradeFolders);
+    // The grade folder of the file open now, if it lies in one.
+    const QString currentGrade = QFileInfo(QFileInfo(path).absolutePath()).fileName();
+    if (!path.isEmpty() && gradeFolders.contains(currentGrade))
+        grade->setCurrentText(currentGrade);
+    auto *name = new QLineEdit(QStringLiteral("新しい問題.txt"));
+    name->setObjectName(QStringLiteral("fileName"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("学年のフォルダ"), grade);
+    form->addRow(QStringLiteral("ファイル名"), name);
+    form->addRow(buttons);
+    if (dialog.exec() == QDialog::Accepted)
+        newFile(grade->currentText(), name->text());
+}
+
+void EditorWindow::chooseOpenFile()
+{
+    if (!maybeSave())
+        return;
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QStringLiteral("問題ファイルを開く"),
+        path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath(),
+        QStringLiteral("問題ファイル (*.txt);;すべてのファイル (*)"));
+    if (!chosen.isEmpty())
+        openFile(chosen);
+}
+
+void EditorWindow::chooseSaveAs()
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"),
+                                                        path.isEmpty() ? QDir::currentPath() : path,
+                                                        QStringLiteral("問題ファイル (*.txt)"));
+    if (!chosen.isEmpty())
+        saveAs(chosen);
+}
+
+QMessageBox::StandardButton EditorWindow::ask(const QString &text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    if (services.ask)
+        return services.ask(text, buttons, defaultButton);
+    return QMessageBox::question(this, windowTitle().remove(u"[*]"_qs), text, buttons,
+                                 defaultButton);
+}
+
+void EditorWindow::tell(const QString &text)
+{
+    if (services.tell) {
+        services.tell(text);
+        return;
+    }
+    QMessageBox::warning(this, QStringLiteral("カズミル 問題エディタ"), text);
+}
+
+} // namespace kazumiru::editor

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "file_check.h"
+#include "problem_document.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QFileSystemWatcher;
+class QLabel;
+class QListWidget;
+class QTimer;
+
+namespace kazumiru::editor {
+
+class CodeView;
+class NotationHighlighter;
+
+// What the editor gets from outside. Tests answer its questions and hear its messages.
+struct EditorServices
+{
+    // Runs a saved problem file in the drill window; default: starts the program with it.
+    std::function<void(const QString &path)> runFile;
+    // A question with the buttons offered; default: a message box.
+    std::function<QMessageBox::StandardButton(const QString &text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)>
+        ask;
+    std::function<void(const QString &text)> tell; // default: a warning box
+    // Where new files go: the folder that holds the grade folders (default: the working one).
+    QString libraryFolder;
+};
+
+// kazumiru-edit: a problem file's text with the checker's findings on the left, the problem
+// under the cursor as the display panel shows it on the right.
+class EditorWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit EditorWindow(EditorServices given = {}, QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+    // False, after telling the user, when the file cannot be read.
+    bool openFile(const QString &path);
+    // Starts a file of the template in a grade folder of the library; nothing is written
+    // until it is saved.
+    bool newFile(const QString &gradeFolder, const QString &fileName);
+    bool save();
+    bool saveAs(const QString &path);
+    // Saves, then runs the file in the drill window.
+    bool tryRun();
+
+    QString filePath() const { return path; }
+    const ProblemDocument &document() const { return opened; }
+    bool isModified() const;
+    CodeView *view() const { return codeView; }
+    QListWidget *findingsList() const { return findingList; }
+    // The pair under the cursor (0 the title pair) and what the panels show for it.
+    int previewPair() const { return shownPair; }
+    const DisplayValue &previewValue() const { return shownValue; }
+    // What the program's load makes of the text as it stands.
+    const check::LoadedFile &loaded() const { return current; }
+    // Brings the findings and the preview up to the text at once (they follow it after each
+    // keystroke anyway).
+    void refresh();
+
+    static QString templateText();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void textEdited();
+    void updateFindings();
+    void updatePreview();
+    void updateTitle();
+    void updateStatus();
+    void fileChangedOnDisk(const QString &changed);
+    void watch();
+    bool writeBytes(const QString &target, const QByteArray &bytes);
+    bool saveTo(const QString &target);
+    bool maybeSave();
+    void chooseNewFile();
+    void chooseOpenFile();
+    void chooseSaveAs();
+    void present(const ProblemDocument &document, const QString &filePath);
+    QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton);
+    void tell(const QString &text);
+
+    EditorServices services;
+    CodeView *codeView;
+    NotationHighlighter *highlighter;
+    QListWidget *findingList;
+    QLabel *statusLabel;
+    QTimer *findingsTimer;
+    QFileSystemWatcher *watcher;
+    QAction *runAction;
+
+    QString path; // empty: not yet named
+    ProblemDocument opened;
+    QByteArray onDisk; // the bytes last read or written, to know a change of our own
+    check::LoadedFile current;
+    int shownPair = -1;
+    DisplayValue shownValue;
+    check::Language language;
+    bool loading = false;
+};
+
+} // namespace kazumiru::editor

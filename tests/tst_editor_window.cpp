@@ -1,0 +1,442 @@
+// The editor as a teacher uses it: open, edit, check, preview, save and run problem files.
+#include "code_view.h"
+#include "editor_window.h"
+#include "file_check.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include <unistd.h>
+
+using namespace kazumiru;
+using namespace kazumiru::editor;
+
+namespace {
+
+QString q(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList bundledFiles()
+{
+    QStringList files;
+    for (const char *root : {KAZUMIRU_EXAMPLES, KAZUMIRU_TEST_DATA}) {
+        QDirIterator it(QString::fromUtf8(root), {u"*.txt"_qs}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+    }
+    files.sort();
+    return files;
+}
+
+// An editor whose questions are answered from a list and whose messages are kept.
+struct Editor
+{
+    QStringList asked;
+    QList<QMessageBox::StandardButton> answers;
+    QStringList told;
+    QStringList ran;
+    std::unique_ptr<EditorWindow> window;
+
+    explicit Editor(const QString &library = {})
+    {
+        EditorServices services;
+        services.ask = [this](const QString &text, QMessageBox::StandardButtons,
+                              QMessageBox::StandardButton) {
+            asked.append(text);
+            return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+        };
+        services.tell = [this](const QString &text) { told.append(text); };
+        services.runFile = [this](const QString &path) { ran.append(path); };
+        services.libraryFolder = library;
+        window = std::make_unique<EditorWindow>(services);
+    }
+    EditorWindow *operator->() const { return window.get(); }
+
+    // Puts text at a 1-based line and column, as typing would.
+    void insert(int line, int column, const QString &text)
+    {
+        window->view()->goTo(line, column);
+        window->view()->textCursor().insertText(text);
+        window->refresh();
+    }
+};
+
+QStringList formatted(const QList<check::Diagnostic> &findings)
+{
+    QStringList lines;
+    for (const check::Diagnostic &finding : findings)
+        lines.append(check::formatDiagnostic(u"f"_qs, finding));
+    return lines;
+}
+
+// Drops root's rights for as long as it lives, so that file modes bind as they bind a teacher.
+class Unprivileged
+{
+public:
+    Unprivileged() : wasRoot(geteuid() == 0)
+    {
+        if (wasRoot)
+            dropped = seteuid(65534) == 0;
+    }
+    ~Unprivileged()
+    {
+        if (dropped && seteuid(0) != 0)
+            qFatal("could not regain the test's own user");
+    }
+    Unprivileged(const Unprivileged &) = delete;
+    Unprivileged &operator=(const Unprivileged &) = delete;
+    bool ok() const { return !wasRoot || dropped; }
+
+private:
+    bool wasRoot;
+    bool dropped = false;
+};
+
+} // namespace
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void openAndSaveKeepBytes_data();
+    void openAndSaveKeepBytes();
+    void findingsAreTheCheckers_data();
+    void findingsAreTheCheckers();
+    void findingUnderlinedWithItsMessage();
+    void unencodableCharacterStopsTheSave();
+    void readOnlyFolder();
+    void previewFollowsTheCursor_data();
+    void previewFollowsTheCursor();
+    void lineMarks_data();
+    void lineMarks();
+    void newFileFromTemplate();
+    void runSavesFirst();
+    void closingWithChangesAsks();
+    void changeByAnotherProgram();
+};
+
+void TestEditorWindow::openAndSaveKeepBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const QString &path : bundledFiles())
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << readBytes(path);
+    QTest::newRow("UTF-16BE, LF, no last line end")
+        << QByteArray("\xFE\xFF\x98\x4C\0\n\0x\0^\0\x32\0\n\0\x33", 17);
+    QTest::newRow("mixed line ends and a broken byte")
+        << QByteArray("\x96\xe2\r\n\x81\nx^2\r[1/2]\r\n\r\n");
+}
+
+void TestEditorWindow::openAndSaveKeepBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"file.txt"_qs);
+    QVERIFY(writeBytes(path, bytes));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    QVERIFY(!editor->isModified());
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), bytes);
+    QVERIFY(editor.asked.isEmpty());
+    QVERIFY(editor.told.isEmpty());
+}
+
+void TestEditorWindow::findingsAreTheCheckers_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString &path : bundledFiles())
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+}
+
+// The same findings as kazumiru-check, listed in the same order, each jumping to its place.
+void TestEditorWindow::findingsAreTheCheckers()
+{
+    QFETCH(QString, path);
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    const QList<check::Diagnostic> expected
+        = check::checkFile(check::loadFile(path), check::environmentLanguage());
+    QCOMPARE(formatted(editor->view()->findings()), formatted(expected));
+    QListWidget *list = editor->findingsList();
+    QCOMPARE(list->count(), expected.size());
+    for (int i = 0; i < list->count(); ++i) {
+        QVERIFY(list->item(i)->text().contains(expected[i].message));
+        Q_EMIT list->itemActivated(list->item(i));
+        QCOMPARE(editor->view()->cursorLine() + 1,
+                 std::min(expected[i].line, editor->view()->blockCount()));
+    }
+}
+
+void TestEditorWindow::findingUnderlinedWithItsMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "title\r\nline\r\n[1+2\r\n3\r\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor->resize(900, 600);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.window.get()));
+    const check::Diagnostic *malformed = nullptr;
+    for (const check::Diagnostic &finding : editor->view()->findings()) {
+        if (finding.severity == check::Severity::Error)
+            malformed = &finding;
+    }
+    QVERIFY(malformed);
+    QCOMPARE(malformed->line, 3);
+    QCOMPARE(malformed->column, 1);
+    bool underlined = false;
+    for (const QTextEdit::ExtraSelection &selection : editor->view()->extraSelections()) {
+        underlined = underlined
+            || (selection.cursor.blockNumber() == 2 && selection.cursor.selectedText() == u"["
+                && selection.format.underlineStyle() == QTextCharFormat::WaveUnderline);
+    }
+    QVERIFY(underlined);
+
+    // Hovering the "[" shows the message; the "1" after it has none.
+    CodeView *view = editor->view();
+    QTextCursor at(view->document()->findBlockByNumber(2));
+    const QRect caret = view->cursorRect(at);
+    const QPoint bracket = caret.center() + QPoint(3, 0);
+    QHelpEvent hover(QEvent::ToolTip, bracket, view->viewport()->mapToGlobal(bracket));
+    QCoreApplication::sendEvent(view, &hover);
+    QCOMPARE(QToolTip::text(), malformed->message);
+    QCOMPARE(view->findingsAt(3, 2), QString());
+}
+
+void TestEditorWindow::unencodableCharacterStopsTheSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QByteArray bytes = QByteArray::fromHex("90b3958982cc9094") + "\r\nx^2\r\n";
+    QVERIFY(writeBytes(path, bytes));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    QCOMPARE(editor->document().encoding(), FileEncoding::Cp932);
+    editor.insert(2, 2, q(u"²"));
+
+    editor.answers = {QMessageBox::Cancel};
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 1);
+    QVERIFY2(editor.asked[0].contains(q(u"2 行 2 列の「²」")), qPrintable(editor.asked[0]));
+    QVERIFY(editor.asked[0].contains(u"CP932"_qs));
+    QCOMPARE(readBytes(path), bytes);
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->view()->cursorLine(), 1);
+
+    editor.answers = {QMessageBox::Save};
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), (q(u"正負の数\r\nx²^2\r\n")).toUtf8());
+    QCOMPARE(editor->document().encoding(), FileEncoding::Utf8);
+    QVERIFY(!editor->isModified());
+}
+
+void TestEditorWindow::readOnlyFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QByteArray bytes = "title\nline\n";
+    QVERIFY(writeBytes(path, bytes));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(1, 1, u"new "_qs);
+    QVERIFY(QFile::setPermissions(
+        dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    bool saved = true;
+    {
+        Unprivileged user;
+        QVERIFY(user.ok());
+        saved = editor->save();
+    }
+    QVERIFY(
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(!saved);
+    QCOMPARE(editor.told.size(), 1);
+    QVERIFY2(editor.told[0].contains(q(u"保存できませんでした。ファイルは元のままです。")),
+             qPrintable(editor.told[0]));
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"f.txt"_qs});
+    QVERIFY(editor->isModified());
+}
+
+void TestEditorWindow::previewFollowsTheCursor_data()
+{
+    QTest::addColumn<int>("line"); // 1-based, where the cursor stands
+    QTest::addColumn<int>("pair");
+    QTest::newRow("title line") << 1 << 0;
+    QTest::newRow("title's second line") << 2 << 0;
+    QTest::newRow("question 1") << 3 << 1;
+    QTest::newRow("answer 1") << 4 << 1;
+    QTest::newRow("question with a large root sign") << 5 << 2;
+    QTest::newRow("unpaired last question") << 7 << 3;
+    QTest::newRow("empty line after the last line end") << 8 << 3;
+}
+
+// The preview holds exactly what the typesetters give for the pair under the cursor, also
+// right after a keystroke.
+void TestEditorWindow::previewFollowsTheCursor()
+{
+    QFETCH(int, line);
+    QFETCH(int, pair);
+    const QStringList lines = {q(u"題"),     u"&1-2"_qs,   u"x^2+[1/3]"_qs, u"r2:"_qs,
+                               u"r[2/3]"_qs, u"(1.5:)"_qs, q(u"ひとつだけ")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, (lines.join(u"\r\n"_qs) + u"\r\n"_qs).toUtf8()));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+
+    auto expected = [&](const QStringList &shown) {
+        DisplayValue display;
+        const ClassifiedLine question = classifyLine(shown.value(2 * pair));
+        std::u16string text = question.text.toStdU16String();
+        typesetQuestion(display, text, question.kind);
+        if (2 * pair + 1 < shown.size()) {
+            const ClassifiedLine answer = classifyLine(shown.value(2 * pair + 1));
+            text = answer.text.toStdU16String();
+            typesetAnswer(display, text, answer.kind);
+        }
+        return display;
+    };
+    editor->view()->goTo(line, 1);
+    QCOMPARE(editor->previewPair(), pair);
+    const DisplayValue shown = editor->previewValue();
+    const DisplayValue wanted = expected(lines);
+    QCOMPARE(shown.question, wanted.question);
+    QCOMPARE(shown.rootSign, wanted.rootSign);
+    QCOMPARE(shown.answer, wanted.answer);
+
+    if (line > lines.size())
+        return;
+    QTest::keyClicks(editor->view(), u"7"_qs);
+    QStringList edited = lines;
+    edited[line - 1].prepend(u'7');
+    const DisplayValue after = editor->previewValue();
+    const DisplayValue wantedAfter = expected(edited);
+    QCOMPARE(after.question, wantedAfter.question);
+    QCOMPARE(after.rootSign, wantedAfter.rootSign);
+    QCOMPARE(after.answer, wantedAfter.answer);
+}
+
+void TestEditorWindow::lineMarks_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("first title line") << 0 << q(u"題");
+    QTest::newRow("second title line") << 1 << q(u"題");
+    QTest::newRow("first question") << 2 << q(u"問 1");
+    QTest::newRow("first answer") << 3 << q(u"答 1");
+    QTest::newRow("last line read") << 200 << q(u"問 100");
+    QTest::newRow("first line not read") << 201 << QString();
+}
+
+void TestEditorWindow::lineMarks()
+{
+    QFETCH(int, line);
+    QFETCH(QString, mark);
+    QCOMPARE(CodeView::lineMark(line), mark);
+}
+
+void TestEditorWindow::newFileFromTemplate()
+{
+    QTemporaryDir library;
+    Editor editor(library.path());
+    QVERIFY(editor->newFile(q(u"中２"), q(u"連立")));
+    const QString path = library.filePath(q(u"中２/連立.txt"));
+    QCOMPARE(editor->filePath(), path);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(editor->view()->toPlainText(), EditorWindow::templateText());
+    // A title pair and one example pair the program shows without a single complaint.
+    const QList<check::Diagnostic> findings = editor->view()->findings();
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(findings[0].severity, check::Severity::Note);
+    QCOMPARE(editor->loaded().questionTotal(), 1);
+
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), EditorWindow::templateText().replace(u"\n"_qs, u"\r\n"_qs).toUtf8());
+    QVERIFY(!editor->newFile(q(u"中２"), q(u"連立.txt")));
+    QCOMPARE(editor.told.size(), 1);
+}
+
+void TestEditorWindow::runSavesFirst()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n1+1\n2\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(4, 1, u"="_qs);
+    QVERIFY(editor->tryRun());
+    QCOMPARE(editor.ran, QStringList {path});
+    QCOMPARE(readBytes(path), QByteArray("t\nu\n1+1\n=2\n"));
+}
+
+void TestEditorWindow::closingWithChangesAsks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor->show();
+    QVERIFY(editor->close());
+    QVERIFY(editor.asked.isEmpty());
+
+    editor->show();
+    editor.insert(1, 1, u"x"_qs);
+    editor.answers = {QMessageBox::Cancel, QMessageBox::Discard};
+    QVERIFY(!editor->close());
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->close());
+    QCOMPARE(editor.asked.size(), 2);
+    QVERIFY(editor.asked[0].contains(u"f.txt"_qs));
+    QCOMPARE(readBytes(path), QByteArray("t\nu\n"));
+}
+
+void TestEditorWindow::changeByAnotherProgram()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(2, 1, u"x"_qs);
+    QVERIFY(editor->save()); // a save of our own is no change by another program
+    QTest::qWait(50);
+    QVERIFY(editor.asked.isEmpty());
+
+    editor.answers = {QMessageBox::No, QMessageBox::Yes};
+    QVERIFY(writeBytes(path, "t\nother\n"));
+    QTRY_COMPARE(editor.asked.size(), 1);
+    QCOMPARE(editor->view()->toPlainText(), u"t\nxu\n"_qs);
+    QVERIFY(editor->isModified());
+
+    QVERIFY(writeBytes(path, "t\nthird\n"));
+    QTRY_COMPARE(editor.asked.size(), 2);
+    QCOMPARE(editor->view()->toPlainText(), u"t\nthird\n"_qs);
+    QVERIFY(!editor->isModified());
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editor_window.moc"
