@@ -20,15 +20,26 @@ int characterColumn(const QString &text, qsizetype unit)
     return characters + 1;
 }
 
-// The part of a line the loader keeps.
-QString keptByLoader(const QString &text)
+// A line as the loader keeps it: cut to maxLineLength, never through a surrogate pair, and
+// composed to NFC (which may shorten it, and rarely lengthen it).
+bool cutToLength(QString &text)
 {
     if (text.size() <= maxLineLength)
-        return text;
+        return false;
     qsizetype keep = maxLineLength;
     if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
         --keep;
-    return text.left(keep);
+    text.truncate(keep);
+    return true;
+}
+
+QString keptByLoader(const QString &line, bool &cut)
+{
+    QString text = line;
+    cut = cutToLength(text);
+    text = text.normalized(QString::NormalizationForm_C);
+    cut = cutToLength(text) || cut;
+    return text;
 }
 
 struct RawLine
@@ -199,7 +210,8 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
     const ProblemFile back = parseProblemFile(encoded.bytes);
     const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
-        const QString expected = keptByLoader(split.lines.at(n));
+        bool cut = false;
+        const QString expected = keptByLoader(split.lines.at(n), cut);
         const QString got = back.lines.value(n);
         if (got == expected)
             continue;
@@ -220,9 +232,9 @@ check::LoadedFile ProblemDocument::load(const QString &text) const
     const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
         const QString &line = split.lines.at(n);
-        const QString kept = keptByLoader(line);
-        loaded.file.lines.append(kept);
-        loaded.file.cut.append(kept.size() < line.size());
+        bool cut = false;
+        loaded.file.lines.append(keptByLoader(line, cut));
+        loaded.file.cut.append(cut);
         loaded.file.replacedSequences.append(origin[n] >= 0 ? lines.at(origin[n]).replaced : 0);
     }
     loaded.file.moreLines = split.lines.size() > maxFileLines;

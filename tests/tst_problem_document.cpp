@@ -22,12 +22,32 @@ QString q(const char16_t *text)
 // bytes are written out so that no encoder under test makes them.
 const QStringList sampleLines
     = {q(u"正負の数"), q(u"計算しよう"), u"(-3)+5"_qs, q(u"２"), u"[1/2]+r3:"_qs, u"x^2"_qs};
-const QList<QByteArray> cp932Lines = {QByteArray::fromHex("90b3958982cc9094"),
-                                      QByteArray::fromHex("8c768e5a82b582e682a4"),
-                                      "(-3)+5",
-                                      QByteArray::fromHex("8251"),
-                                      "[1/2]+r3:",
-                                      "x^2"};
+QList<QByteArray> codePageLines(FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::EucJp:
+        return {QByteArray::fromHex("c0b5c9e9a4cebff4"),
+                QByteArray::fromHex("b7d7bbbba4b7a4e8a4a6"),
+                "(-3)+5",
+                QByteArray::fromHex("a3b2"),
+                "[1/2]+r3:",
+                "x^2"};
+    case FileEncoding::Iso2022Jp:
+        return {QByteArray::fromHex("1b244240354969244e3f741b2842"),
+                QByteArray::fromHex("1b244237573b3b2437246824261b2842"),
+                "(-3)+5",
+                QByteArray::fromHex("1b244223321b2842"),
+                "[1/2]+r3:",
+                "x^2"};
+    default:
+        return {QByteArray::fromHex("90b3958982cc9094"),
+                QByteArray::fromHex("8c768e5a82b582e682a4"),
+                "(-3)+5",
+                QByteArray::fromHex("8251"),
+                "[1/2]+r3:",
+                "x^2"};
+    }
+}
 
 QByteArray unitBytes(const QString &text, FileEncoding encoding)
 {
@@ -46,9 +66,9 @@ QByteArray fileBytes(FileEncoding encoding, const QStringList &lines, const QStr
 {
     QByteArray bytes = byteOrderMark(encoding);
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (encoding == FileEncoding::Cp932) {
+        if (!isUnicode(encoding)) {
             const qsizetype at = sampleLines.indexOf(lines.at(n));
-            bytes += at >= 0 ? cp932Lines.at(at) : lines.at(n).toLatin1();
+            bytes += at >= 0 ? codePageLines(encoding).at(at) : lines.at(n).toLatin1();
         } else {
             bytes += unitBytes(lines.at(n), encoding);
         }
@@ -79,11 +99,10 @@ void TestProblemDocument::roundTrip_data()
     QTest::addColumn<QString>("lineEnd");
     QTest::addColumn<bool>("finalLineEnd");
     const QList<QPair<FileEncoding, const char *>> encodings
-        = {{FileEncoding::Cp932, "CP932"},
-           {FileEncoding::Utf8, "UTF-8"},
-           {FileEncoding::Utf8Bom, "UTF-8 BOM"},
-           {FileEncoding::Utf16LE, "UTF-16LE"},
-           {FileEncoding::Utf16BE, "UTF-16BE"}};
+        = {{FileEncoding::Cp932, "CP932"},          {FileEncoding::Utf8, "UTF-8"},
+           {FileEncoding::Utf8Bom, "UTF-8 BOM"},    {FileEncoding::Utf16LE, "UTF-16LE"},
+           {FileEncoding::Utf16BE, "UTF-16BE"},     {FileEncoding::EucJp, "EUC-JP"},
+           {FileEncoding::Iso2022Jp, "ISO-2022-JP"}};
     const QList<QPair<QString, const char *>> ends
         = {{u"\r\n"_qs, "CRLF"}, {u"\n"_qs, "LF"}, {u"\r"_qs, "CR"}};
     for (const auto &[encoding, encodingLabel] : encodings) {
@@ -144,6 +163,9 @@ void TestProblemDocument::untouchedLinesKeepTheirBytes_data()
         << QByteArray("t\r\nx\r\ny\r\nv\rw\r\n");
     QTest::newRow("last line gains a follower")
         << QByteArray("t\nu") << 1 << u"u\nv"_qs << QByteArray("t\nu\nv");
+    QTest::newRow("decomposed kana, read composed")
+        << QByteArray("\xE3\x81\x8B\xE3\x82\x99\nb\n") << 1 << u"c"_qs
+        << QByteArray("\xE3\x81\x8B\xE3\x82\x99\nc\n");
     QTest::newRow("UTF-16 odd byte at the end")
         << QByteArray("\xFF\xFEq\0\n\0r\0\n\0\x41", 11) << 0 << u"s"_qs
         << QByteArray("\xFF\xFEs\0\n\0r\0\n\0\x41", 11);
