@@ -1,0 +1,28 @@
+#pragma once
+
+#include "typesetter.h"
+
+#include <QRectF>
+
+class QPainter;
+
+namespace kazumiru::worksheet {
+
+enum class PanelSide { Question, Answer };
+
+// The part of a panel that a typeset value inks, in the panel's own pixels at design size:
+// only the slots that hold more than blanks count, so a one-line problem is one line tall and
+// a fraction takes its three lines.
+QRectF usedArea(const DisplayValue &display, PanelSide side);
+
+// The top of a panel's main line in the same pixels: problems in a row stand on one line.
+double mainLineTop(PanelSide side);
+// The main line's type size in the same pixels: the size a sheet scales to its main line.
+inline constexpr double mainLineEm = 64;
+
+// Draws that used area of one panel into target (the same shape, any size) in black ink on
+// whatever lies beneath: the one place a sheet draws a typeset problem.
+void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display,
+               PanelSide side);
+
+} // namespace kazumiru::worksheet

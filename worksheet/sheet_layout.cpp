@@ -1,0 +1,126 @@
+#include "sheet_layout.h"
+
+#include <algorithm>
+
+namespace kazumiru::worksheet {
+
+namespace {
+
+struct Column
+{
+    double left;
+    double width;
+};
+
+class PartLayout
+{
+public:
+    PartLayout(QList<SheetPage> &pages, const QRectF &content, const SheetMetrics &metrics,
+               int sheet, bool key)
+        : pages(pages), content(content), metrics(metrics), sheet(sheet), key(key)
+    {
+        pages.append({sheet, key, true, {}});
+        y = content.top() + (key ? metrics.keyHeadingHeight : metrics.headingHeight);
+    }
+
+    // Places one row of problems, each with its panels in its columns, all standing on one
+    // main line; a row that does not fit goes whole onto a new page.
+    void addRow(const QList<PlacedProblem> &row, double above, double below, double gapAfter)
+    {
+        const double height = above + below;
+        if (y + height > content.bottom() && !pages.last().problems.isEmpty()) {
+            pages.append({sheet, key, false, {}});
+            y = content.top();
+        }
+        for (PlacedProblem placed : row) {
+            placed.numberBaseline.ry() += y + above;
+            for (PlacedPanel &panel : placed.panels)
+                panel.target.translate(0, y + above);
+            pages.last().problems.append(placed);
+        }
+        y += height + gapAfter;
+    }
+
+private:
+    QList<SheetPage> &pages;
+    QRectF content;
+    const SheetMetrics &metrics;
+    int sheet;
+    bool key;
+    double y = 0;
+};
+
+void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, bool key,
+                const QList<PanelSide> &sides, const SheetOptions &options,
+                const SheetMetrics &metrics)
+{
+    const QRectF content = contentArea(options, metrics);
+    const int columns = std::clamp(options.columns, 1, 2);
+    const double columnWidth = (content.width() - metrics.gutter * (columns - 1)) / columns;
+    // Pupils work under the problems; the key and problems with their answers need no room.
+    const bool room = !key && sides.size() == 1;
+    const double gap = metrics.mainLine * (room ? metrics.writingRoom : metrics.rowGap);
+
+    PartLayout part(pages, content, metrics, sheet, key);
+    for (qsizetype first = 0; first < worksheet.problems.size(); first += columns) {
+        QList<PlacedProblem> row;
+        double above = 0;
+        double below = metrics.mainLine; // the number's line
+        for (int c = 0; c < columns && first + c < worksheet.problems.size(); ++c) {
+            const Column column {content.left() + c * (columnWidth + metrics.gutter), columnWidth};
+            PlacedProblem placed;
+            placed.problem = int(first + c);
+            placed.numberBaseline = QPointF(column.left, metrics.mainLine * 0.8);
+            double x = column.left + metrics.numberWidth;
+            const double region = column.width - metrics.numberWidth;
+            // Beside, the question gets the larger share: questions run longer than answers.
+            const double besideShare = 0.6;
+            for (PanelSide side : sides) {
+                const double width = sides.size() == 1
+                    ? region
+                    : (side == PanelSide::Question
+                           ? (region - metrics.besideGap) * besideShare
+                           : (region - metrics.besideGap) * (1 - besideShare));
+                const DisplayValue &display = worksheet.problems.at(first + c).display;
+                const QRectF area = usedArea(display, side);
+                const double scale = std::min(metrics.mainLine / mainLineEm, width / area.width());
+                const double mainTop = mainLineTop(side);
+                const double panelAbove = (mainTop - area.top()) * scale;
+                above = std::max(above, panelAbove);
+                below = std::max(below, (area.bottom() - mainTop) * scale);
+                placed.panels.append({side, QRectF(x, -panelAbove, area.width() * scale,
+                                                   area.height() * scale)});
+                x += width + metrics.besideGap;
+            }
+            row.append(placed);
+        }
+        part.addRow(row, above, below, gap);
+    }
+}
+
+} // namespace
+
+QRectF contentArea(const SheetOptions &options, const SheetMetrics &metrics)
+{
+    const QRectF page(QPointF(0, 0), options.paper.size(QPageSize::Point));
+    return page.marginsRemoved(metrics.margins).adjusted(0, 0, 0, -metrics.footerHeight);
+}
+
+QList<SheetPage> layOut(const QList<Worksheet> &sheets, const SheetOptions &options,
+                        const SheetMetrics &metrics)
+{
+    QList<SheetPage> pages;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        const Worksheet &sheet = sheets.at(i);
+        if (options.answers == Answers::Beside)
+            layOutPart(pages, sheet, int(i), false, {PanelSide::Question, PanelSide::Answer},
+                       options, metrics);
+        else
+            layOutPart(pages, sheet, int(i), false, {PanelSide::Question}, options, metrics);
+        if (options.answers == Answers::Key)
+            layOutPart(pages, sheet, int(i), true, {PanelSide::Answer}, options, metrics);
+    }
+    return pages;
+}
+
+} // namespace kazumiru::worksheet

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tool_language.h"
+
+#include <QString>
+
+namespace kazumiru::worksheet {
+
+enum class SheetMessage {
+    CannotRead, // %1 file
+    NoProblems, // %1 file
+    FolderMissing, // %1 output
+    CannotWrite, // %1 output
+    Written, // %1 output, %2 pages
+    UnknownOption, // %1 option
+    MissingArgument, // %1 option
+    BadValue, // %1 option, %2 value
+    BadCount, // %1 most problems
+    NoFiles,
+    NoOutput,
+    TryHelp,
+};
+
+QString text(SheetMessage message, Language language);
+QString printHelpText(Language language);
+
+} // namespace kazumiru::worksheet

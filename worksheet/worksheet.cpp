@@ -1,0 +1,66 @@
+#include "worksheet.h"
+
+#include "panel_number.h"
+#include "run_random.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kazumiru::worksheet {
+
+namespace {
+
+DisplayValue typesetPair(const LineTable &table, int number)
+{
+    DisplayValue display;
+    std::u16string text = table.lineAt(2 * number).toStdU16String();
+    typesetQuestion(display, text, table.kindAt(2 * number));
+    text = table.lineAt(2 * number + 1).toStdU16String();
+    typesetAnswer(display, text, table.kindAt(2 * number + 1));
+    return display;
+}
+
+} // namespace
+
+Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice)
+{
+    ProblemSet set;
+    set.load(file);
+    // The tables a run over a freshly loaded set would read, prepared as the run prepares them.
+    LineTable table = set.problem;
+    if (choice.seed) {
+        table = set.shuffled;
+        shufflePairs(table, set.lineCount, uniformRandom(*choice.seed));
+    }
+    fillTail(table, set.lineCount);
+    const double count = chooseCount(choice.countText, set.lineCount);
+    const int total = std::clamp(int(std::floor(std::min(count, double(maxSheetProblems)))), 0,
+                                 maxSheetProblems);
+
+    Worksheet sheet;
+    sheet.title = table.lineAt(0);
+    sheet.subtitle = table.lineAt(1);
+    sheet.seed = choice.seed;
+    // An empty set has nothing to repeat: a count beyond it would only number empty lines.
+    if (set.lineCount / 2 - 1 < 1)
+        return sheet;
+    for (int number = 1; number <= total; ++number)
+        sheet.problems.append({number, typesetPair(table, number)});
+    return sheet;
+}
+
+LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
+{
+    ProblemFile file;
+    if (readProblemFile(path, file) != ReadError::None)
+        return {LoadError::CannotRead, {}};
+    LoadedSheet loaded {LoadError::None, makeWorksheet(file, choice)};
+    loaded.sheet.source = QFileInfo(path).fileName();
+    if (loaded.sheet.problems.isEmpty())
+        loaded.error = LoadError::NoProblems;
+    return loaded;
+}
+
+} // namespace kazumiru::worksheet

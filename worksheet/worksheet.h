@@ -1,0 +1,54 @@
+#pragma once
+
+#include "problem_set.h"
+#include "typesetter.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kazumiru::worksheet {
+
+// A run reads problems from slots 2n and 2n + 1 of its table, which the tail fill reaches up
+// to slot 201: a run shows 100 problems with lines at most, and so does a sheet.
+inline constexpr int maxSheetProblems = tableSlots / 2 - 2;
+
+// Which problems a sheet holds and in what order, as a run chooses them.
+struct ProblemChoice
+{
+    std::optional<std::uint64_t> seed; // the order of a random run from this seed; none: file order
+    QString countText = u"すべて"_qs; // read as the count box is read
+};
+
+struct SheetProblem
+{
+    int number = 0; // (1), (2) … in the order of the run
+    DisplayValue display; // the question and its answer as the two panels show them
+};
+
+struct Worksheet
+{
+    QString title; // the title pair, or the title given in its place
+    QString subtitle;
+    QString source; // the problem file's name, for the footer
+    std::optional<std::uint64_t> seed;
+    QList<SheetProblem> problems;
+};
+
+// The problems a run over the file would show with that choice, typeset for both panels. A
+// count beyond the set repeats it from its start, as a run does, up to maxSheetProblems.
+Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice);
+
+enum class LoadError { None, CannotRead, NoProblems };
+struct LoadedSheet
+{
+    LoadError error = LoadError::None;
+    Worksheet sheet;
+};
+// Reads a problem file as the window's load does and makes its sheet. A file that cannot be
+// read to its end gives no sheet: a worksheet with problems silently missing is worse than none.
+LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice);
+
+} // namespace kazumiru::worksheet
