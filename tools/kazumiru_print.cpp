@@ -104,9 +104,9 @@ std::optional<UsageError> setOption(const QString &name, const QString &value, O
 
 std::optional<UsageError> parse(const QStringList &arguments, Options &options)
 {
-    static const QStringList valued = {u"-o"_qs,       u"--output"_qs, u"--count"_qs,
-                                       u"--answers"_qs, u"--columns"_qs, u"--paper"_qs,
-                                       u"--title"_qs,  u"--lang"_qs};
+    static const QStringList valued
+        = {u"-o"_qs,        u"--output"_qs, u"--count"_qs, u"--answers"_qs,
+           u"--columns"_qs, u"--paper"_qs,  u"--title"_qs, u"--lang"_qs};
     bool onlyFiles = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);

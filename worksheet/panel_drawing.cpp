@@ -62,7 +62,8 @@ double gridExtent(const std::u16string &text, double em)
 
 bool inked(const std::u16string &text)
 {
-    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c != u' ' && c != u'\u3000'; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return c != u' ' && c != u'\u3000'; });
 }
 
 QString faceFor(const DisplayValue &display, PanelSide side, int slot)
@@ -90,7 +91,8 @@ void drawSlot(QPainter &painter, QPointF topLeft, double em, const QString &fami
     for (char16_t c : text) {
         const double cell = cellWidth(c, em);
         if (c == glyphs::bar.front()) {
-            painter.fillRect(QRectF(x, baseline + bar.top(), cell, barHeight), painter.pen().color());
+            painter.fillRect(QRectF(x, baseline + bar.top(), cell, barHeight),
+                             painter.pen().color());
         } else if (c == glyphs::rootMark.front()) {
             const QRectF ink = metrics.boundingRect(QChar(c));
             painter.drawText(QPointF(x + cell - ink.right(), baseline), QString(QChar(c)));
@@ -130,8 +132,7 @@ double mainLineTop(PanelSide side)
     return place(side, mainLine).top;
 }
 
-void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display,
-               PanelSide side)
+void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display, PanelSide side)
 {
     const QRectF area = usedArea(display, side);
     const double scale = target.width() / area.width();

@@ -15,9 +15,9 @@ struct Column
 class PartLayout
 {
 public:
-    PartLayout(QList<SheetPage> &pages, const QRectF &content, const SheetMetrics &metrics,
-               int sheet, bool key)
-        : pages(pages), content(content), metrics(metrics), sheet(sheet), key(key)
+    PartLayout(QList<SheetPage> &allPages, const QRectF &area, const SheetMetrics &sizes,
+               int sheetIndex, bool keyPart)
+        : pages(allPages), content(area), metrics(sizes), sheet(sheetIndex), key(keyPart)
     {
         pages.append({sheet, key, true, {}});
         y = content.top() + (key ? metrics.keyHeadingHeight : metrics.headingHeight);
@@ -29,8 +29,9 @@ public:
     {
         const double height = above + below;
         if (y + height > content.bottom() && !pages.last().problems.isEmpty()) {
-            pages.append({sheet, key, false, {}});
-            y = content.top();
+            // Every page of a key says so: a teacher picks it out of the pile at a glance.
+            pages.append({sheet, key, key, {}});
+            y = content.top() + (key ? metrics.keyHeadingHeight : 0);
         }
         for (PlacedProblem placed : row) {
             placed.numberBaseline.ry() += y + above;
@@ -88,8 +89,8 @@ void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, 
                 const double panelAbove = (mainTop - area.top()) * scale;
                 above = std::max(above, panelAbove);
                 below = std::max(below, (area.bottom() - mainTop) * scale);
-                placed.panels.append({side, QRectF(x, -panelAbove, area.width() * scale,
-                                                   area.height() * scale)});
+                placed.panels.append(
+                    {side, QRectF(x, -panelAbove, area.width() * scale, area.height() * scale)});
                 x += width + metrics.besideGap;
             }
             row.append(placed);

@@ -64,7 +64,7 @@ struct SheetPage
 {
     int sheet = 0; // index of the worksheet
     bool key = false; // a page of the answer key
-    bool heading = false; // the first page of its part carries the heading
+    bool heading = false; // the sheet's first page, and every page of its key
     QList<PlacedProblem> problems;
 };
 

@@ -129,8 +129,8 @@ private:
         text(footer, {content.center().x() - width(footer, page) / 2, y}, page);
         text(footer, {content.left(), y}, sheet.source);
         // The seed lets the same order be made again with --random=SEED.
-        const QString order = sheet.seed ? u"ランダム順（種 %1）"_qs.arg(*sheet.seed)
-                                         : u"ファイル順"_qs;
+        const QString order
+            = sheet.seed ? u"ランダム順（種 %1）"_qs.arg(*sheet.seed) : u"ファイル順"_qs;
         text(footer, {content.right() - width(footer, order), y}, order);
     }
 

@@ -1,0 +1,482 @@
+// kazumiru-print run as teachers run it, its sheets read back with poppler's tools.
+#include "tool_process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace kazumiru::test;
+
+namespace {
+
+QString toolPath()
+{
+    return QCoreApplication::applicationDirPath() + u"/../tools/kazumiru-print"_qs;
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KAZUMIRU_TEST_DATA) + u"/print/"_qs + name;
+}
+
+ToolRun print(const QStringList &arguments, const QString &dir,
+              const QStringList &env = {u"LC_ALL=C.UTF-8"_qs})
+{
+    return runProgram(toolPath(), arguments, dir, env);
+}
+
+// The text of every page, as pdftotext lays it out (rows stay rows).
+QStringList pageTexts(const QString &pdf)
+{
+    QProcess process;
+    process.start(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString &pdf, const QString &field)
+{
+    for (const QString &line : toolOutput(u"pdfinfo"_qs, {pdf}).split(u'\n'))
+        if (line.startsWith(field + u':'))
+            return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
+// The problem numbers "(n)" of a page, in reading order.
+QList<int> numbers(const QString &page)
+{
+    QList<int> found;
+    static const QRegularExpression number(u"\\((\\d+)\\)"_qs);
+    for (const QString &line : page.split(u'\n')) {
+        auto it = number.globalMatch(line);
+        while (it.hasNext())
+            found.append(it.next().captured(1).toInt());
+    }
+    return found;
+}
+
+QList<int> oneTo(int n)
+{
+    QList<int> list;
+    for (int i = 1; i <= n; ++i)
+        list.append(i);
+    return list;
+}
+
+bool dark(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+bool rowBlank(const QImage &image, int y, int left, int right)
+{
+    for (int x = left; x <= right; ++x)
+        if (dark(image, x, y))
+            return false;
+    return true;
+}
+
+bool rowDark(const QImage &image, int y, int left, int right)
+{
+    for (int x = left; x <= right; ++x)
+        if (!dark(image, x, y))
+            return false;
+    return true;
+}
+
+int inkedRows(const QImage &image, int top, int bottom, int left, int right)
+{
+    int rows = 0;
+    for (int y = std::max(0, top); y <= std::min(image.height() - 1, bottom); ++y)
+        rows += rowBlank(image, y, left, right) ? 0 : 1;
+    return rows;
+}
+
+// A fraction's bar as a reader sees one: a thin dark horizontal run, clear of ink just above
+// and below it, with a numeral's height of ink over it and under it within a line (the dots
+// of a "÷" are far smaller).
+bool hasFractionBar(const QImage &image, int em)
+{
+    for (int y = 1; y + 1 < image.height(); ++y) {
+        int x = 0;
+        while (x < image.width()) {
+            if (!dark(image, x, y)) {
+                ++x;
+                continue;
+            }
+            const int left = x;
+            while (x < image.width() && dark(image, x, y))
+                ++x;
+            const int right = x - 1;
+            const int length = right - left + 1;
+            if (length < em / 2 || length > 4 * em)
+                continue;
+            const int l = left + 2, r = right - 2;
+            int thickness = 0;
+            while (y + thickness < image.height() && thickness <= 5
+                   && rowDark(image, y + thickness, l, r))
+                ++thickness;
+            if (thickness > 5 || !rowBlank(image, y - 1, l, r)
+                || !rowBlank(image, y + thickness, l, r))
+                continue;
+            const int numeral = em / 3;
+            if (inkedRows(image, y - em, y - 2, l, r) >= numeral
+                && inkedRows(image, y + thickness + 1, y + em, l, r) >= numeral)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestKazumiruPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void problemsAndKey_data();
+    void problemsAndKey();
+    void fontsAndProperties();
+    void randomOrder();
+    void paper_data();
+    void paper();
+    void fractionBar_data();
+    void fractionBar();
+    void badInput_data();
+    void badInput();
+    void language_data();
+    void language();
+    void replacesGoodFileWhole();
+};
+
+void TestKazumiruPrint::initTestCase()
+{
+    QVERIFY2(QFileInfo(toolPath()).isExecutable(), qPrintable(toolPath()));
+    QVERIFY2(!toolOutput(u"pdfinfo"_qs, {u"-v"_qs}).isNull()
+                 || QFileInfo::exists(u"/usr/bin/pdfinfo"_qs),
+             "poppler-utils is needed");
+}
+
+// Every problem number once on the problem pages and once in the key, in the same order; no
+// page without problems; the key on pages of its own.
+void TestKazumiruPrint::problemsAndKey_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("problems");
+    QTest::addColumn<int>("problemPages"); // -1: more than one, as many as the layout needs
+    QTest::addColumn<bool>("key");
+
+    const QString mixed = u"mixed_cp932.txt"_qs;
+    const QString sixty = u"sixty.txt"_qs;
+    QTest::newRow("CP932 set, key on its own page") << mixed << QStringList {} << 6 << 1 << true;
+    QTest::newRow("CP932 set, answers beside")
+        << mixed << QStringList {u"--answers=beside"_qs} << 6 << 1 << false;
+    QTest::newRow("CP932 set, no answers")
+        << mixed << QStringList {u"--answers"_qs, u"none"_qs} << 6 << 1 << false;
+    QTest::newRow("60 problems run over pages, key after them")
+        << sixty << QStringList {} << 60 << -1 << true;
+    QTest::newRow("60 problems in two columns, answers beside")
+        << sixty << QStringList {u"--columns"_qs, u"2"_qs, u"--answers"_qs, u"beside"_qs} << 60
+        << -1 << false;
+    QTest::newRow("count beyond the set repeats it")
+        << mixed << QStringList {u"--count"_qs, u"9"_qs} << 9 << 1 << true;
+}
+
+void TestKazumiruPrint::problemsAndKey()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, problems);
+    QFETCH(int, problemPages);
+    QFETCH(bool, key);
+    QTemporaryDir dir;
+    const ToolRun run
+        = print(QStringList {fixture(file), u"-o"_qs, u"sheet.pdf"_qs} + options, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QString pdf = dir.filePath(u"sheet.pdf"_qs);
+    const QStringList pages = pageTexts(pdf);
+    QCOMPARE(pdfInfo(pdf, u"Pages"_qs).toInt(), pages.size());
+
+    QList<int> onProblemPages, inKey;
+    int problemPageCount = 0, keyPages = 0;
+    for (const QString &page : pages) {
+        QVERIFY2(!numbers(page).isEmpty(), qPrintable(page)); // no empty page
+        const bool keyPage = page.trimmed().startsWith(u"解答"_qs);
+        QVERIFY2(!keyPage || keyPages > 0 || problemPageCount > 0, "the key comes last");
+        (keyPage ? inKey : onProblemPages) += numbers(page);
+        ++(keyPage ? keyPages : problemPageCount);
+    }
+    QCOMPARE(onProblemPages, oneTo(problems));
+    QCOMPARE(inKey, key ? oneTo(problems) : QList<int> {});
+    QCOMPARE(keyPages > 0, key);
+    if (problemPages > 0)
+        QCOMPARE(problemPageCount, problemPages);
+    else
+        QVERIFY(problemPageCount > 1);
+    QVERIFY(pages.first().contains(file == u"sixty.txt"_qs ? u"六十問の計算"_qs
+                                                           : u"分数と根号の練習"_qs));
+    QVERIFY(pages.first().contains(QRegularExpression(u"/\\s*%1\\b"_qs.arg(problems))));
+}
+
+void TestKazumiruPrint::fontsAndProperties()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"sheet.pdf"_qs);
+    QCOMPARE(print({fixture(u"mixed_cp932.txt"_qs), u"-o"_qs, pdf}, dir.path()).exitCode, 0);
+    QStringList rows = toolOutput(u"pdffonts"_qs, {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(rows.size() > 3); // header, rule, the heading's face and the slot faces
+    rows = rows.mid(2);
+    for (const QString &row : rows) {
+        // name type... encoding emb sub uni object ID: "emb" is the fifth column from the end
+        const QStringList columns = row.split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(columns.size() >= 6 && columns.at(columns.size() - 5) == u"yes"_qs,
+                 qPrintable(row));
+    }
+    QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"分数と根号の練習"_qs);
+    QVERIFY(pdfInfo(pdf, u"Creator"_qs).contains(u"カズミル"_qs));
+
+    QCOMPARE(print({fixture(u"mixed_cp932.txt"_qs), u"--title"_qs, u"小テスト"_qs, u"-o"_qs, pdf},
+                   dir.path())
+                 .exitCode,
+             0);
+    QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"小テスト"_qs);
+    QVERIFY(pageTexts(pdf).first().contains(u"小テスト"_qs));
+    QVERIFY(!pageTexts(pdf).first().contains(u"分数と根号の練習"_qs));
+}
+
+// The same seed makes the same sheet; another seed another order; the seed is on the sheet.
+void TestKazumiruPrint::randomOrder()
+{
+    QTemporaryDir dir;
+    auto sheet = [&](const QStringList &order) {
+        const QString pdf = dir.filePath(u"sheet.pdf"_qs);
+        const ToolRun run
+            = print(QStringList {fixture(u"sixty.txt"_qs), u"-o"_qs, pdf} + order, dir.path());
+        return run.exitCode == 0 ? pageTexts(pdf).join(u'\f') : QString();
+    };
+    const QString seven = sheet({u"--random=7"_qs});
+    QVERIFY(seven.contains(u"種 7"_qs));
+    QCOMPARE(sheet({u"--random=7"_qs}), seven);
+    const QString eight = sheet({u"--random=8"_qs});
+    QVERIFY(eight.contains(u"種 8"_qs));
+    auto withoutSeed
+        = [](QString text) { return text.remove(QRegularExpression(u"ランダム順（種 \\d+）"_qs)); };
+    QVERIFY(withoutSeed(eight) != withoutSeed(seven));
+    QVERIFY(withoutSeed(sheet({})).remove(u"ファイル順"_qs) != withoutSeed(seven));
+    // Without a seed one is chosen and printed, so that the sheet can be made again.
+    const QString chosen = sheet({u"--random"_qs});
+    const QRegularExpressionMatch seed
+        = QRegularExpression(u"ランダム順（種 (\\d+)）"_qs).match(chosen);
+    QVERIFY(seed.hasMatch());
+    QCOMPARE(sheet({u"--random="_qs + seed.captured(1)}), chosen);
+}
+
+void TestKazumiruPrint::paper_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("A4") << u"A4"_qs << u"595 x 842"_qs;
+    QTest::newRow("B5 is JIS B5") << u"B5"_qs << u"516 x 729"_qs;
+    QTest::newRow("A3") << u"a3"_qs << u"842 x 1191"_qs;
+    QTest::newRow("Letter") << u"Letter"_qs << u"612 x 792"_qs;
+}
+
+void TestKazumiruPrint::paper()
+{
+    QFETCH(QString, paper);
+    QFETCH(QString, size);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"sheet.pdf"_qs);
+    QCOMPARE(
+        print({fixture(u"sixty.txt"_qs), u"--paper"_qs, paper, u"-o"_qs, pdf}, dir.path()).exitCode,
+        0);
+    const QString pageSize = pdfInfo(pdf, u"Page size"_qs);
+    const QStringList wh = pageSize.split(u' ');
+    QVERIFY2(wh.size() >= 3, qPrintable(pageSize));
+    QCOMPARE(QString::number(qRound(wh[0].toDouble())) + u" x "_qs
+                 + QString::number(qRound(wh[2].toDouble())),
+             size);
+}
+
+// Rendered at 150 dpi, a bracketed fraction shows its bar between numerator and denominator;
+// the same numbers written as a division show none, which keeps the measure honest.
+void TestKazumiruPrint::fractionBar_data()
+{
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("fraction") << QByteArray("[1/2]") << true;
+    QTest::newRow("root over a fraction") << QByteArray("r[3/4]") << true;
+    QTest::newRow("division") << QByteArray("1/2") << false;
+}
+
+void TestKazumiruPrint::fractionBar()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(bool, bar);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs),
+                      QString::fromUtf16(u"ぶんすう\nれんしゅう\n").toUtf8() + question + "\n1\n"));
+    QCOMPARE(print({u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode,
+             0);
+    QProcess render;
+    render.setWorkingDirectory(dir.path());
+    render.start(
+        u"pdftoppm"_qs,
+        {u"-r"_qs, u"150"_qs, u"-gray"_qs, u"-png"_qs, u"-singlefile"_qs, u"f.pdf"_qs, u"page"_qs});
+    QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
+    const QImage page(dir.filePath(u"page.png"_qs));
+    QVERIFY(!page.isNull());
+    const int em = 18 * 150 / 72; // the main line's type at 150 dpi
+    QCOMPARE(hasFractionBar(page, em), bar);
+}
+
+// Bad input gets a clear message and its exit status, and leaves no file behind.
+void TestKazumiruPrint::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("content"); // written to f.txt first
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray set = QString::fromUtf16(u"題名\n副題\n問\n答\n").toUtf8();
+    const QStringList out = {u"-o"_qs, u"out.pdf"_qs};
+    QTest::newRow("file that does not exist") << QStringList {u"missing.txt"_qs} + out << set << 1
+                                              << u"missing.txt: ファイルを読めません"_qs;
+    QTest::newRow("a folder as the file")
+        << QStringList {u"."_qs} + out << set << 1 << u".: ファイルを読めません"_qs;
+    QTest::newRow("one good file and one unreadable")
+        << QStringList {u"f.txt"_qs, u"missing.txt"_qs} + out << set << 1
+        << u"missing.txt: ファイルを読めません"_qs;
+    QTest::newRow("title pair only")
+        << QStringList {u"f.txt"_qs} + out << QString::fromUtf16(u"題名\n副題\n").toUtf8() << 1
+        << u"f.txt: 問題の対がありません（タイトルの対だけです）"_qs;
+    QTest::newRow("title and an unanswered question")
+        << QStringList {u"f.txt"_qs} + out << QString::fromUtf16(u"題名\n副題\n問\n").toUtf8() << 1
+        << u"問題の対がありません"_qs;
+    QTest::newRow("empty file") << QStringList {u"f.txt"_qs} + out << QByteArray() << 1
+                                << u"問題の対がありません"_qs;
+    QTest::newRow("output folder missing")
+        << QStringList {u"f.txt"_qs, u"-o"_qs, u"no/such/out.pdf"_qs} << set << 2
+        << u"no/such/out.pdf: 出力先のフォルダがありません"_qs;
+    // Even root cannot create a file in /proc; others cannot in a folder without write rights.
+    const QString readOnly = geteuid() == 0 ? u"/proc/out.pdf"_qs : u"ro/out.pdf"_qs;
+    QTest::newRow("read-only output folder")
+        << QStringList {u"f.txt"_qs, u"-o"_qs, readOnly} << set << 2 << u"書き込めません"_qs;
+    QTest::newRow("a folder as the output")
+        << QStringList {u"f.txt"_qs, u"-o"_qs, u"."_qs} << set << 2 << u"書き込めません"_qs;
+    QTest::newRow("no output") << QStringList {u"f.txt"_qs} << set << 2
+                               << u"出力先の PDF を -o で指定してください"_qs;
+    QTest::newRow("no files") << out << set << 2 << u"問題ファイルを指定してください"_qs;
+    QTest::newRow("unknown option") << QStringList {u"f.txt"_qs, u"--colour"_qs} + out << set << 2
+                                    << u"知らないオプションです: --colour"_qs;
+    QTest::newRow("option without its value")
+        << QStringList {u"f.txt"_qs, u"-o"_qs} << set << 2 << u"-o には値が要ります"_qs;
+    QTest::newRow("count of none") << QStringList {u"f.txt"_qs, u"--count=0"_qs} + out << set << 2
+                                   << u"--count は 1 から 100 までの整数です"_qs;
+    QTest::newRow("count past what a run can show")
+        << QStringList {u"f.txt"_qs, u"--count"_qs, u"101"_qs} + out << set << 2
+        << u"--count は 1 から 100 までの整数です"_qs;
+    QTest::newRow("answers mode unknown") << QStringList {u"f.txt"_qs, u"--answers"_qs, u"below"_qs}
+            + out << set << 2 << u"--answers の値が正しくありません: below"_qs;
+    QTest::newRow("three columns") << QStringList {u"f.txt"_qs, u"--columns=3"_qs} + out << set << 2
+                                   << u"--columns の値が正しくありません: 3"_qs;
+    QTest::newRow("paper unknown") << QStringList {u"f.txt"_qs, u"--paper=B4"_qs} + out << set << 2
+                                   << u"--paper の値が正しくありません: B4"_qs;
+    QTest::newRow("seed not a number") << QStringList {u"f.txt"_qs, u"--random=x"_qs} + out << set
+                                       << 2 << u"--random の値が正しくありません: x"_qs;
+}
+
+void TestKazumiruPrint::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    QVERIFY(QDir(dir.path()).mkdir(u"ro"_qs));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"ro"_qs), QFile::ReadOwner | QFile::ExeOwner));
+    const ToolRun run = print(arguments, dir.path());
+    QFile::setPermissions(dir.filePath(u"ro"_qs),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.join(u'\n').contains(message), qPrintable(run.err.join(u'\n')));
+    QVERIFY(run.err.last().startsWith(u"kazumiru-print: "_qs)
+            || run.err.at(run.err.size() - 2).startsWith(u"kazumiru-print: "_qs));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList {u"f.txt"_qs});
+    QVERIFY(QDir(dir.filePath(u"ro"_qs)).isEmpty());
+}
+
+void TestKazumiruPrint::language_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QString>("expected"); // on standard output for --help, else on errors
+
+    const QStringList neutral = {u"LC_ALL=C.UTF-8"_qs};
+    QTest::newRow("help in Japanese by default")
+        << QStringList {u"--help"_qs} << neutral << u"使い方: kazumiru-print"_qs;
+    QTest::newRow("help in English with --lang en")
+        << QStringList {u"--help"_qs, u"--lang"_qs, u"en"_qs} << neutral
+        << u"Usage: kazumiru-print"_qs;
+    QTest::newRow("English locale")
+        << QStringList {u"missing.txt"_qs, u"-o"_qs, u"o.pdf"_qs}
+        << QStringList {u"LANG=en_US.UTF-8"_qs} << u"missing.txt: cannot read the file"_qs;
+    QTest::newRow("--lang ja over an English locale")
+        << QStringList {u"--lang=ja"_qs, u"--count=0"_qs, u"x"_qs, u"-o"_qs, u"o.pdf"_qs}
+        << QStringList {u"LC_ALL=en_GB.UTF-8"_qs} << u"--count は 1 から"_qs;
+}
+
+void TestKazumiruPrint::language()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, env);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const ToolRun run = print(arguments, dir.path(), env);
+    const QString shown = (run.exitCode == 0 ? run.out : run.err).join(u'\n');
+    QVERIFY2(shown.contains(expected), qPrintable(shown));
+}
+
+// A new sheet replaces an old one only once it is whole, and leaves no temporary file.
+void TestKazumiruPrint::replacesGoodFileWhole()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"sheet.pdf"_qs);
+    QVERIFY(writeFile(pdf, "good old sheet"));
+    QCOMPARE(print({u"missing.txt"_qs, u"-o"_qs, pdf}, dir.path()).exitCode, 1);
+    QFile old(pdf);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("good old sheet"));
+    old.close();
+    QCOMPARE(print({fixture(u"sixty.txt"_qs), u"-o"_qs, pdf}, dir.path()).exitCode, 0);
+    QVERIFY(pdfInfo(pdf, u"Pages"_qs).toInt() > 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"sheet.pdf"_qs});
+}
+
+QTEST_GUILESS_MAIN(TestKazumiruPrint)
+#include "tst_kazumiru_print.moc"

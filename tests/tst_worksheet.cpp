@@ -1,0 +1,168 @@
+// What a sheet holds: the problems a run would show, in its order, laid out whole on pages.
+#include "run_random.h"
+#include "sheet_layout.h"
+#include "window_fixture.h"
+#include "worksheet.h"
+
+#include <QTest>
+
+using namespace kazumiru;
+using namespace kazumiru::worksheet;
+
+namespace {
+
+ProblemFile fileOf(const QStringList &lines)
+{
+    return parseProblemFile(lines.join(u'\n').toUtf8() + '\n');
+}
+
+// The main line of every question on the sheet, as the panel shows it.
+QStringList questions(const Worksheet &sheet)
+{
+    QStringList shown;
+    for (const SheetProblem &problem : sheet.problems)
+        shown << QString::fromStdU16String(problem.display.question.slots[mainLine]);
+    return shown;
+}
+
+// "問k" as a notation line shows it: the digit in its full-width form (k below 10).
+QStringList asked(const QList<int> &problems)
+{
+    QStringList shown;
+    for (int k : problems)
+        shown << u"問"_qs + QChar(u'０' + k);
+    return shown;
+}
+
+} // namespace
+
+class TestWorksheet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void randomOrderIsTheRunsOrder_data();
+    void randomOrderIsTheRunsOrder();
+    void count_data();
+    void count();
+    void pagesHoldWholeProblems_data();
+    void pagesHoldWholeProblems();
+};
+
+void TestWorksheet::randomOrderIsTheRunsOrder_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("countText");
+    QTest::addColumn<quint64>("seed");
+    QTest::newRow("12 problems, seed 7") << 26 << u"すべて"_qs << quint64(7);
+    QTest::newRow("12 problems, seed 8") << 26 << u"すべて"_qs << quint64(8);
+    QTest::newRow("5 problems drilled 12 times") << 12 << u"12"_qs << quint64(12345);
+}
+
+// The window's random run, with its generator seeded alike, shows the sheet's order.
+void TestWorksheet::randomOrderIsTheRunsOrder()
+{
+    QFETCH(int, lineCount);
+    QFETCH(QString, countText);
+    QFETCH(quint64, seed);
+    test::WindowFixture fixture(uniformRandom(seed));
+    MainWindow &w = *fixture.window;
+    QVERIFY(fixture.load(test::problemLines(lineCount)));
+    w.Check1->setChecked(false); // every wait is a question's
+    w.Combo2->setEditText(countText);
+    QStringList shown;
+    fixture.clock.onWait = [&](qint64) { shown << w.mon[0]->text(); };
+    w.Command4->click();
+
+    const Worksheet sheet = makeWorksheet(fileOf(test::problemLines(lineCount)), {seed, countText});
+    QCOMPARE(questions(sheet), shown);
+    QVERIFY(questions(makeWorksheet(fileOf(test::problemLines(lineCount)), {{}, countText}))
+            != shown);
+}
+
+void TestWorksheet::count_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("countText");
+    QTest::addColumn<QList<int>>("problems");
+
+    QTest::newRow("every problem") << 8 << u"すべて"_qs << QList<int> {1, 2, 3};
+    QTest::newRow("fewer than the set") << 8 << u"2"_qs << QList<int> {1, 2};
+    QTest::newRow("more repeats from the start")
+        << 8 << u"8"_qs << QList<int> {1, 2, 3, 1, 2, 3, 1, 2};
+    QTest::newRow("an unanswered last question is never asked")
+        << 9 << u"7"_qs << QList<int> {1, 2, 3, 1, 2, 3, 1};
+    QTest::newRow("a fractional count as the run counts") << 8 << u"2.5"_qs << QList<int> {1, 2};
+    QTest::newRow("no number in the count box") << 8 << u"いくつか"_qs << QList<int> {};
+    QList<int> hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << i % 3 + 1;
+    QTest::newRow("no more than a run can show") << 8 << u"150"_qs << hundred;
+    QTest::newRow("a title pair alone") << 2 << u"10"_qs << QList<int> {};
+}
+
+void TestWorksheet::count()
+{
+    QFETCH(int, lineCount);
+    QFETCH(QString, countText);
+    QFETCH(QList<int>, problems);
+    const Worksheet sheet = makeWorksheet(fileOf(test::problemLines(lineCount)), {{}, countText});
+    QCOMPARE(questions(sheet), asked(problems));
+    QCOMPARE(sheet.title, u"題名"_qs);
+    QCOMPARE(sheet.subtitle, u"副題"_qs);
+    for (qsizetype i = 0; i < sheet.problems.size(); ++i)
+        QCOMPARE(sheet.problems.at(i).number, int(i + 1));
+}
+
+void TestWorksheet::pagesHoldWholeProblems_data()
+{
+    QTest::addColumn<QPageSize>("paper");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<Answers>("answers");
+    QTest::newRow("A4, one column, key") << QPageSize(QPageSize::A4) << 1 << Answers::Key;
+    QTest::newRow("B5, two columns, beside") << QPageSize(QPageSize::JisB5) << 2 << Answers::Beside;
+    QTest::newRow("Letter, two columns, none")
+        << QPageSize(QPageSize::Letter) << 2 << Answers::None;
+}
+
+// Tall problems (roots over fractions, two-line texts) of a long set: every problem once per
+// part, in order, each wholly inside the printable area of one page.
+void TestWorksheet::pagesHoldWholeProblems()
+{
+    QFETCH(QPageSize, paper);
+    QFETCH(int, columns);
+    QFETCH(Answers, answers);
+    QStringList lines {u"題名"_qs, u"副題"_qs};
+    const QStringList kinds {u"r[1/2]"_qs, u"[r2:/3]"_qs, u"x^2+1"_qs,
+                             u"あいうえおかきくけこさしすせそたちつてと"_qs,
+                             u"1+2+3+4+5+6+7+8+9+10+11+12+[1/2]"_qs};
+    for (int i = 0; i < 99; ++i)
+        lines << kinds.at(i % kinds.size()) << kinds.at((i + 2) % kinds.size());
+    const Worksheet sheet = makeWorksheet(fileOf(lines), {});
+    QCOMPARE(sheet.problems.size(), 99);
+    SheetOptions options;
+    options.paper = paper;
+    options.columns = columns;
+    options.answers = answers;
+    const QRectF area = contentArea(options, {});
+    const QList<SheetPage> pages = layOut({sheet}, options);
+    QList<int> problemOrder, keyOrder;
+    for (const SheetPage &page : pages) {
+        QVERIFY(!page.problems.isEmpty());
+        for (const PlacedProblem &placed : page.problems) {
+            (page.key ? keyOrder : problemOrder) << placed.problem;
+            QVERIFY(area.contains(placed.numberBaseline));
+            QCOMPARE(placed.panels.size(), answers == Answers::Beside && !page.key ? 2 : 1);
+            for (const PlacedPanel &panel : placed.panels)
+                QVERIFY2(area.contains(panel.target), qPrintable(QString::number(placed.problem)));
+        }
+    }
+    QList<int> all;
+    for (int i = 0; i < 99; ++i)
+        all << i;
+    QCOMPARE(problemOrder, all);
+    QCOMPARE(keyOrder, answers == Answers::Key ? all : QList<int> {});
+}
+
+QTEST_MAIN(TestWorksheet)
+#include "tst_worksheet.moc"
