@@ -1,4 +1,6 @@
 // kazumiru-check run as its authors run it: a process given problem files.
+#include "tool_process.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,12 +16,8 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QStringList out; // standard output, line by line
-    QStringList err;
-};
+using Run = kazumiru::test::ToolRun;
+using kazumiru::test::writeFile;
 
 QString toolPath()
 {
@@ -28,10 +26,7 @@ QString toolPath()
 
 QStringList lines(const QByteArray &bytes)
 {
-    QStringList list = QString::fromUtf8(bytes).split(u'\n');
-    if (!list.isEmpty() && list.last().isEmpty())
-        list.removeLast();
-    return list;
+    return kazumiru::test::outputLines(bytes);
 }
 
 // Runs the tool in dir under a Japanese-or-neutral locale; env entries "NAME=value" are set,
@@ -39,33 +34,7 @@ QStringList lines(const QByteArray &bytes)
 Run runTool(const QStringList &arguments, const QString &dir,
             const QStringList &env = {u"LC_ALL=C.UTF-8"_qs})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        environment.remove(QString::fromLatin1(name));
-    for (const QString &entry : env) {
-        const qsizetype equals = entry.indexOf(u'=');
-        if (equals == entry.size() - 1)
-            environment.remove(entry.left(equals));
-        else
-            environment.insert(entry.left(equals), entry.mid(equals + 1));
-    }
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(dir);
-    process.start(toolPath(), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = lines(process.readAllStandardOutput());
-    run.err = lines(process.readAllStandardError());
-    return run;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return kazumiru::test::runProgram(toolPath(), arguments, dir, env);
 }
 
 QByteArray utf8(const char16_t *text)

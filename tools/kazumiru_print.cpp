@@ -3,6 +3,7 @@
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
 #include "tool_language.h"
+#include "version.h"
 #include "worksheet.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ constexpr int exitUsage = 2;
 struct Options
 {
     bool help = false;
+    bool version = false;
     std::optional<Language> language;
     ProblemChoice choice;
     bool randomOrder = false;
@@ -122,6 +124,8 @@ std::optional<UsageError> parse(const QStringList &arguments, Options &options)
         const QString name = equals < 0 ? argument : argument.left(equals);
         if (name == u"--help"_qs && equals < 0) {
             options.help = true;
+        } else if (name == u"--version"_qs && equals < 0) {
+            options.version = true;
         } else if (name == u"--random"_qs) {
             // The seed only ever follows "=": "--random 7" leaves 7 a file name.
             options.randomOrder = true;
@@ -183,6 +187,10 @@ int main(int argc, char *argv[])
         return usageError(*bad, language);
     if (options.help) {
         write(stdout, printHelpText(language));
+        return exitDone;
+    }
+    if (options.version) {
+        write(stdout, u"kazumiru-print "_qs + QString::fromLatin1(kazumiru::version) + u'\n');
         return exitDone;
     }
     if (options.files.isEmpty())

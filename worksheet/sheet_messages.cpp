@@ -57,6 +57,7 @@ const char16_t helpJapanese[] = uR"(使い方: kazumiru-print [オプション] 
   --lang ja|en                メッセージの言語（既定は日本語。LC_ALL、LC_MESSAGES、LANG の
                               最初に設定されたものが en で始まるときは英語）
   --help                      この説明を表示します
+  --version                   版を表示します
   --                          これより後はすべてファイル名として扱います
 
 終了コード: 0 成功、1 読めないファイルか問題のないファイル、2 使い方の誤りか書き出せない
@@ -84,6 +85,7 @@ Options:
   --lang ja|en                language of the messages (default Japanese; English when the
                               first of LC_ALL, LC_MESSAGES, LANG that is set starts with en)
   --help                      show this help
+  --version                   show the version
   --                          every later argument is a file name
 
 Exit status: 0 success, 1 a file could not be read or holds no problems, 2 wrong use or an

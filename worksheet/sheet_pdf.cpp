@@ -1,6 +1,7 @@
 #include "sheet_pdf.h"
 
 #include "fonts.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,8 +44,8 @@ QFont typeAt(const QString &family, double points, bool bold = false)
 class PageDrawer
 {
 public:
-    PageDrawer(QPainter &painter, const SheetOptions &options, const SheetMetrics &metrics)
-        : painter(painter), metrics(metrics), content(contentArea(options, metrics))
+    PageDrawer(QPainter &target, const SheetOptions &options, const SheetMetrics &sizes)
+        : painter(target), metrics(sizes), content(contentArea(options, sizes))
     {
     }
 
@@ -191,7 +192,7 @@ WriteError writeSheets(const QString &path, const QList<Worksheet> &sheets,
         writer.setPageSize(options.paper);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         writer.setTitle(documentTitle(titled));
-        writer.setCreator(u"カズミル kazumiru-print"_qs);
+        writer.setCreator(u"カズミル "_qs + QString::fromLatin1(version));
         QPainter painter;
         if (!painter.begin(&writer))
             return WriteError::CannotWrite;
