@@ -1,13 +1,15 @@
 #pragma once
 
+#include "panel_renderer.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 namespace kazumiru {
 
-// The display panel: holds the slot labels and the header printed on its surface, beneath
-// every label.
+// The display panel: draws what it shows (the header printed on its surface, both panels'
+// slots, the large root sign) through the panel renderer, laid out for its current size.
 class DisplayPanel : public QWidget
 {
     Q_OBJECT
@@ -15,24 +17,29 @@ public:
     explicit DisplayPanel(QWidget *parent = nullptr);
 
     // Prints text with its top-left corner at (x, y) in the panel's pixels.
-    void print(const QString &text, double points, int x, int y);
+    void print(const render::HeaderPrint &print);
     void erasePrints();
 
-    struct Print
-    {
-        QString text;
-        double points;
-        int x;
-        int y;
-    };
-    const QList<Print> &prints() const { return printed; }
+    using Print = render::HeaderPrint;
+    const QList<Print> &prints() const { return shown.header; }
     QString printedText() const; // every print, in order, joined by a line end
+
+    const render::PanelScene &scene() const { return shown; }
+    void setDisplay(const DisplayValue &display);
+    void setQuestionVisible(bool visible);
+    void setRootSignVisible(bool visible);
+    void setAnswerVisible(bool visible);
+    void setAnswerBlue(bool blue);
+
+    const render::PanelLayout &panelLayout() const { return laidOut; }
+    void setPanelLayout(const render::PanelLayout &layout);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QList<Print> printed;
+    render::PanelScene shown;
+    render::PanelLayout laidOut;
 };
 
 } // namespace kazumiru

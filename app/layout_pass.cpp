@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "display_panel.h"
+#include "panel_layout.h"
 #include "slot_label.h"
 
 #include <QComboBox>
@@ -19,11 +20,9 @@ namespace kazumiru {
 
 namespace {
 
-constexpr int twipsPerPixel = 15;
+using geometry::twipsPerPixel;
 constexpr int minWidthTwips = 12000;
 constexpr int minHeightTwips = 7000;
-constexpr double panelWidthTwips = 14655;
-constexpr double panelHeightTwips = 6615;
 
 int px(double twips)
 {
@@ -42,13 +41,6 @@ int round(double pixels)
     return int(std::lround(pixels));
 }
 
-void setHeight(SlotLabel *slot, double height, double points)
-{
-    slot->setPointSize(points);
-    if (!slot->autoSize())
-        slot->resize(slot->width(), round(height));
-}
-
 void setHeight(QLabel *label, double height, double points)
 {
     QFont f = label->font();
@@ -57,20 +49,22 @@ void setHeight(QLabel *label, double height, double points)
     label->resize(label->width(), round(height));
 }
 
-template<typename Label> void setWidth(Label *label, double width)
+void setWidth(QLabel *label, double width)
 {
     label->resize(round(width), label->height());
 }
 
-void setWidth(SlotLabel *slot, double width)
-{
-    if (!slot->autoSize())
-        slot->resize(round(width), slot->height());
-}
-
-template<typename Label> void setTopPx(Label *label, double top)
+void setTopPx(QLabel *label, double top)
 {
     label->move(label->x(), round(top));
+}
+
+void place(SlotLabel *slot, const render::SlotPlace &place)
+{
+    slot->setPointSize(place.points);
+    if (!slot->autoSize())
+        slot->resize(place.width, place.height);
+    slot->move(place.topLeft);
 }
 
 } // namespace
@@ -152,48 +146,27 @@ void MainWindow::layoutPass()
     File1->resize(px(W - 11879), File1->height());
     Picture1->resize(px(panelWidth), Picture1->height());
 
-    scaleX = float(panelWidth / panelWidthTwips);
-    scaleY = float(panelHeight / panelHeightTwips);
+    scaleX = float(panelWidth / geometry::panelWidthTwips);
+    scaleY = float(panelHeight / geometry::panelHeightTwips);
     fontScale = scaleX < scaleY ? scaleX : scaleY;
     const double f = fontScale;
 
-    for (int i : {0, 1, 2}) {
-        setHeight(mon[i], 64 * f, 48 * f);
-        setHeight(kota[i], 64 * f, 48 * f);
+    // The slots as the panel renderer lays them out for this panel: the one computation of
+    // their type sizes, heights, widths and tops.
+    const render::PanelLayout layout = render::panelLayout(Picture1->size(), scaleX, scaleY);
+    for (int i = 0; i < slotCount; ++i) {
+        place(mon[i], layout.question[std::size_t(i)]);
+        place(kota[i], layout.answer[std::size_t(i)]);
     }
-    setHeight(mon[3], 41 * f, 24 * f);
-    setHeight(kota[3], 41 * f, 24 * f);
-    for (int i : {4, 5}) {
-        setHeight(mon[i], 64 * f, 48 * f);
-        setHeight(kota[i], 64 * f, 48 * f);
-    }
-    setHeight(mon[6], 128 * f, 96 * f);
+    place(mon[6], layout.rootSign);
+    Picture1->setPanelLayout(layout);
+    placeRootSign();
     setHeight(Label2[0], 113 * f, 80 * f);
     setHeight(Label2[1], 73 * f, 40 * f);
-
     setWidth(Label2[0], 961 * scaleY);
     setWidth(Label2[1], 953 * scaleY);
-    for (int i = 0; i < 6; ++i)
-        setWidth(mon[i], 960 * scaleX);
-    setWidth(mon[6], 81 * scaleX);
-    for (int i = 0; i < 4; ++i)
-        setWidth(kota[i], 960 * scaleX);
-
     setTopPx(Label2[0], 120 * scaleY);
     setTopPx(Label2[1], 304 * scaleY);
-    setTopPx(mon[0], 144 * scaleY);
-    setTopPx(mon[1], mon[0]->y() - mon[1]->height() / 2.0 + 4 * f);
-    setTopPx(mon[2], mon[0]->y() + mon[0]->height() / 2.0 + 2 * f);
-    setTopPx(mon[3], 145 * scaleY);
-    setTopPx(mon[4], mon[1]->y() - mon[4]->height() / 2.0 + 4 * f);
-    setTopPx(mon[5], mon[2]->y() - mon[5]->height() / 2.0 + 4 * f);
-    setTopPx(mon[6], mon[1]->y() - 3 * f);
-    setTopPx(kota[0], 304 * scaleY);
-    setTopPx(kota[1], kota[0]->y() - kota[1]->height() / 2.0 + 4 * f);
-    setTopPx(kota[2], kota[0]->y() + kota[0]->height() / 2.0 + 2 * f);
-    setTopPx(kota[3], 305 * scaleY);
-    setTopPx(kota[4], kota[1]->y() - kota[4]->height() / 2.0 + 4 * f);
-    setTopPx(kota[5], kota[2]->y() - kota[5]->height() / 2.0 + 4 * f);
 
     // Repainting clears the header; print it again as it stands.
     erasePrints();

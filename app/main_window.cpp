@@ -266,23 +266,22 @@ void MainWindow::createPanelLabels()
         int left, top, width, height; // twips
         double points;
         bool autoSize;
-        bool opaque;
         bool blue;
     };
     static const Design designs[] = {
-        {true, 0, 300, 2160, 8160, 960, 48, true, true, false},
-        {true, 1, 225, 1740, 14415, 960, 48, false, false, false},
-        {true, 3, 180, 2160, 14415, 615, 24, false, false, false},
-        {false, 0, 300, 4560, 2880, 960, 48, true, true, true},
-        {false, 1, 240, 4140, 2400, 960, 48, true, false, true},
-        {false, 2, 225, 5070, 2880, 960, 48, true, false, true},
-        {false, 3, 120, 4440, 14385, 615, 24, false, false, true},
-        {true, 2, 225, 2670, 8160, 960, 48, true, false, false},
-        {true, 4, 165, 1260, 14415, 960, 48, false, false, false},
-        {true, 5, 165, 2220, 14415, 960, 48, false, false, false},
-        {false, 4, 165, 3660, 2880, 960, 48, true, false, true},
-        {false, 5, 165, 4590, 2880, 960, 48, true, false, true},
-        {true, 6, 165, 1695, 1215, 1920, 96, false, false, false},
+        {true, 0, 300, 2160, 8160, 960, 48, true, false},
+        {true, 1, 225, 1740, 14415, 960, 48, false, false},
+        {true, 3, 180, 2160, 14415, 615, 24, false, false},
+        {false, 0, 300, 4560, 2880, 960, 48, true, true},
+        {false, 1, 240, 4140, 2400, 960, 48, true, true},
+        {false, 2, 225, 5070, 2880, 960, 48, true, true},
+        {false, 3, 120, 4440, 14385, 615, 24, false, true},
+        {true, 2, 225, 2670, 8160, 960, 48, true, false},
+        {true, 4, 165, 1260, 14415, 960, 48, false, false},
+        {true, 5, 165, 2220, 14415, 960, 48, false, false},
+        {false, 4, 165, 3660, 2880, 960, 48, true, true},
+        {false, 5, 165, 4590, 2880, 960, 48, true, true},
+        {true, 6, 165, 1695, 1215, 1920, 96, false, false},
     };
     for (const Design &d : designs) {
         auto *slot = new SlotLabel(Picture1);
@@ -292,8 +291,6 @@ void MainWindow::createPanelLabels()
         slot->setFont(designFont(rootSign ? mincho : gyosho, d.points));
         place(slot, d.left, d.top, d.width, d.height);
         slot->setAutoSize(d.autoSize);
-        if (d.opaque)
-            slot->setOpaque(panelYellow);
         slot->setTextColor(d.blue ? answerBlue : QColor(Qt::black));
         if (rootSign)
             slot->setText(u"√"_qs);
@@ -457,23 +454,36 @@ void MainWindow::setQuestionSlotsVisible(bool visible)
 {
     for (int i = 0; i < slotCount; ++i)
         mon[i]->setVisible(visible);
+    Picture1->setQuestionVisible(visible);
 }
 
 void MainWindow::setRootSignVisible(bool visible)
 {
     mon[6]->setVisible(visible);
+    Picture1->setRootSignVisible(visible);
 }
 
 void MainWindow::setAnswerSlotsVisible(bool visible)
 {
     for (SlotLabel *s : kota)
         s->setVisible(visible);
+    Picture1->setAnswerVisible(visible);
 }
 
 void MainWindow::setAnswerSlotsBlue(bool blue)
 {
     for (SlotLabel *s : kota)
         s->setTextColor(blue ? answerBlue : QColor(Qt::black));
+    Picture1->setAnswerBlue(blue);
+}
+
+void MainWindow::placeRootSign()
+{
+    // The sign stands in the blank column the typesetter left for it, at the current scale.
+    const render::PanelLayout &layout = Picture1->panelLayout();
+    const int left
+        = int(std::lround(render::rootSignColumnLeft(Picture1->scene().display, layout)));
+    mon[6]->move(left, mon[6]->y());
 }
 
 void MainWindow::showLines(const DisplayValue &display)
@@ -490,8 +500,9 @@ void MainWindow::showLines(const DisplayValue &display)
         mon[i]->setText(QString::fromStdU16String(display.question.slots[i]));
         kota[i]->setText(QString::fromStdU16String(display.answer.slots[i]));
     }
-    mon[6]->move(display.rootSign.left, mon[6]->y());
-    mon[6]->setVisible(display.rootSign.visible);
+    Picture1->setDisplay(display);
+    placeRootSign();
+    setRootSignVisible(display.rootSign.visible);
 }
 
 void MainWindow::erasePrints()
@@ -501,13 +512,12 @@ void MainWindow::erasePrints()
 
 void MainWindow::printNumberHeader(qint64 questionNo)
 {
-    Picture1->print(u"No."_qs + panelNumber(double(questionNo)), 55, 50, 5);
+    Picture1->print(render::numberHeader(questionNo));
 }
 
 void MainWindow::printCountHeader(double questionTotal)
 {
-    Picture1->print(u"全"_qs + panelNumber(questionTotal) + u"問"_qs, 25, Picture1->width() - 177,
-                    35);
+    Picture1->print(render::countHeader(questionTotal, Picture1->width()));
 }
 
 void MainWindow::showLoadError()

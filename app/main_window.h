@@ -134,6 +134,7 @@ private:
     bool askForGradeFolders(bool atStartUp);
     void makeGradeFolders(bool withSamples);
     void showCloseHint();
+    void placeRootSign();
 
     std::unique_ptr<RunClock> ownClock;
     std::unique_ptr<Beeper> ownBeeper;

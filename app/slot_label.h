@@ -6,9 +6,9 @@
 
 namespace kazumiru {
 
-// A label that draws its text on a column grid: every full-width character centred in a cell
-// one column wide, every half-width one in half a cell. A column is one em of the label's
-// type, so slots of any face line up column by column, as the typesetters count them.
+// One slot of the display panel as a control: its text, type, colour and place, under the
+// name the design gives it. The panel draws every slot itself through the panel renderer, so
+// the label paints nothing; its grid is the renderer's (render/slot_cells.h).
 class SlotLabel : public QWidget
 {
     Q_OBJECT
@@ -19,7 +19,6 @@ public:
     void setText(const QString &text);
     void setTextColor(const QColor &color);
     QColor textColor() const { return ink; }
-    void setOpaque(const QColor &background); // the main lines hide what lies beneath them
     // Size follows the text: the label takes the grid extent of its text and one em of height.
     void setAutoSize(bool on);
     bool autoSize() const { return autoSizing; }
@@ -33,7 +32,6 @@ public:
     double cellLeft(int index) const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -41,7 +39,6 @@ private:
 
     QString content;
     QColor ink = Qt::black;
-    QColor fill;
     bool autoSizing = false;
 };
 

@@ -5,6 +5,7 @@
 #include "glyphs.h"
 #include "stand_ins.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kazumiru {
@@ -13,8 +14,6 @@ namespace {
 
 // What one column appends to each slot; an empty cell appends nothing.
 using Column = std::array<std::u16string_view, slotCount>;
-
-constexpr int rootSignColumnWidth = 60; // pixels per main column on the design panel
 
 bool isDigit(char16_t c)
 {
@@ -232,12 +231,13 @@ bool NotationPass::rootOverFraction(std::size_t index)
         || !m_fractions.find(index + 1).wellFormed())
         return false;
     m_display.rootOverFraction = 1;
+    m_display.rootSignIndex = m_panel.slots[mainLine].size();
     append({glyphs::blank, glyphs::blank, glyphs::blank, glyphs::exponentBlank, glyphs::blank,
             glyphs::blank});
     m_marks.advanceTo(index + 1);
     const int column = static_cast<int>(index) - m_marks.columnsSaved();
     m_display.rootSign.visible = true;
-    m_display.rootSign.left = rootSignStartLeft + rootSignColumnWidth * column;
+    m_display.rootSign.left = geometry::rootSignLeft(column);
     return true;
 }
 
@@ -348,6 +348,13 @@ void runNotationPass(const PanelProfile &profile, std::u16string_view text, Disp
         before[slot] = panel.slots[slot].size();
     std::vector<NotationIssue> found;
     NotationPass(profile, standIns.text(), display, issues ? &found : nullptr).run();
+    if (profile.rootOverFraction) {
+        // The large sign's column counts the main line's units, which the characters put back
+        // for their stand-ins make more.
+        std::u16string beforeSign = panel.slots[mainLine].substr(0, display.rootSignIndex);
+        standIns.restore(beforeSign, std::min(before[mainLine], beforeSign.size()));
+        display.rootSignIndex = beforeSign.size();
+    }
     for (int slot = 0; slot < slotCount; ++slot)
         standIns.restore(panel.slots[slot], before[slot]);
     if (!issues)

@@ -81,6 +81,7 @@ void typesetQuestion(DisplayValue &display, std::u16string &currentText, LineKin
     // Every answer slot starts one blank column in; the half-size slot needs two cells for it.
     display.answer.slots[exponentLine] += glyphs::blank;
     display.rootSign = RootSignValue {};
+    display.rootSignIndex = 0;
     display.decimalSeen = 0;
     display.rootOverFraction = 0;
     display.question.face = letterFace(currentText);

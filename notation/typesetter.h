@@ -1,6 +1,9 @@
 #pragma once
 
+#include "panel_geometry.h"
+
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace kazumiru {
@@ -36,7 +39,7 @@ struct PanelValue
 };
 
 // The large root sign in front of a fraction under a root (question panel only).
-inline constexpr int rootSignStartLeft = 11;
+inline constexpr int rootSignStartLeft = geometry::rootSignStartLeft;
 struct RootSignValue
 {
     bool visible = false;
@@ -53,6 +56,9 @@ struct DisplayValue
     PanelValue answer; // kota(0) to kota(5)
     int decimalSeen = 0;
     int rootOverFraction = 0;
+    // Where the large root sign is drawn: the index, in the question's main-line text, of the
+    // blank column left for it (rootSign.left keeps the old 60-pixel count for tools).
+    std::size_t rootSignIndex = 0;
 };
 
 // Lays currentText out on the question slots and primes the answer slots with one blank

@@ -200,7 +200,9 @@ note:
   "slots":[6 個]}}
   text は行の表の文字列（印の「&」なし）、kind は行の種類（0 記法・1 全角テキスト・
   2 印付きテキスト）、face と slots は typesetQuestion、typesetAnswer の後の書体と 6 つの
-  行の文字列です。答えの行がない対の answer は null です。
+  行の文字列です。答えの行がない対の answer は null です。rootSign の left は大きな √ の
+  位置を昔からの数え方で表します（11 ＋ 60 × その前の列数。「:」「[」「^」はそれぞれ 1 回だけ
+  差し引き）。表示では √ は分数の前に空けた列に描かれます。
 
 終了コード: 0 error なし、1 error あり、2 使い方の誤り。
 )";
@@ -258,6 +260,9 @@ One --dump line (pair 0 is the title pair, lines 1 and 2; pair n is lines 2n+1 a
   "text" is the line as stored in the line table (without a marking "&"), "kind" its line
   kind (0 notation, 1 wide text, 2 marked text), "face" and "slots" the typeface and the six
   slot texts after typesetQuestion and typesetAnswer; "answer" is null for an unpaired line.
+  "rootSign"'s "left" gives the large root sign's place in its traditional count (11 + 60 per
+  column before it, allowing once each for ":", "[" and "^"); the panel draws the sign in the
+  blank column left for it in front of the fraction.
 
 Exit status: 0 no error, 1 any error, 2 bad usage.
 )";

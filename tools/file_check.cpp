@@ -13,14 +13,14 @@ namespace kazumiru::check {
 
 namespace {
 
-// The display panel at its start-up size and where its slot labels start, in pixels. A slot
-// label draws a full-width character in a cell one column wide and a half-width one in half
-// a cell; the half-size exponent slot has half the column.
-constexpr int panelWidth = 977;
-constexpr std::array<int, slotCount> questionLefts = {20, 15, 15, 12, 11, 11};
-constexpr std::array<int, slotCount> answerLefts = {20, 16, 15, 8, 11, 11};
-constexpr double mainColumn = 64;
-constexpr double exponentColumn = 32;
+// The display panel at its start-up size and where its slots start, in pixels. A full-width
+// character takes a cell one column wide and a half-width one half a cell; the half-size
+// exponent slot has half the column.
+using geometry::answerLefts;
+using geometry::panelWidth;
+using geometry::questionLefts;
+constexpr double mainColumn = geometry::columnWidth(geometry::mainPoints, 1);
+constexpr double exponentColumn = geometry::columnWidth(geometry::exponentPoints, 1);
 
 constexpr char16_t replacementCharacter = u'\uFFFD';
 constexpr char16_t fullWidthAmpersand = u'＆';

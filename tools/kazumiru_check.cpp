@@ -6,7 +6,6 @@
 #include "png_preview.h"
 #include "version.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -165,7 +164,7 @@ int main(int argc, char *argv[])
             return usageError(*clash, language);
     }
     // The faces are looked up in the font database, and a preview draws: both without a
-    // display. Only a preview needs widgets.
+    // display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtMessages);
     int appArgc = 1;
@@ -173,7 +172,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<QGuiApplication> app;
     std::unique_ptr<PanelPreview> panels;
     if (!folders.isEmpty()) {
-        app = std::make_unique<QApplication>(appArgc, appArgv);
+        app = std::make_unique<QGuiApplication>(appArgc, appArgv);
         panels = std::make_unique<PanelPreview>();
     } else {
         app = std::make_unique<QGuiApplication>(appArgc, appArgv);

@@ -4,24 +4,15 @@
 
 #include <QString>
 
-#include <memory>
-
 namespace kazumiru::check {
 
-// The program's own window, off screen, used to render problem pairs as its display panel
-// shows them. Needs a QApplication on the offscreen platform.
+// Renders problem pairs as the program's display panel shows them at its start-up size,
+// through the panel renderer. Needs a QGuiApplication (the offscreen platform will do).
 class PanelPreview
 {
 public:
-    PanelPreview();
-    ~PanelPreview();
-
     // Writes DIR/NNN.png for every pair of the file; false with the failing path otherwise.
-    bool render(const LoadedFile &loaded, const QString &folder, QString &failedPath);
-
-private:
-    struct Window;
-    std::unique_ptr<Window> window;
+    bool render(const LoadedFile &loaded, const QString &folder, QString &failedPath) const;
 };
 
 } // namespace kazumiru::check

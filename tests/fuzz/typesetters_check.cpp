@@ -1,6 +1,7 @@
 #include "fuzz_checks.h"
 #include "fuzz_input.h"
 
+#include "glyphs.h"
 #include "typesetter.h"
 
 #include <string>
@@ -22,15 +23,20 @@ bool withinBound(const PanelValue &panel, std::size_t length)
     return true;
 }
 
-// The large root sign goes 60 pixels per column from 11; the columns that ":", "[" and "^"
-// save can put it at most three columns left of the start.
-bool rootSignPlaced(const RootSignValue &sign, std::size_t length)
+// The large root sign's left value counts columns from its start; the columns that ":", "["
+// and "^" save can put it at most three columns left of the start. Where it is drawn, its
+// blank column, lies inside the main line's text.
+bool rootSignPlaced(const DisplayValue &display, std::size_t length)
 {
+    const RootSignValue &sign = display.rootSign;
     if (!sign.visible)
-        return sign.left == rootSignStartLeft;
+        return sign.left == rootSignStartLeft && display.rootSignIndex == 0;
     const long long left = sign.left;
-    return left >= rootSignStartLeft - 3 * 60
-        && left <= rootSignStartLeft + 60 * static_cast<long long>(length);
+    const long long perColumn = geometry::rootSignLeftPerColumn;
+    return left >= rootSignStartLeft - 3 * perColumn
+        && left <= rootSignStartLeft + perColumn * static_cast<long long>(length)
+        && display.rootSignIndex < display.question.slots[mainLine].size()
+        && display.question.slots[mainLine][display.rootSignIndex] == glyphs::blank.front();
 }
 
 } // namespace
@@ -50,11 +56,11 @@ void checkTypesetters(const std::uint8_t *data, std::size_t size)
             typesetQuestion(display, text, kind);
             questionLength = original.size();
             KAZUMIRU_FUZZ_REQUIRE(withinBound(display.question, original.size()));
-            KAZUMIRU_FUZZ_REQUIRE(rootSignPlaced(display.rootSign, original.size()));
+            KAZUMIRU_FUZZ_REQUIRE(rootSignPlaced(display, original.size()));
         } else {
             typesetAnswer(display, text, kind);
             KAZUMIRU_FUZZ_REQUIRE(withinBound(display.answer, original.size()));
-            KAZUMIRU_FUZZ_REQUIRE(rootSignPlaced(display.rootSign, questionLength));
+            KAZUMIRU_FUZZ_REQUIRE(rootSignPlaced(display, questionLength));
         }
         // A plain line is only trimmed: what is left is part of what was written.
         KAZUMIRU_FUZZ_REQUIRE(text.size() <= original.size());

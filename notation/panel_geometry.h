@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+
+// The display panel's numbers, once: the window's layout pass, the panel renderer, the
+// checker and the typesetters' root-sign place all read them here. Standard library only, so
+// the typesetters can use them; render/panel_layout.h turns them into Qt rectangles.
+namespace kazumiru::geometry {
+
+inline constexpr int twipsPerPixel = 15;
+
+// The panel at scale 1, in twips (the window's design) and in pixels.
+inline constexpr int panelWidthTwips = 14655;
+inline constexpr int panelHeightTwips = 6615;
+inline constexpr int panelWidth = 977;
+inline constexpr int panelHeight = 441;
+
+constexpr double pixels(double twips)
+{
+    return twips / twipsPerPixel;
+}
+
+// Type sizes are points on a 96 dpi panel: 48 pt is a 64-pixel em.
+inline constexpr double panelDpi = 96;
+inline constexpr double mainPoints = 48; // every slot but the exponent line
+inline constexpr double exponentPoints = 24;
+inline constexpr double rootSignPoints = 96;
+
+constexpr double emPixels(double points)
+{
+    return points * panelDpi / 72;
+}
+
+// One full-width column of a slot: one em of its type at the panel's font scale. A half-width
+// character takes half of it; the half-size exponent line has half the column.
+constexpr double columnWidth(double points, double fontScale)
+{
+    return emPixels(points) * fontScale;
+}
+
+// Left edges of mainLine … lowerBarLine in pixels; the layout pass never moves them.
+inline constexpr std::array<int, 6> questionLefts = {20, 15, 15, 12, 11, 11};
+inline constexpr std::array<int, 6> answerLefts = {20, 16, 15, 8, 11, 11};
+
+// Full-width columns of a main line that fit on the panel at its start-up size.
+inline constexpr double mainColumnsAtStart
+    = (panelWidth - questionLefts[0]) / columnWidth(mainPoints, 1);
+
+// The large root sign over a fraction. Its "left" value counts 60 pixels per column from 11,
+// as problem files' tools have always read it; the sign itself is drawn in the blank column
+// the typesetter leaves for it, on the main line's own column grid.
+inline constexpr int rootSignStartLeft = 11;
+inline constexpr int rootSignLeftPerColumn = 60;
+
+constexpr int rootSignLeft(int column)
+{
+    return rootSignStartLeft + rootSignLeftPerColumn * column;
+}
+
+} // namespace kazumiru::geometry

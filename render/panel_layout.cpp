@@ -1,0 +1,77 @@
+#include "panel_layout.h"
+
+#include <cmath>
+
+namespace kazumiru::render {
+
+namespace {
+
+// Pixel places and sizes are rounded to the nearest pixel; type sizes stay fractional, as the
+// column grid follows the exact em.
+int round(double pixels)
+{
+    return int(std::lround(pixels));
+}
+
+constexpr std::array<bool, 6> questionFollowsText = {true, false, true, false, false, false};
+constexpr std::array<bool, 6> answerFollowsText = {true, true, true, false, true, true};
+
+// Heights and tops of one panel's slots, in the order the later ones read the earlier ones.
+void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts,
+                const std::array<bool, 6> &followsText, double mainTop, double exponentTop,
+                double width, double f)
+{
+    for (int i = 0; i < 6; ++i) {
+        SlotPlace &s = slots[std::size_t(i)];
+        const bool exponent = i == 3;
+        s.points = (exponent ? geometry::exponentPoints : geometry::mainPoints) * f;
+        s.followsText = followsText[std::size_t(i)];
+        // A slot that follows its text is one em high.
+        s.height = s.followsText ? round(s.column()) : round((exponent ? 41 : 64) * f);
+        s.width = s.followsText ? 0 : round(width);
+        s.opaque = i == 0;
+        s.topLeft.setX(lefts[std::size_t(i)]);
+    }
+    auto top = [&](int i) { return double(slots[std::size_t(i)].topLeft.y()); };
+    auto height = [&](int i) { return double(slots[std::size_t(i)].height); };
+    auto setTop = [&](int i, double y) { slots[std::size_t(i)].topLeft.setY(round(y)); };
+    setTop(0, mainTop);
+    setTop(1, top(0) - height(1) / 2 + 4 * f);
+    setTop(2, top(0) + height(0) / 2 + 2 * f);
+    setTop(3, exponentTop);
+    setTop(4, top(1) - height(4) / 2 + 4 * f);
+    setTop(5, top(2) - height(5) / 2 + 4 * f);
+}
+
+} // namespace
+
+PanelLayout panelLayout(QSize panel)
+{
+    // In twips, as the window's layout pass computes them, so both get the very same floats.
+    const double widthTwips = double(panel.width()) * geometry::twipsPerPixel;
+    const double heightTwips = double(panel.height()) * geometry::twipsPerPixel;
+    return panelLayout(panel, float(widthTwips / geometry::panelWidthTwips),
+                       float(heightTwips / geometry::panelHeightTwips));
+}
+
+PanelLayout panelLayout(QSize panel, float scaleX, float scaleY)
+{
+    PanelLayout layout;
+    layout.panel = panel;
+    layout.scaleX = scaleX;
+    layout.scaleY = scaleY;
+    layout.fontScale = scaleX < scaleY ? scaleX : scaleY;
+    const double f = layout.fontScale;
+    placeSlots(layout.question, geometry::questionLefts, questionFollowsText, 144 * scaleY,
+               145 * scaleY, 960 * scaleX, f);
+    placeSlots(layout.answer, geometry::answerLefts, answerFollowsText, 304 * scaleY, 305 * scaleY,
+               960 * scaleX, f);
+    SlotPlace &sign = layout.rootSign;
+    sign.points = geometry::rootSignPoints * f;
+    sign.height = round(128 * f);
+    sign.width = round(81 * scaleX);
+    sign.topLeft = {geometry::rootSignStartLeft, round(layout.question[1].topLeft.y() - 3 * f)};
+    return layout;
+}
+
+} // namespace kazumiru::render

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "panel_geometry.h"
+
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+
+namespace kazumiru::render {
+
+enum class Side { Question, Answer };
+
+// One slot label's place on the panel at some scale, in panel pixels.
+struct SlotPlace
+{
+    QPoint topLeft;
+    int width = 0; // the set width; a slot that follows its text takes its text's extent
+    int height = 0;
+    double points = 0; // type size on the 96 dpi panel
+    bool followsText = false;
+    bool opaque = false; // filled with the panel's colour, hiding what lies beneath
+
+    double column() const { return geometry::emPixels(points); } // one full-width column
+};
+
+// Where the window's layout pass puts the panel's slots for a panel size, and where the
+// renderer draws them: the one computation of both.
+struct PanelLayout
+{
+    QSize panel;
+    float scaleX = 1;
+    float scaleY = 1;
+    float fontScale = 1;
+    std::array<SlotPlace, 6> question; // mon(0) to mon(5)
+    std::array<SlotPlace, 6> answer; // kota(0) to kota(5)
+    SlotPlace rootSign; // mon(6); its left edge is where the sign stands, not set here
+
+    const SlotPlace &slot(Side side, int index) const
+    {
+        return side == Side::Question ? question[std::size_t(index)] : answer[std::size_t(index)];
+    }
+};
+
+// The panel's layout for its size in pixels (977 x 441 is scale 1).
+PanelLayout panelLayout(QSize panel);
+// The same from the scale factors the window keeps.
+PanelLayout panelLayout(QSize panel, float scaleX, float scaleY);
+
+} // namespace kazumiru::render

@@ -1,0 +1,344 @@
+#include "panel_renderer.h"
+
+#include "fonts.h"
+#include "problem_set.h"
+#include "slot_cells.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kazumiru::render {
+
+namespace {
+
+// Bars and overlines are drawn as rules across their whole cell, so that neighbouring
+// columns join in any face.
+constexpr char16_t barChar = u'―';
+constexpr char16_t rootChar = u'√';
+
+const QColor answerBlue(0, 0, 255);
+
+struct SlotRef
+{
+    Side side;
+    int index;
+};
+
+// Bottom of the stacking order first: a later slot is drawn over the earlier ones.
+constexpr SlotRef stackingOrder[] = {
+    {Side::Question, 0}, {Side::Question, 1}, {Side::Question, 3}, {Side::Answer, 0},
+    {Side::Answer, 1},   {Side::Answer, 2},   {Side::Answer, 3},   {Side::Question, 2},
+    {Side::Question, 4}, {Side::Question, 5}, {Side::Answer, 4},   {Side::Answer, 5},
+};
+
+const PanelValue &panelOf(const DisplayValue &display, Side side)
+{
+    return side == Side::Question ? display.question : display.answer;
+}
+
+QString slotText(const DisplayValue &display, Side side, int index)
+{
+    return QString::fromStdU16String(panelOf(display, side).slots[std::size_t(index)]);
+}
+
+QString slotFace(const DisplayValue &display, Side side, int index)
+{
+    // The bar lines keep the brush face whatever the line holds.
+    if (index > exponentLine)
+        return gyosho;
+    return QString::fromStdU16String(std::u16string(faceName(panelOf(display, side).face)));
+}
+
+// Type sizes are points on a 96 dpi panel; a device of another resolution (a PDF page, a
+// printer) gets the size that keeps the same number of panel pixels.
+QFont panelFont(const QString &family, double points, const QPainter &painter)
+{
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    return designFont(family, dpi > 0 ? points * geometry::panelDpi / dpi : points);
+}
+
+// A slot's box: a slot that follows its text is as wide as its text's cells.
+QRectF slotBox(const SlotPlace &place, const QString &text)
+{
+    const double width
+        = place.followsText ? std::ceil(textExtent(text, place.column())) : place.width;
+    return QRectF(place.topLeft, QSizeF(width, place.height));
+}
+
+// The vertical middle of a side's main line: a panel drawn smaller shrinks towards it, so its
+// slots keep their places relative to one another.
+QPointF fitAnchor(const PanelLayout &layout, Side side)
+{
+    const SlotPlace &main = layout.slot(side, mainLine);
+    return QPointF(0, main.topLeft.y() + main.height / 2.0);
+}
+
+QTransform fitTransform(const DisplayValue &display, Side side, const PanelLayout &layout,
+                        bool fitToWidth)
+{
+    const double k = fitToWidth ? fitFactor(display, side, layout) : 1;
+    if (k == 1)
+        return {};
+    const QPointF anchor = fitAnchor(layout, side);
+    return QTransform::fromTranslate(anchor.x(), anchor.y())
+        .scale(k, k)
+        .translate(-anchor.x(), -anchor.y());
+}
+
+void drawSlot(QPainter &painter, const SlotPlace &place, const QString &text, const QString &face,
+              const QColor &ink, const QColor &fill)
+{
+    const QRectF box = slotBox(place, text);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    if (place.opaque && fill.isValid())
+        painter.fillRect(box, fill);
+    const QFont font = panelFont(face, place.points, painter);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QFontMetricsF metrics(font, painter.device());
+    const QRectF bar = metrics.boundingRect(QChar(barChar));
+    const double barHeight = std::max(1.0, bar.height());
+    const double column = place.column();
+    const double baseline = box.top() + metrics.ascent();
+    // Only the cells inside the clip are drawn: a very long line is far wider than the panel.
+    const QRectF visible = painter.clipBoundingRect();
+    forEachCell(text, column, [&](const Cell &cell) {
+        const double x = box.left() + cell.left;
+        if (x >= visible.right())
+            return false; // what does not fit is cut off, never wrapped
+        if (x + cell.width < visible.left())
+            return true;
+        const QStringView glyph = QStringView(text).mid(cell.index, cell.length);
+        const char16_t c = glyph.front().unicode();
+        if (c == barChar) {
+            painter.fillRect(QRectF(x, baseline + bar.top(), cell.width, barHeight), ink);
+        } else if (c == rootChar) {
+            // The sign's ink ends at its cell's right edge, where the overline begins.
+            const QRectF signInk = metrics.boundingRect(glyph.toString());
+            painter.drawText(QPointF(x + cell.width - signInk.right(), baseline), glyph.toString());
+        } else if (c != u' ' && c != u'\u3000') {
+            const QString s = glyph.toString();
+            painter.drawText(QPointF(x + (cell.width - metrics.horizontalAdvance(s)) / 2, baseline),
+                             s);
+        }
+        return true;
+    });
+    painter.restore();
+}
+
+// The large sign over a fraction, drawn as strokes so that it fills its blank column from the
+// overline above the numerator down to the denominator, and its top meets the overline.
+void drawRootSign(QPainter &painter, const DisplayValue &display, const PanelLayout &layout,
+                  const QColor &ink)
+{
+    const SlotPlace &bars = layout.question[upperBarLine];
+    const QFontMetricsF barMetrics(panelFont(gyosho, bars.points, painter), painter.device());
+    const QRectF bar = barMetrics.boundingRect(QChar(barChar));
+    const double t = std::max(1.0, bar.height()); // the overline's thickness
+    const double column = layout.question[mainLine].column();
+    const double x0 = rootSignColumnLeft(display, layout);
+    // The overline of the fraction starts one column on, on the bar line's own grid.
+    const double right = x0 + column + (bars.topLeft.x() - layout.question[mainLine].topLeft.x());
+    const double top = bars.topLeft.y() + barMetrics.ascent() + bar.top();
+    const SlotPlace &lower = layout.question[lowerLine];
+    const double bottom = lower.topLeft.y() + lower.height;
+    const double h = bottom - top;
+
+    const QPointF tickStart(x0 + 0.10 * column, top + 0.62 * h);
+    const QPointF tickEnd(x0 + 0.26 * column, top + 0.55 * h);
+    const QPointF foot(x0 + 0.50 * column, bottom);
+    const double thick = 2.4 * t;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, t, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(tickStart, tickEnd);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    // The thick stroke down to the foot.
+    painter.drawPolygon(QPolygonF(
+        {tickEnd, tickEnd + QPointF(thick, -0.35 * thick), foot + QPointF(0.5 * thick, 0), foot}));
+    // The thin stroke up to the overline: a band t thick, cut level with the overline's top.
+    const double dx = t * std::hypot(right - foot.x(), h) / h;
+    painter.drawPolygon(QPolygonF({foot, foot + QPointF(dx, 0), QPointF(right, top + t),
+                                   QPointF(right, top), QPointF(right - dx, top)}));
+    painter.restore();
+}
+
+QColor inkFor(const PanelScene &scene, Side side, const RenderOptions &options)
+{
+    if (options.ink.isValid())
+        return options.ink;
+    return side == Side::Answer && scene.answerBlue ? answerBlue : QColor(Qt::black);
+}
+
+bool sideShown(const PanelScene &scene, Side side, const RenderOptions &options)
+{
+    return side == Side::Question ? options.question && scene.questionVisible
+                                  : options.answer && scene.answerVisible;
+}
+
+QRectF headerBox(const HeaderPrint &print, const QPainter *painter)
+{
+    QFont font = designFont(pGothic, print.points);
+    if (painter)
+        font = panelFont(pGothic, print.points, *painter);
+    const QFontMetricsF metrics(font);
+    return QRectF(print.x, print.y, metrics.horizontalAdvance(print.text), metrics.height());
+}
+
+} // namespace
+
+HeaderPrint numberHeader(qint64 questionNo)
+{
+    return {u"No."_qs + panelNumber(double(questionNo)), 55, 50, 5};
+}
+
+HeaderPrint countHeader(double questionTotal, int panelWidth)
+{
+    return {u"全"_qs + panelNumber(questionTotal) + u"問"_qs, 25, panelWidth - 177, 35};
+}
+
+PanelScene sceneFor(const DisplayValue &display, bool answerBlue)
+{
+    PanelScene scene;
+    scene.display = display;
+    scene.rootSignVisible = display.rootSign.visible;
+    scene.answerBlue = answerBlue;
+    return scene;
+}
+
+double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layout)
+{
+    // Drawn smaller, a slot shrinks towards the panel's left edge: its left edge and its text
+    // both scale, so the factor compares the right edges.
+    double k = 1;
+    for (int i = 0; i < slotCount; ++i) {
+        const SlotPlace &place = layout.slot(side, i);
+        const double left = place.topLeft.x();
+        const double needed = left + textExtent(slotText(display, side, i), place.column());
+        double room = layout.panel.width();
+        if (!place.followsText)
+            room = std::min(room, left + place.width); // a set width cuts its text there
+        if (needed > room)
+            k = std::min(k, room / needed);
+    }
+    return std::max(minimumFit, k);
+}
+
+double rootSignColumnLeft(const DisplayValue &display, const PanelLayout &layout)
+{
+    const SlotPlace &main = layout.question[mainLine];
+    return main.topLeft.x()
+        + cellLeft(slotText(display, Side::Question, mainLine), qsizetype(display.rootSignIndex),
+                   main.column());
+}
+
+void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &layout,
+                const RenderOptions &options)
+{
+    installFontSubstitutes();
+    painter.save();
+    const QRectF panel(QPointF(0, 0), QSizeF(layout.panel));
+    painter.setClipRect(panel, Qt::IntersectClip);
+    if (options.background.isValid())
+        painter.fillRect(panel, options.background);
+    if (options.header) {
+        painter.setPen(options.ink.isValid() ? options.ink : QColor(Qt::black));
+        for (const HeaderPrint &print : scene.header) {
+            const QFont font = panelFont(pGothic, print.points, painter);
+            painter.setFont(font);
+            painter.drawText(
+                QPointF(print.x, print.y + QFontMetricsF(font, painter.device()).ascent()),
+                print.text);
+        }
+    }
+    const DisplayValue &display = scene.display;
+    for (const SlotRef &ref : stackingOrder) {
+        if (!sideShown(scene, ref.side, options))
+            continue;
+        painter.save();
+        painter.setTransform(fitTransform(display, ref.side, layout, options.fitToWidth), true);
+        drawSlot(painter, layout.slot(ref.side, ref.index), slotText(display, ref.side, ref.index),
+                 slotFace(display, ref.side, ref.index), inkFor(scene, ref.side, options),
+                 options.background);
+        painter.restore();
+    }
+    if (options.question && scene.rootSignVisible) {
+        painter.save();
+        painter.setTransform(fitTransform(display, Side::Question, layout, options.fitToWidth),
+                             true);
+        drawRootSign(painter, display, layout, inkFor(scene, Side::Question, options));
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QRectF sceneExtent(const PanelScene &scene, const PanelLayout &layout, const RenderOptions &options)
+{
+    QRectF box;
+    const DisplayValue &display = scene.display;
+    for (Side side : {Side::Question, Side::Answer}) {
+        if (!sideShown(scene, side, options))
+            continue;
+        const QTransform fit = fitTransform(display, side, layout, options.fitToWidth);
+        for (int i = 0; i < slotCount; ++i) {
+            const QString text = slotText(display, side, i);
+            if (text.trimmed().isEmpty())
+                continue;
+            box |= fit.mapRect(slotBox(layout.slot(side, i), text));
+        }
+        if (side == Side::Question && scene.rootSignVisible) {
+            const SlotPlace &sign = layout.rootSign;
+            const double column = layout.question[mainLine].column();
+            box |= fit.mapRect(
+                QRectF(rootSignColumnLeft(display, layout), sign.topLeft.y(), column, sign.height));
+        }
+    }
+    if (options.header) {
+        for (const HeaderPrint &print : scene.header)
+            box |= headerBox(print, nullptr);
+    }
+    return box & QRectF(QPointF(0, 0), QSizeF(layout.panel));
+}
+
+void paintFitted(QPainter &painter, const QRectF &target, const PanelScene &scene,
+                 const RenderOptions &options)
+{
+    const PanelLayout layout = panelLayout(QSize(geometry::panelWidth, geometry::panelHeight));
+    const QRectF extent = sceneExtent(scene, layout, options);
+    if (extent.isEmpty() || target.isEmpty())
+        return;
+    const double s = std::min(target.width() / extent.width(), target.height() / extent.height());
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.translate(target.left(), target.center().y() - extent.height() * s / 2);
+    painter.scale(s, s);
+    painter.translate(-extent.topLeft());
+    painter.setClipRect(extent, Qt::IntersectClip);
+    paintPanel(painter, scene, layout, options);
+    painter.restore();
+}
+
+QImage renderPanel(const PanelScene &scene, QSize panel, const RenderOptions &options)
+{
+    // Opaque as a window's backing store, so text is antialiased the same way.
+    QImage image(panel,
+                 options.background.isValid() ? QImage::Format_RGB32
+                                              : QImage::Format_ARGB32_Premultiplied);
+    // 96 dpi, as the panel's type sizes count.
+    const int dotsPerMeter = int(std::lround(geometry::panelDpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintPanel(painter, scene, panelLayout(panel), options);
+    return image;
+}
+
+} // namespace kazumiru::render
