@@ -213,7 +213,7 @@ void EditorWindow::refresh()
 
 void EditorWindow::updateFindings()
 {
-    const QList<check::Diagnostic> findings = check::checkFile(current, language);
+    const QList<check::Diagnostic> findings = check::checkFile(current, language, &faces);
     codeView->setFindings(findings);
     findingList->clear();
     for (const check::Diagnostic &finding : findings) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_check.h"
+#include "installed_faces.h"
 #include "problem_document.h"
 
 #include <QByteArray>
@@ -110,6 +111,7 @@ private:
     int shownPair = -1;
     DisplayValue shownValue;
     check::Language language;
+    check::InstalledFaces faces; // the faces the checker tests each shown character against
     bool loading = false;
 };
 

@@ -2,6 +2,7 @@
 #include "code_view.h"
 #include "editor_window.h"
 #include "file_check.h"
+#include "installed_faces.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -174,8 +175,9 @@ void TestEditorWindow::findingsAreTheCheckers()
     QFETCH(QString, path);
     Editor editor;
     QVERIFY(editor->openFile(path));
+    const check::InstalledFaces faces;
     const QList<check::Diagnostic> expected
-        = check::checkFile(check::loadFile(path), check::environmentLanguage());
+        = check::checkFile(check::loadFile(path), check::environmentLanguage(), &faces);
     QCOMPARE(formatted(editor->view()->findings()), formatted(expected));
     QListWidget *list = editor->findingsList();
     QCOMPARE(list->count(), expected.size());
