@@ -2,6 +2,7 @@
 // bottom and right edges, gives the display panel the rest and scales its labels with it.
 #include "main_window.h"
 
+#include "control_table.h"
 #include "display_panel.h"
 #include "panel_layout.h"
 #include "slot_label.h"
@@ -27,11 +28,6 @@ constexpr int minHeightTwips = 7000;
 int px(double twips)
 {
     return int(std::lround(twips / twipsPerPixel));
-}
-
-void setTop(QWidget *w, double twips)
-{
-    w->move(w->x(), px(twips));
 }
 
 // Pixel places and sizes are rounded to the nearest pixel; type sizes stay fractional, since
@@ -102,6 +98,28 @@ void MainWindow::changeEvent(QEvent *event)
         layoutPass();
 }
 
+// The bottom strip keeps its distance from the window's bottom edge, the quit button and the
+// file list theirs from its right edge; the display panel takes the rest.
+void MainWindow::anchorControls(int W, int H)
+{
+    for (const ControlDesign &d : controlTable()) {
+        const Anchor &a = d.anchor;
+        if (!a.topFromBottom && !a.leftFromRight && !a.widthFromRight && !a.heightFromBottom)
+            continue;
+        QWidget *w = control<QWidget>(d.name);
+        QRect r = w->geometry();
+        if (a.topFromBottom)
+            r.moveTop(px(H - a.topFromBottom));
+        if (a.leftFromRight)
+            r.moveLeft(px(W - a.leftFromRight));
+        if (a.widthFromRight)
+            r.setWidth(px(W - a.widthFromRight));
+        if (a.heightFromBottom)
+            r.setHeight(px(H - a.heightFromBottom));
+        w->setGeometry(r);
+    }
+}
+
 void MainWindow::layoutPass()
 {
     if (isMinimized())
@@ -125,26 +143,9 @@ void MainWindow::layoutPass()
         return;
     }
 
-    setTop(Command1, H - 1680);
-    setTop(Command4, H - 1680);
-    setTop(Command3, H - 1320);
-    setTop(Command5[0], H - 1200);
-    setTop(Command5[1], H - 1200);
-    setTop(Command6, H - 1080);
-    setTop(Label6, H - 1680);
-    setTop(Label7, H - 1560);
-    setTop(File1, H - 1920);
-    setTop(Option2[1], H - 1920);
-    setTop(Option2[0], H - 1920);
-    setTop(Option2[2], H - 1560);
-    setTop(Option2[4], H - 1560);
-    setTop(Option2[3], H - 1200);
-    const double panelHeight = H - 2985;
-    const double panelWidth = W - 720;
-    Picture1->resize(Picture1->width(), px(panelHeight));
-    Command2->move(px(W - 1815), Command2->y());
-    File1->resize(px(W - 11879), File1->height());
-    Picture1->resize(px(panelWidth), Picture1->height());
+    anchorControls(W, H);
+    const double panelHeight = H - findDesign("Picture1")->anchor.heightFromBottom;
+    const double panelWidth = W - findDesign("Picture1")->anchor.widthFromRight;
 
     scaleX = float(panelWidth / geometry::panelWidthTwips);
     scaleY = float(panelHeight / geometry::panelHeightTwips);

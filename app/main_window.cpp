@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "beeper.h"
+#include "control_table.h"
 #include "display_panel.h"
 #include "fonts.h"
 #include "run_clock.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int twipsPerPixel = 15;
 const QColor windowGreen(0, 128, 0);
 const QColor panelYellow(255, 255, 128);
-const QColor white(255, 255, 255);
 const QColor answerBlue(0, 0, 255);
 
 int px(double twips)
@@ -43,6 +43,16 @@ int px(double twips)
 void place(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void place(QWidget *w, const TwipsRect &r)
+{
+    place(w, r.left, r.top, r.width, r.height);
+}
+
+QColor colour(Rgb rgb)
+{
+    return rgb.isSet() ? QColor(rgb.r, rgb.g, rgb.b) : QColor();
 }
 
 void paint(QWidget *w, const QColor &background, const QColor &text)
@@ -59,35 +69,35 @@ void paint(QWidget *w, const QColor &background, const QColor &text)
     w->setPalette(p);
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
-                        const QColor &face, const QFont *font)
+// Colours as the design gives them. Buttons have their face painted in their colour, which
+// the platform style ignores in a palette; option buttons and check boxes likewise.
+void paintDesign(QWidget *w, const ControlDesign &d)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (font)
-        b->setFont(*font);
-    b->setStyleSheet(u"QPushButton { background-color: %1; border: 1px solid #606060;"
-                     " border-radius: 3px; }"
-                     " QPushButton:pressed { border: 2px inset #404040; }"
-                     " QPushButton:disabled { color: #909090; }"
-                     " QPushButton:focus { border: 2px solid #202020; }"_qs.arg(face.name()));
-    return b;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text,
-                  const QColor &background, const QColor &ink, const QFont &font)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setFont(font);
-    paint(l, background, ink);
-    return l;
-}
-
-// Option buttons and check boxes: white captions on the window's green.
-void paintOnGreen(QWidget *w)
-{
-    w->setStyleSheet(u"color: rgb(255, 255, 255); background-color: rgb(0, 128, 0);"_qs);
+    const QColor background = colour(d.background);
+    const QColor text = colour(d.text);
+    switch (d.kind) {
+    case ControlKind::PushButton:
+        w->setStyleSheet(
+            u"QPushButton { background-color: %1; border: 1px solid #606060;"
+            " border-radius: 3px; }"
+            " QPushButton:pressed { border: 2px inset #404040; }"
+            " QPushButton:disabled { color: #909090; }"
+            " QPushButton:focus { border: 2px solid #202020; }"_qs.arg(background.name()));
+        break;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+        w->setStyleSheet(
+            u"color: %1; background-color: %2;"_qs.arg(text.name(), background.name()));
+        break;
+    case ControlKind::FileList: {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, background);
+        w->setPalette(p);
+        break;
+    }
+    default:
+        paint(w, background, text);
+    }
 }
 
 QString indexed(const char *name, int index)
@@ -126,7 +136,6 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     paint(this, windowGreen, QColor());
     resize(1009, 602);
     createControls();
-    createPanelLabels();
     setTabOrder();
     connectHandlers();
     createPanelMenu();
@@ -137,123 +146,117 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
 
 MainWindow::~MainWindow() = default;
 
+QWidget *MainWindow::createControl(const ControlDesign &d)
+{
+    QWidget *parent = this;
+    if (d.parent == Parent::SpeedFrame)
+        parent = control<QWidget>("Frame1");
+    else if (d.parent == Parent::Panel)
+        parent = control<QWidget>("Picture1");
+    const QString caption = d.caption ? QString::fromUtf16(d.caption) : QString();
+    QWidget *w = nullptr;
+    switch (d.kind) {
+    case ControlKind::Label: {
+        auto *l = new QLabel(caption, parent);
+        if (d.has(Centred))
+            l->setAlignment(Qt::AlignCenter);
+        else if (d.parent == Parent::Panel)
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop); // never wrapped, cut off at the right
+        w = l;
+        break;
+    }
+    case ControlKind::CheckBox: {
+        auto *c = new QCheckBox(caption, parent);
+        c->setChecked(d.has(InitiallyOn));
+        w = c;
+        break;
+    }
+    case ControlKind::ComboBox: {
+        auto *c = new QComboBox(parent);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        for (const char16_t *item : countChoices)
+            c->addItem(QString::fromUtf16(item));
+        c->setCurrentIndex(0);
+        w = c;
+        break;
+    }
+    case ControlKind::GroupBox:
+        w = new QGroupBox(caption, parent);
+        break;
+    case ControlKind::PushButton:
+        w = new QPushButton(caption, parent);
+        break;
+    case ControlKind::OptionButton: {
+        auto *o = new QRadioButton(caption, parent);
+        o->setChecked(d.has(InitiallyOn));
+        w = o;
+        break;
+    }
+    case ControlKind::DisplayPanel:
+        w = new DisplayPanel(parent);
+        w->setFocusPolicy(Qt::StrongFocus);
+        break;
+    case ControlKind::FileList:
+        w = new QListWidget(parent);
+        break;
+    }
+    const QString name = QString::fromLatin1(d.name);
+    w->setObjectName(name);
+    // A member of a control array knows its index, as the design's arrays do.
+    if (const qsizetype underscore = name.indexOf(u'_'); underscore > 0)
+        w->setProperty("index", name.mid(underscore + 1).toInt());
+    if (d.face != Face::Platform)
+        w->setFont(
+            designFont(d.face == Face::PMincho ? pMincho : pGothic, d.points, d.has(Italic)));
+    paintDesign(w, d);
+    place(w, d.twips);
+    if (d.has(FollowsText))
+        w->adjustSize();
+    return w;
+}
+
 void MainWindow::createControls()
 {
-    const QFont caption12 = designFont(pGothic, 12);
-
-    Label1 = makeLabel(this, u"Label1"_qs, u"カズミル"_qs, QColor(0, 255, 0), QColor(0, 0, 255),
-                       designFont(pGothic, 36));
-    place(Label1, 240, 120, 3375, 720);
-    Label1->adjustSize();
-
-    Check1 = new QCheckBox(u"答えあり"_qs, this);
-    Check1->setObjectName(u"Check1"_qs);
-    Check1->setChecked(true);
-    Check2 = new QCheckBox(u"音なし"_qs, this);
-    Check2->setObjectName(u"Check2"_qs);
-    for (QCheckBox *c : {Check1, Check2}) {
-        c->setFont(caption12);
-        paintOnGreen(c);
+    bool slotsMade = false;
+    for (const ControlDesign &d : controlTable()) {
+        // The greetings lie above the slots, so they are made after them.
+        if (d.parent == Parent::Panel && !slotsMade) {
+            Picture1 = control<DisplayPanel>("Picture1");
+            createPanelLabels();
+            slotsMade = true;
+        }
+        createControl(d);
     }
-    place(Check1, 4920, 240, 1335, 255);
-    place(Check2, 4920, 600, 975, 255);
-
-    Label3 = makeLabel(this, u"Label3"_qs, u"問題数"_qs, windowGreen, white, caption12);
-    place(Label3, 6600, 240, 720, 240);
-    Label3->adjustSize();
-
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(u"Combo2"_qs);
-    Combo2->setFont(caption12);
-    Combo2->setEditable(true);
-    Combo2->setInsertPolicy(QComboBox::NoInsert);
-    Combo2->addItems({u"すべて"_qs, u"10"_qs, u"20"_qs, u"25"_qs, u"50"_qs, u"100"_qs});
-    Combo2->setCurrentIndex(0);
-    place(Combo2, 6360, 480, 1695, 360);
-
-    Frame1 = new QGroupBox(u"Speed"_qs, this);
-    Frame1->setObjectName(u"Frame1"_qs);
-    Frame1->setFont(designFont(pGothic, 14.25, true));
-    paint(Frame1, windowGreen, white);
-    place(Frame1, 8400, 120, 4455, 735);
+    Label1 = control<QLabel>("Label1");
+    Check1 = control<QCheckBox>("Check1");
+    Check2 = control<QCheckBox>("Check2");
+    Label3 = control<QLabel>("Label3");
+    Combo2 = control<QComboBox>("Combo2");
+    Frame1 = control<QGroupBox>("Frame1");
     speedGroup = new QButtonGroup(this);
-    static const char *speedCaptions[] = {"0.2", "0.5", "0.7", "1.0", "1.5", "2.0", "3.0"};
-    static const int speedLefts[] = {120, 720, 1320, 1920, 2520, 3120, 3720};
-    static const int speedTops[] = {350, 350, 350, 360, 350, 360, 360};
-    for (int i = 0; i < 7; ++i) {
-        auto *o = new QRadioButton(QString::fromLatin1(speedCaptions[i]), Frame1);
-        o->setObjectName(indexed("Option1", i));
-        o->setProperty("index", i);
-        o->setFont(caption12);
-        paintOnGreen(o);
-        place(o, speedLefts[i], speedTops[i], 615, 255);
-        speedGroup->addButton(o, i);
-        Option1[i] = o;
+    for (int i = 0; i < int(Option1.size()); ++i) {
+        Option1[i] = control<QRadioButton>("Option1", i);
+        speedGroup->addButton(Option1[i], i);
     }
-    Option1[2]->setChecked(true);
-
-    const QFont quitFont = designFont(pGothic, 14.25);
-    Command2 = makeButton(this, "Command2", u"終了"_qs, QColor(255, 192, 128), &quitFont);
-    place(Command2, 13560, 240, 1335, 615);
-
-    Picture1 = new DisplayPanel(this);
-    Picture1->setObjectName(u"Picture1"_qs);
-    Picture1->setFont(designFont(pGothic, 48));
-    paint(Picture1, panelYellow, QColor());
-    Picture1->setFocusPolicy(Qt::StrongFocus);
-    place(Picture1, 240, 960, 14655, 6615);
-
-    const QFont start = designFont(pGothic, 20.25);
-    Command1 = makeButton(this, "Command1", u"スタート"_qs, QColor(255, 255, 0), &start);
-    place(Command1, 360, 7920, 2175, 975);
-    const QFont random = designFont(pGothic, 18);
-    Command4 = makeButton(this, "Command4", u" ランダム"_qs, QColor(255, 255, 128), &random);
-    place(Command4, 2640, 7920, 2175, 975);
-    Command3 = makeButton(this, "Command3", u"停止／再開"_qs, QColor(255, 192, 128), &caption12);
-    place(Command3, 5040, 8280, 1695, 615);
-
-    Label6 = makeLabel(this, u"Label6"_qs, u"停止中"_qs, windowGreen, QColor(255, 255, 0),
-                       designFont(pGothic, 15.75));
-    Label6->setAlignment(Qt::AlignCenter);
-    place(Label6, 5160, 7920, 1575, 375);
-
-    Command5[0] = makeButton(this, "Command5_0", u"１問戻る"_qs, QColor(192, 255, 255), nullptr);
-    Command5[1] = makeButton(this, "Command5_1", u"１問進む"_qs, QColor(255, 192, 192), nullptr);
-    for (int i = 0; i < 2; ++i)
-        Command5[i]->setProperty("index", i);
-    place(Command5[0], 6960, 8400, 855, 495);
-    place(Command5[1], 7800, 8400, 855, 495);
-
-    Label7 = makeLabel(this, u"Label7"_qs, u"第　　問から"_qs, windowGreen, QColor(255, 255, 0),
-                       caption12);
-    place(Label7, 7200, 8040, 1245, 240);
-    Label7->adjustSize();
-
+    Command2 = control<QPushButton>("Command2");
+    Picture1 = control<DisplayPanel>("Picture1");
+    Command1 = control<QPushButton>("Command1");
+    Command4 = control<QPushButton>("Command4");
+    Command3 = control<QPushButton>("Command3");
+    Label6 = control<QLabel>("Label6");
+    for (int i = 0; i < int(Command5.size()); ++i)
+        Command5[i] = control<QPushButton>("Command5", i);
+    Label7 = control<QLabel>("Label7");
     gradeGroup = new QButtonGroup(this);
-    static const int gradeLefts[] = {10080, 9120, 9120, 9120, 10080};
-    static const int gradeTops[] = {7680, 7680, 8040, 8400, 8040};
-    for (int i = 0; i < gradeCount; ++i) {
-        auto *o = new QRadioButton(gradeFolderName(i), this);
-        o->setObjectName(indexed("Option2", i));
-        o->setProperty("index", i);
-        o->setFont(caption12);
-        paintOnGreen(o);
-        place(o, gradeLefts[i], gradeTops[i], 855, 375);
-        gradeGroup->addButton(o, i);
-        Option2[i] = o;
+    for (int i = 0; i < int(Option2.size()); ++i) {
+        Option2[i] = control<QRadioButton>("Option2", i);
+        gradeGroup->addButton(Option2[i], i);
     }
-    Option2[1]->setChecked(true);
-
-    Command6 = makeButton(this, "Command6", u"問題読込"_qs, QColor(128, 255, 128), &caption12);
-    place(Command6, 10080, 8520, 1215, 375);
-
-    File1 = new QListWidget(this);
-    File1->setObjectName(u"File1"_qs);
-    File1->setFont(caption12);
-    QPalette listPalette = File1->palette();
-    listPalette.setColor(QPalette::Base, QColor(128, 255, 128));
-    File1->setPalette(listPalette);
-    place(File1, 11400, 7680, 3495, 1290);
+    Command6 = control<QPushButton>("Command6");
+    File1 = control<QListWidget>("File1");
+    for (int i = 0; i < int(Label2.size()); ++i)
+        Label2[i] = control<QLabel>("Label2", i);
 }
 
 void MainWindow::createPanelLabels()
@@ -295,18 +298,6 @@ void MainWindow::createPanelLabels()
         if (rootSign)
             slot->setText(u"√"_qs);
         (d.question ? mon[d.index] : kota[d.index]) = slot;
-    }
-
-    Label2[0] = makeLabel(Picture1, u"Label2_0"_qs, u"さあ! 学習を始めよう!"_qs, panelYellow,
-                          QColor(), designFont(pMincho, 80.25));
-    place(Label2[0], 120, 1800, 14415, 1695);
-    Label2[1] = makeLabel(Picture1, u"Label2_1"_qs, u" 問題ファイルを読み込んで「スタート」だ！"_qs,
-                          panelYellow, QColor(), designFont(pMincho, 39.75));
-    place(Label2[1], 240, 4560, 14295, 1095);
-    for (int i = 0; i < 2; ++i) {
-        Label2[i]->setProperty("index", i);
-        Label2[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        Label2[i]->setWordWrap(false);
     }
 }
 
@@ -354,7 +345,7 @@ void MainWindow::startUp()
 {
     bool askForFolders = true;
     const QString file = startFolder(askForFolders);
-    const QString firstGrade = gradeFolderName(1);
+    const QString firstGrade = gradeFolderName(startGrade);
     if (!QDir(firstGrade).exists() && askForFolders && !askForGradeFolders(true)) {
         services.endProgram();
         return;

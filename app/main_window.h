@@ -27,6 +27,7 @@ namespace kazumiru {
 
 class DisplayPanel;
 class SlotLabel;
+struct ControlDesign;
 
 // What the window gets from outside; tests give it a simulated clock and a quiet beeper.
 struct WindowServices
@@ -119,7 +120,17 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QWidget *createControl(const ControlDesign &design);
     void createControls();
+    void anchorControls(int W, int H);
+    template<typename T> T *control(const char *name) const
+    {
+        return findChild<T *>(QString::fromLatin1(name));
+    }
+    template<typename T> T *control(const char *name, int index) const
+    {
+        return findChild<T *>(QString::fromLatin1(name) + u'_' + QString::number(index));
+    }
     void createPanelLabels();
     void setTabOrder();
     void connectHandlers();

@@ -33,9 +33,6 @@ namespace {
 // The folder of --library inside the user's documents.
 const QString libraryName = u"カズミル"_qs;
 
-// The grade folders in the order they are made.
-constexpr int makingOrder[] = {1, 2, 3, 0, 4};
-
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
@@ -176,7 +173,7 @@ bool MainWindow::askForGradeFolders(bool atStartUp)
 void MainWindow::makeGradeFolders(bool withSamples)
 {
     QStringList failures;
-    for (int i : makingOrder) {
+    for (int i : gradeCreationOrder) {
         const QString grade = gradeFolderName(i);
         // Folders that exist already are kept; only the missing ones are made.
         if (QFileInfo(grade).isDir())
@@ -232,7 +229,7 @@ void MainWindow::useFolder(const QString &folder)
     // A grade folder chosen by mistake stands for the folder that holds it.
     int grade = gradeGroup->checkedId();
     for (int i = 0; i < gradeCount; ++i) {
-        if (info.fileName() == gradeFolderName(i) && !QDir(folder).exists(gradeFolderName(1))) {
+        if (info.fileName() == gradeFolderName(i) && !QDir(folder).exists(gradeFolderName(startGrade))) {
             info = QFileInfo(info.absolutePath());
             grade = i;
         }
@@ -242,7 +239,7 @@ void MainWindow::useFolder(const QString &folder)
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
         return;
     }
-    if (!QDir(gradeFolderName(1)).exists() && !askForGradeFolders(false)) {
+    if (!QDir(gradeFolderName(startGrade)).exists() && !askForGradeFolders(false)) {
         QDir::setCurrent(previous);
         return;
     }

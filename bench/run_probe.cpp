@@ -30,8 +30,6 @@ namespace {
 using namespace kazumiru;
 using namespace kazumiru::bench;
 
-constexpr double speedFactors[] = {0.2, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0};
-
 double cpuSeconds()
 {
     rusage usage {};
@@ -105,8 +103,9 @@ int main(int argc, char *argv[])
         for (size_t k = 0; 2 * k + 1 < s.size(); ++k) {
             const std::int64_t next = 2 * k + 2 < s.size() ? s[2 * k + 2] : wall1;
             problems.append(QJsonObject {
-                {u"speed"_qs, speedFactors[speeds[k]]},
-                {u"questionIntendedMs"_qs, double(std::llround(4000 * speedFactors[speeds[k]]))},
+                {u"speed"_qs, speedChoices[speeds[k]].factor},
+                {u"questionIntendedMs"_qs,
+                 double(std::llround(4000 * speedChoices[speeds[k]].factor))},
                 {u"questionActualMs"_qs, double(s[2 * k + 1] - s[2 * k]) / 1e6},
                 {u"answerIntendedMs"_qs, 2000.0},
                 {u"answerActualMs"_qs, double(next - s[2 * k + 1]) / 1e6},

@@ -8,18 +8,10 @@ namespace kazumiru {
 
 namespace {
 
-constexpr double speedFactors[] = {0.2, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0};
 constexpr qint64 questionMs = 4000;
 constexpr qint64 answerMs = 2000;
 
 } // namespace
-
-QString gradeFolderName(int index)
-{
-    static const QString names[gradeCount]
-        = {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs, u"発展"_qs};
-    return index >= 0 && index < gradeCount ? names[index] : QString();
-}
 
 Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::function<double()> draw)
     : view(shownOn), clock(timedBy), beeper(beepsOn), random(std::move(draw))
@@ -28,8 +20,8 @@ Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::functi
 
 void Drill::startUp()
 {
-    gradeFolder = gradeFolderName(1);
-    speedFactor = 1.0;
+    gradeFolder = gradeFolderName(startGrade);
+    speedFactor = startSpeedFactor;
     resetDisplay();
 }
 
@@ -159,8 +151,8 @@ void Drill::runWait(qint64 ms)
 
 void Drill::chooseSpeed(int index)
 {
-    if (index >= 0 && index < int(std::size(speedFactors)))
-        speedFactor = speedFactors[index];
+    if (index >= 0 && index < int(speedChoices.size()))
+        speedFactor = speedChoices[std::size_t(index)].factor;
 }
 
 void Drill::pauseResume()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "choices.h"
 #include "problem_set.h"
 #include "typesetter.h"
 
@@ -65,10 +66,6 @@ public:
     virtual bool beepsOff() = 0; // Check2
     virtual QString countText() = 0; // Combo2
 };
-
-// Grade folders, in the order of the grade options.
-inline constexpr int gradeCount = 5;
-QString gradeFolderName(int index);
 
 // The loaded set, the runs, pausing and stepping: all the state the window's handlers share.
 class Drill

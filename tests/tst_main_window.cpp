@@ -1,3 +1,4 @@
+#include "control_table.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,34 @@ using namespace kazumiru;
 using namespace kazumiru::test;
 
 namespace {
+
+// The pixel of img nearest to colour c, as a distance in RGB space.
+int nearest(const QImage &img, const QColor &c)
+{
+    int best = 3 * 255;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            best = std::min(best,
+                            std::abs(p.red() - c.red()) + std::abs(p.green() - c.green())
+                                + std::abs(p.blue() - c.blue()));
+        }
+    return best;
+}
+
+// The colour that covers most of img.
+QColor mostCommon(const QImage &img)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ++counts[img.pixel(x, y)];
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(best))
+            best = it.key();
+    return QColor(best);
+}
 
 QWidget *findControl(MainWindow &w, const QString &name)
 {
@@ -55,6 +84,8 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void designValues_data();
     void designValues();
+    void tableDrivesControls_data();
+    void tableDrivesControls();
     void startUpState();
     void focusOrder();
     void panelStacking();
@@ -146,6 +177,78 @@ void TestMainWindow::designValues()
     else if (auto *gb = qobject_cast<QGroupBox *>(c))
         text = gb->title();
     QCOMPARE(text, caption);
+}
+
+// Every column of the control table reaches its control: place and size, caption, face, type
+// size, the colours as drawn, and the anchors once the window has grown.
+void TestMainWindow::tableDrivesControls_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const ControlDesign &d : controlTable())
+        QTest::newRow(d.name) << QString::fromLatin1(d.name);
+}
+
+void TestMainWindow::tableDrivesControls()
+{
+    QFETCH(QString, name);
+    const ControlDesign &d = *findDesign(name.toLatin1().constData());
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QWidget *c = findControl(w, name);
+    QVERIFY(c);
+    c->show(); // the step buttons and the pause labels are hidden at start
+    const auto px = [](int twips) { return qRound(twips / 15.0); };
+    QCOMPARE(c->pos(), QPoint(px(d.twips.left), px(d.twips.top)));
+    if (!d.has(FollowsText))
+        QCOMPARE(c->size(), QSize(px(d.twips.width), px(d.twips.height)));
+    if (d.face == Face::Platform) {
+        QCOMPARE(c->font(), QApplication::font(c));
+    } else {
+        QCOMPARE(c->font().family(),
+                 d.face == Face::PMincho ? u"ＭＳ Ｐ明朝"_qs : u"ＭＳ Ｐゴシック"_qs);
+        if (d.parent != Parent::Panel) // the layout pass scales the greetings' type
+            QCOMPARE(c->font().pointSizeF(), d.points);
+        QCOMPARE(c->font().italic(), d.has(Italic));
+    }
+    QString text;
+    if (auto *b = qobject_cast<QAbstractButton *>(c))
+        text = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(c))
+        text = l->text();
+    else if (auto *cb = qobject_cast<QComboBox *>(c))
+        text = cb->currentText();
+    else if (auto *gb = qobject_cast<QGroupBox *>(c))
+        text = gb->title();
+    QCOMPARE(text, d.caption ? QString::fromUtf16(d.caption) : QString());
+    if (auto *b = qobject_cast<QAbstractButton *>(c); b && b->isCheckable())
+        QCOMPARE(b->isChecked(), d.has(InitiallyOn));
+
+    const QImage drawn = c->grab().toImage();
+    if (d.background.isSet())
+        QCOMPARE(mostCommon(drawn), QColor(d.background.r, d.background.g, d.background.b));
+    if (d.text.isSet() && d.kind != ControlKind::GroupBox) // the frame draws its title itself
+        QVERIFY2(nearest(drawn, QColor(d.text.r, d.text.g, d.text.b)) < 40, d.name);
+
+    if (d.parent == Parent::Panel)
+        return; // the greetings scale with the panel instead
+    const QSize grown(300, 200);
+    w.resize(w.size() + grown);
+    QCoreApplication::processEvents();
+    const int W = (w.width() + 16) * 15; // the assumed frame: 240 x 570 twips
+    const int H = (w.height() + 38) * 15;
+    if (d.anchor.topFromBottom)
+        QCOMPARE(c->y(), px(H - d.anchor.topFromBottom));
+    else
+        QCOMPARE(c->y(), px(d.twips.top));
+    if (d.anchor.leftFromRight)
+        QCOMPARE(c->x(), px(W - d.anchor.leftFromRight));
+    else
+        QCOMPARE(c->x(), px(d.twips.left));
+    if (d.anchor.widthFromRight)
+        QCOMPARE(c->width(), px(W - d.anchor.widthFromRight));
+    if (d.anchor.heightFromBottom)
+        QCOMPARE(c->height(), px(H - d.anchor.heightFromBottom));
 }
 
 void TestMainWindow::startUpState()
