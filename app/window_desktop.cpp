@@ -229,7 +229,8 @@ void MainWindow::useFolder(const QString &folder)
     // A grade folder chosen by mistake stands for the folder that holds it.
     int grade = gradeGroup->checkedId();
     for (int i = 0; i < gradeCount; ++i) {
-        if (info.fileName() == gradeFolderName(i) && !QDir(folder).exists(gradeFolderName(startGrade))) {
+        if (info.fileName() == gradeFolderName(i)
+            && !QDir(folder).exists(gradeFolderName(startGrade))) {
             info = QFileInfo(info.absolutePath());
             grade = i;
         }

@@ -19,14 +19,13 @@ using namespace kazumiru::test;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QStringList gradeFolders()
+QStringList gradeNames()
 {
     return {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs, u"発展"_qs};
 }
@@ -132,10 +131,10 @@ void TestCommandLine::printsAndExits_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    const QString version = u"kazumiru "_qs + QString::fromLatin1(kazumiru::version) + u'\n';
+    const QString versionLine = u"kazumiru "_qs + QString::fromLatin1(kazumiru::version) + u'\n';
     QTest::newRow("version, no display needed")
         << QStringList {u"--version"_qs} << QStringList {u"QT_QPA_PLATFORM=xcb"_qs, u"DISPLAY="_qs}
-        << 0 << version << QString();
+        << 0 << versionLine << QString();
     QTest::newRow("help in Japanese by default")
         << QStringList {u"--help"_qs} << QStringList {} << 0 << u"使い方:"_qs << QString();
     QTest::newRow("help in Japanese under a Japanese locale")
@@ -209,13 +208,14 @@ void TestCommandLine::startsThere()
     QTemporaryDir dir;
     const QString root = dir.path();
     for (const QString &place : {u"work"_qs, u"library"_qs}) {
-        for (const QString &grade : gradeFolders())
+        for (const QString &grade : gradeNames())
             QVERIFY(QDir(root).mkpath(place + u'/' + grade));
     }
-    writeFile(root + u"/library/中１/集.txt"_qs, "t\r\nu\r\n");
+    QVERIFY(writeFile(root + u"/library/中１/集.txt"_qs, "t\r\nu\r\n"));
     QVERIFY(QDir(root).mkpath(u"stick"_qs));
-    writeFile(root + u"/stick/足し算.txt"_qs, u"たしざん\r\n１年\r\n1+2\r\n3\r\n"_qs.toUtf8());
-    writeFile(root + u"/stick/other.txt"_qs, "x\r\n");
+    QVERIFY(
+        writeFile(root + u"/stick/足し算.txt"_qs, u"たしざん\r\n１年\r\n1+2\r\n3\r\n"_qs.toUtf8()));
+    QVERIFY(writeFile(root + u"/stick/other.txt"_qs, "x\r\n"));
     QVERIFY(QDir(root).mkpath(u"home"_qs));
 
     const QString oldCwd = QDir::currentPath();
@@ -257,7 +257,7 @@ void TestCommandLine::startsThere()
             const QString library = root + u"/home/Documents/カズミル"_qs;
             QCOMPARE(start, library);
             QCOMPARE(shown.boxes.first().informative, u"作成する場所："_qs + library);
-            for (const QString &grade : gradeFolders()) {
+            for (const QString &grade : gradeNames()) {
                 const QStringList samples = QDir(library + u'/' + grade).entryList(QDir::Files);
                 QVERIFY2(!samples.isEmpty(), qPrintable(grade));
             }

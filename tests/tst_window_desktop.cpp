@@ -14,11 +14,10 @@ using namespace kazumiru::test;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QList<QUrl> fileUrls(const QStringList &paths)
@@ -103,7 +102,7 @@ void TestWindowDesktop::openFileWithTheKeys()
     MainWindow &w = *f.window;
     QVERIFY(QDir(f.dir.path()).mkpath(u"usb"_qs));
     const QString file = f.dir.filePath(u"usb/かけ算.txt"_qs);
-    writeFile(file, u"かけざん\r\n九九\r\n2*3\r\n6\r\n"_qs.toUtf8());
+    QVERIFY(writeFile(file, u"かけざん\r\n九九\r\n2*3\r\n6\r\n"_qs.toUtf8()));
     QString dialogTitle;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -136,7 +135,7 @@ void TestWindowDesktop::loadEntriesWaitForTheRun()
     QVERIFY(open && choose);
     QVERIFY(open->isEnabled() && choose->isEnabled());
     const QString other = f.dir.filePath(u"other.txt"_qs);
-    writeFile(other, "x\r\ny\r\n");
+    QVERIFY(writeFile(other, "x\r\ny\r\n"));
     bool duringRun = false;
     f.clock.at(100, [&] {
         duringRun = true;
@@ -172,8 +171,8 @@ void TestWindowDesktop::drop()
     WindowFixture f;
     MainWindow &w = *f.window;
     QVERIFY(QDir(f.dir.path()).mkpath(u"usb"_qs));
-    writeFile(f.dir.filePath(u"usb/ひき算.txt"_qs),
-              u"ひきざん\r\n１年\r\n3-1\r\n2\r\n"_qs.toUtf8());
+    QVERIFY(writeFile(f.dir.filePath(u"usb/ひき算.txt"_qs),
+                      u"ひきざん\r\n１年\r\n3-1\r\n2\r\n"_qs.toUtf8()));
     for (QString &p : dropped)
         p = f.dir.filePath(p);
     ShownBoxes shown;
@@ -224,7 +223,7 @@ void TestWindowDesktop::chooseFolder()
     const QString root = QDir::currentPath();
     for (const QString &grade : {u"中１"_qs, u"中３"_qs})
         QVERIFY(QDir(root).mkpath(u"school/"_qs + grade));
-    writeFile(root + u"/school/中３/式.txt"_qs, "x\r\n");
+    QVERIFY(writeFile(root + u"/school/中３/式.txt"_qs, "x\r\n"));
     QVERIFY(QDir(root).mkpath(u"empty"_qs));
 
     ShownBoxes shown {QMessageBox::StandardButton(answer)};
@@ -265,7 +264,7 @@ void TestWindowDesktop::foldersThatCannotBeMade()
     const QString old = QDir::currentPath();
     const QString cwd = place.isEmpty() ? dir.path() : place;
     if (fileNamedFirstGrade)
-        writeFile(dir.filePath(u"中１"_qs), "not a folder");
+        QVERIFY(writeFile(dir.filePath(u"中１"_qs), "not a folder"));
     else if (place.isEmpty())
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     QVERIFY(QDir::setCurrent(cwd));
