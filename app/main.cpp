@@ -15,7 +15,6 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationDisplayName(u"カズミル"_qs);
     // The help speaks the user's language; the window and its dialogs always speak Japanese.
     const bool english = kazumiru::environmentLanguage() == kazumiru::Language::English;
     if (!english)

@@ -132,7 +132,7 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     drillState = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random);
 
     setObjectName(u"Form1"_qs);
-    setWindowTitle(u"【 カズミル 】  by q.Vorrel"_qs);
+    setWindowTitle(windowCaption);
     paint(this, windowGreen, QColor());
     resize(1009, 602);
     createControls();

@@ -38,6 +38,11 @@ struct WindowServices
     std::function<void()> endProgram; // default: ends the process at once with status 0
 };
 
+// The program's name as the user sees it, and the window's caption. The caption is exactly
+// this: no application display name is set, which the platform would append to it.
+inline const QString programName = u"カズミル"_qs;
+inline const QString windowCaption = u"【 カズミル 】  by q.Vorrel"_qs;
+
 // Form1: the one window of the program.
 class MainWindow : public QWidget, public DrillView
 {

@@ -155,7 +155,7 @@ bool MainWindow::askForGradeFolders(bool atStartUp)
 {
     const QString last = atStartUp ? u"【キャンセル】では、作成しないで終了します。"_qs
                                    : u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs;
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::NoIcon, programName,
                     u"【ＯＫ】で、次のようにフォルダを作成します。\n"
                     "その後、それぞれのフォルダに\n"
                     "各学年等の問題ファイルをコピーしてください。\n"

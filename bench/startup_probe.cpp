@@ -96,7 +96,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s GRADE-INDEX FILE-NAME\n", argv[0]);
         return 2;
     }
-    QApplication::setApplicationDisplayName(u"カズミル"_qs);
     kazumiru::MainWindow window;
     const int grade = std::atoi(argv[1]);
     const QString fileName = QString::fromLocal8Bit(argv[2]);
