@@ -1,10 +1,13 @@
 #include "command_line.h"
+#include "editor_host.h"
 #include "main_window.h"
 #include "tool_language.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -28,7 +31,27 @@ int main(int argc, char *argv[])
     }
     if (english)
         kazumiru::installQtTranslations();
-    kazumiru::MainWindow window({}, command.start);
+    // Editors opened from the window run their files in it, and a quit saves their work first.
+    kazumiru::MainWindow *shown = nullptr;
+    kazumiru::editor::EditorHost editors([&shown](const QString &path) {
+        if (shown->drill().running()) {
+            QMessageBox::warning(shown, u"エラー"_qs, u"出題中は読み込めません。"_qs);
+            return;
+        }
+        shown->openFile(path);
+        shown->raise();
+        shown->activateWindow();
+    });
+    kazumiru::WindowServices services;
+    services.editFile = [&editors](const QString &path) { editors.edit(path); };
+    services.endProgram = [&editors] {
+        if (!editors.closeAll())
+            return;
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    kazumiru::MainWindow window(services, command.start);
+    shown = &window;
     if (command.start.fullscreen)
         window.showFullScreen();
     else

@@ -36,6 +36,8 @@ struct WindowServices
     Beeper *beeper = nullptr; // default: a short tone, or the bell
     std::function<double()> random; // default: uniform in [0, 1), seeded from the time of day
     std::function<void()> endProgram; // default: ends the process at once with status 0
+    // Opens a problem file in the editor; default: starts kazumiru-edit on it.
+    std::function<void(const QString &path)> editFile;
 };
 
 // The program's name as the user sees it, and the window's caption. The caption is exactly
@@ -93,6 +95,8 @@ public:
     void useFolder(const QString &folder); // the folder holding the grade folders
     void openFileDialog(); // "問題ファイルを開く…"
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"
+    void editFile(); // "この問題ファイルを編集…": the selected file, else the loaded one
+    QString fileToEdit() const;
     QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
     QTimer *closeHintTimer = nullptr;
     static constexpr int closeHintMs = 4000;

@@ -106,6 +106,7 @@ void MainWindow::createPanelMenu()
          {},
          &MainWindow::chooseFolderDialog,
          true},
+        {"editFileAction", u"この問題ファイルを編集…"_qs, {}, &MainWindow::editFile, false},
     };
     Picture1->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const Entry &e : entries) {

@@ -1,6 +1,7 @@
 #include "drill_run.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -74,6 +75,7 @@ void Drill::loadFile(const QString &path)
         view.showLoadError();
         return;
     }
+    loadedPath = QFileInfo(path).absoluteFilePath();
 
     view.setGreetingsVisible(false);
     view.setQuestionSlotsVisible(true);

@@ -95,6 +95,7 @@ public:
     std::u16string currentText;
     LineKind currentKind = LineKind::Notation;
     QString gradeFolder; // folder name of the chosen grade
+    QString loadedPath; // absolute path of the file the set was loaded from; empty before
     std::optional<qint64> questionNo;
     std::optional<double> questionTotal;
     double speedFactor = 1.0;

@@ -1,12 +1,18 @@
 // The editor as a teacher uses it: open, edit, check, preview, save and run problem files.
 #include "code_view.h"
+#include "display_panel.h"
+#include "editor_host.h"
 #include "editor_window.h"
 #include "file_check.h"
 #include "installed_faces.h"
+#include "main_window.h"
+#include "sim_clock.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -134,6 +140,7 @@ private Q_SLOTS:
     void runSavesFirst();
     void closingWithChangesAsks();
     void changeByAnotherProgram();
+    void editFromTheWindow();
 };
 
 void TestEditorWindow::openAndSaveKeepBytes_data()
@@ -438,6 +445,56 @@ void TestEditorWindow::changeByAnotherProgram()
     QTRY_COMPARE(editor.asked.size(), 2);
     QCOMPARE(editor->view()->toPlainText(), u"t\nthird\n"_qs);
     QVERIFY(!editor->isModified());
+}
+
+// The panel's menu opens the selected file, else the loaded one; an editor opened from the
+// window runs its file in that window.
+void TestEditorWindow::editFromTheWindow()
+{
+    QTemporaryDir dir;
+    const QString oldCwd = QDir::currentPath();
+    for (const QString &grade : {q(u"小学"), q(u"中１"), q(u"中２"), q(u"中３"), q(u"発展")})
+        QVERIFY(QDir(dir.path()).mkpath(grade));
+    const QString first = dir.filePath(q(u"中１/a.txt"));
+    const QString second = dir.filePath(q(u"中１/b.txt"));
+    QVERIFY(writeBytes(first, "a\nA\n1+1\n2\n"));
+    QVERIFY(writeBytes(second, "b\nB\n2+2\n4\n"));
+    QDir::setCurrent(dir.path());
+    test::SimClock clock;
+    test::CountingBeeper beeper;
+    QStringList edited;
+    WindowServices services;
+    services.clock = &clock;
+    services.beeper = &beeper;
+    services.random = [] { return 0.5; };
+    services.endProgram = [] {};
+    services.editFile = [&edited](const QString &path) { edited.append(path); };
+    auto window = std::make_unique<MainWindow>(services);
+    window->show();
+
+    auto *action = window->findChild<QAction *>(u"editFileAction"_qs);
+    QVERIFY(action);
+    QCOMPARE(action->text(), q(u"この問題ファイルを編集…"));
+    QVERIFY(window->Picture1->actions().contains(action));
+    window->File1->setCurrentItem(window->File1->findItems(u"a.txt"_qs, Qt::MatchExactly).value(0));
+    window->Command6->click();
+    window->File1->setCurrentItem(window->File1->findItems(u"b.txt"_qs, Qt::MatchExactly).value(0));
+    action->trigger();
+    window->File1->clearSelection();
+    action->trigger();
+    QCOMPARE(edited, (QStringList {second, first}));
+
+    EditorHost host([&window](const QString &path) { window->openFile(path); });
+    EditorWindow *editor = host.edit(second);
+    QVERIFY(editor);
+    QCOMPARE(host.edit(second), editor);
+    QVERIFY(editor->tryRun());
+    QCOMPARE(window->drill().loadedPath, second);
+    QCOMPARE(window->drill().set.problem.lineAt(2), u"2+2"_qs);
+    QVERIFY(host.closeAll());
+    QTRY_VERIFY(host.editors().isEmpty());
+    window.reset();
+    QDir::setCurrent(oldCwd);
 }
 
 QTEST_MAIN(TestEditorWindow)
