@@ -55,6 +55,48 @@ QStringList places(const QStringList &output)
     return result;
 }
 
+// Runs of consecutive true entries, as [first, last] pairs.
+QList<QPair<int, int>> runsOf(const QList<bool> &marks)
+{
+    QList<QPair<int, int>> runs;
+    for (int i = 0; i < marks.size(); ++i) {
+        if (!marks.at(i))
+            continue;
+        if (runs.isEmpty() || runs.last().second != i - 1)
+            runs.append({i, i});
+        else
+            runs.last().second = i;
+    }
+    return runs;
+}
+
+bool isPanelYellow(QRgb c)
+{
+    return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 100 && qBlue(c) < 160;
+}
+
+bool isBlueInk(QRgb c)
+{
+    return qBlue(c) > 200 && qRed(c) < 80 && qGreen(c) < 80;
+}
+
+bool isDarkInk(QRgb c)
+{
+    return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+// The image is expected in QImage::Format_RGB32.
+int countPixels(const QImage &image, const QRect &area, bool (*test)(QRgb))
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(line[x]);
+    }
+    return count;
+}
+
 } // namespace
 
 class TestKazumiruCheck : public QObject
@@ -77,6 +119,8 @@ private Q_SLOTS:
     void dump();
     void images_data();
     void images();
+    void sheet_data();
+    void sheet();
     void samplesCheckClean();
 };
 
@@ -211,6 +255,11 @@ void TestKazumiruCheck::exitStatus_data()
     QTest::newRow("unknown language") << QStringList {u"--lang=fr"_qs, u"clean.txt"_qs} << 2;
     QTest::newRow("language without its value") << QStringList {u"clean.txt"_qs, u"--lang"_qs} << 2;
     QTest::newRow("images without a folder") << QStringList {u"clean.txt"_qs, u"--png"_qs} << 2;
+    QTest::newRow("sheet without its file") << QStringList {u"clean.txt"_qs, u"--sheet"_qs} << 2;
+    QTest::newRow("one sheet for two files")
+        << QStringList {u"--sheet"_qs, u"s.png"_qs, u"clean.txt"_qs, u"warned.txt"_qs} << 2;
+    QTest::newRow("sheet that cannot be written")
+        << QStringList {u"--sheet"_qs, u"no/such/folder/s.png"_qs, u"clean.txt"_qs} << 1;
     QTest::newRow("two files for one image folder")
         << QStringList {u"--png"_qs, u"out"_qs, u"clean.txt"_qs, u"sub/clean.txt"_qs} << 2;
 }
@@ -436,6 +485,75 @@ void TestKazumiruCheck::images()
         }
         QCOMPARE(blue > 0, name == u"a/001.png"_qs || name == u"001.png"_qs);
     }
+}
+
+void TestKazumiruCheck::sheet_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("answered"); // cells with an answer in blue
+
+    const QByteArray title = utf8(u"題名\n副題\n");
+    QTest::newRow("title pair only") << title << 1 << 1 << 0;
+    QTest::newRow("title and five problems: a second row")
+        << title + utf8(u"x^2\n2x\n[1/2]+[1/3]\n[5/6]\nr[1/2]\n[r2:/2]\n問題\n答え\n1.5\n3\n") << 2
+        << 6 << 5;
+    QTest::newRow("an unpaired last question has its cell too")
+        << title + utf8(u"1+1\n2\n問\n") << 1 << 3 << 1;
+    QByteArray full = title;
+    for (int i = 0; i < 99; ++i)
+        full += QByteArray::number(i) + "+1\n" + QByteArray::number(i + 1) + "\n";
+    full += "99\n";
+    QTest::newRow("201 lines") << full << 26 << 101 << 99;
+}
+
+// Cells are found as the panel's colour on the sheet; each problem's cell carries its number
+// at the top left, as a run prints it, and its answer in blue.
+void TestKazumiruCheck::sheet()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, rows);
+    QFETCH(int, cells);
+    QFETCH(int, answered);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const Run run = runTool({u"--sheet"_qs, u"sheet.png"_qs, u"f.txt"_qs}, dir.path(),
+                            {u"LC_ALL=C.UTF-8"_qs, u"QT_QPA_PLATFORM="_qs, u"DISPLAY="_qs});
+    QCOMPARE(run.exitCode, 0);
+    const QImage image
+        = QImage(dir.filePath(u"sheet.png"_qs)).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!image.isNull());
+
+    QList<bool> yellowRows;
+    for (int y = 0; y < image.height(); ++y)
+        yellowRows << (countPixels(image, QRect(0, y, image.width(), 1), isPanelYellow) > 0);
+    const QList<QPair<int, int>> bands = runsOf(yellowRows);
+    QCOMPARE(bands.size(), rows);
+    QList<QRect> found;
+    for (const auto &band : bands) {
+        QList<bool> yellowColumns;
+        for (int x = 0; x < image.width(); ++x)
+            yellowColumns << (countPixels(image,
+                                          QRect(x, band.first, 1, band.second - band.first + 1),
+                                          isPanelYellow)
+                              > 0);
+        for (const auto &span : runsOf(yellowColumns))
+            found << QRect(QPoint(span.first, band.first), QPoint(span.second, band.second));
+    }
+    QCOMPARE(found.size(), cells);
+
+    int blueCells = 0;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const QRect cell = found.at(i);
+        // A panel at any size is 977 by 441 in proportion.
+        QVERIFY2(std::abs(cell.width() * 441.0 / cell.height() - 977) < 977 * 0.02,
+                 qPrintable(QString::number(cell.width()) + u'x' + QString::number(cell.height())));
+        const QRect numberCorner(cell.topLeft(), QSize(cell.width() / 3, cell.height() / 6));
+        QCOMPARE(countPixels(image, numberCorner, isDarkInk) > 0, i > 0);
+        blueCells += countPixels(image, cell, isBlueInk) > 0;
+    }
+    QCOMPARE(blueCells, answered);
 }
 
 void TestKazumiruCheck::samplesCheckClean()

@@ -144,6 +144,9 @@ constexpr Texts texts[] = {
     {Message::SameImageFolder, u"--png の画像フォルダ名が重なります: %1",
      u"two files would share the image folder %1"},
     {Message::CannotWriteImage, u"画像を書き込めません: %1", u"cannot write the image %1"},
+    {Message::SheetOfOneFile,
+     u"--sheet の一覧は 1 つの問題ファイルにつき 1 枚です。ファイルを 1 つだけ指定します",
+     u"--sheet makes one overview of one problem file: give a single file"},
     {Message::TryHelp, u"使い方は kazumiru-check --help を見てください",
      u"see kazumiru-check --help"},
 };
@@ -170,6 +173,9 @@ const char16_t helpJapanese[] = uR"(使い方: kazumiru-check [オプション] 
   --png フォルダ   対ごとの表示パネルを起動時の大きさで フォルダ/NNN.png に書き出します
                    （000.png がタイトルの対）。ファイルが複数のときは
                    フォルダ/ファイル名（拡張子なし）/NNN.png。ディスプレイは不要です
+  --sheet ファイル.png
+                   全部の対（タイトルと、番号付きの問題と答え）を並べた一覧を 1 枚の
+                   画像に書き出します。問題ファイルは 1 つだけ。ディスプレイは不要です
   --               これより後はすべてファイル名として扱います
 
 error（表示が崩れるもの）:
@@ -226,6 +232,9 @@ Options:
                    into DIR/NNN.png (000.png is the title pair); with several files into
                    DIR/NAME/NNN.png, NAME being the file name without its extension.
                    Needs no display
+  --sheet FILE.png write one overview image of every pair (the title pair, then each
+                   problem with its number, question and answer) in a grid; one problem
+                   file only. Needs no display
   --               everything after this is a file name
 
 error (the display goes wrong):

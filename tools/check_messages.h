@@ -51,6 +51,7 @@ enum class Message {
     NoFiles,
     SameImageFolder, // %1 folder
     CannotWriteImage, // %1 path
+    SheetOfOneFile,
     TryHelp,
 };
 

@@ -3,6 +3,7 @@
 #include "file_check.h"
 #include "installed_faces.h"
 #include "json_dump.h"
+#include "overview_sheet.h"
 #include "png_preview.h"
 #include "version.h"
 
@@ -31,6 +32,7 @@ struct Options
     bool dump = false;
     std::optional<Language> language;
     QString pngFolder; // empty: no images
+    QString sheetFile; // empty: no overview
     QStringList files;
 };
 
@@ -89,6 +91,11 @@ std::optional<UsageError> parse(const QStringList &arguments, Options &options)
             if (!folder || folder->isEmpty())
                 return UsageError {Message::MissingArgument, name};
             options.pngFolder = *folder;
+        } else if (name == u"--sheet"_qs) {
+            const std::optional<QString> file = takeValue();
+            if (!file || file->isEmpty())
+                return UsageError {Message::MissingArgument, name};
+            options.sheetFile = *file;
         } else {
             return UsageError {Message::UnknownOption, argument};
         }
@@ -157,6 +164,8 @@ int main(int argc, char *argv[])
     }
     if (options.files.isEmpty())
         return usageError({Message::NoFiles, {}}, language);
+    if (!options.sheetFile.isEmpty() && options.files.size() > 1)
+        return usageError({Message::SheetOfOneFile, {}}, language);
 
     QStringList folders;
     if (!options.pngFolder.isEmpty()) {
@@ -196,13 +205,18 @@ int main(int argc, char *argv[])
             const QByteArray json = dumpPairs(fileName, loaded);
             std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
         }
-        QString failedPath;
-        if (panels && !panels->render(loaded, folders.at(i), failedPath)) {
+        const auto cannotWrite = [&](const QString &path) {
             write(stderr,
-                  u"kazumiru-check: "_qs + text(Message::CannotWriteImage, language).arg(failedPath)
+                  u"kazumiru-check: "_qs + text(Message::CannotWriteImage, language).arg(path)
                       + u'\n');
             errors = true;
-        }
+        };
+        QString failedPath;
+        if (panels && !panels->render(loaded, folders.at(i), failedPath))
+            cannotWrite(failedPath);
+        if (!options.sheetFile.isEmpty()
+            && !drawOverviewSheet(loaded).save(options.sheetFile, "PNG"))
+            cannotWrite(options.sheetFile);
     }
     std::fflush(stdout);
     return errors ? exitErrors : exitClean;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "file_check.h"
+
+#include <QImage>
+
+namespace kazumiru::check {
+
+// One overview of a file: every pair as the display panel shows it, the title pair first and
+// then each problem under its run number, in rows of a few half-size panels.
+QImage drawOverviewSheet(const LoadedFile &loaded);
+
+} // namespace kazumiru::check
