@@ -38,6 +38,9 @@ struct WindowServices
     std::function<void()> endProgram; // default: ends the process at once with status 0
     // Opens a problem file in the editor; default: starts kazumiru-edit on it.
     std::function<void(const QString &path)> editFile;
+    // Where to write a worksheet, given the suggested path; empty: not at all. Default: the
+    // save dialog.
+    std::function<QString(const QString &suggested)> chooseSheetPath;
 };
 
 // The program's name as the user sees it, and the window's caption. The caption is exactly
@@ -97,6 +100,9 @@ public:
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"
     void editFile(); // "この問題ファイルを編集…": the selected file, else the loaded one
     QString fileToEdit() const;
+    // The loaded set as a worksheet with its key, in the last run's order and the count box's
+    // count (window_print.cpp).
+    void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
     QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
     QTimer *closeHintTimer = nullptr;
     static constexpr int closeHintMs = 4000;

@@ -107,6 +107,9 @@ void MainWindow::createPanelMenu()
          &MainWindow::chooseFolderDialog,
          true},
         {"editFileAction", u"この問題ファイルを編集…"_qs, {}, &MainWindow::editFile, false},
+        // Its dialog would hold a run's waits until it closes: not during a run either.
+        {"printAction", u"プリントを作る（PDF）…"_qs, QKeySequence(Qt::CTRL | Qt::Key_P),
+         &MainWindow::printSheetDialog, true},
     };
     Picture1->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const Entry &e : entries) {

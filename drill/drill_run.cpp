@@ -63,6 +63,7 @@ void Drill::load(const QString &fileName)
 void Drill::loadFile(const QString &path)
 {
     resetDisplay();
+    loadedPath.clear();
     ProblemFile file;
     const ReadError error = readProblemFile(path, file);
     if (error == ReadError::CannotOpen) {
@@ -87,10 +88,12 @@ void Drill::loadFile(const QString &path)
     showAnswer(set.problem.lineAt(1), set.problem.kindAt(1));
     view.setControlEnabled(Control::Start, true);
     view.setControlEnabled(Control::Random, true);
+    loadedPath = path;
 }
 
 void Drill::runSequential()
 {
+    lastRunRandom = false;
     view.setControlEnabled(Control::Pause, true);
     view.setControlEnabled(Control::Load, false);
     view.setAnswerSlotsVisible(false);
@@ -101,6 +104,7 @@ void Drill::runSequential()
 
 void Drill::runRandom()
 {
+    lastRunRandom = true;
     view.setControlEnabled(Control::Pause, true);
     view.setControlEnabled(Control::Load, false);
     view.setAnswerSlotsVisible(false);

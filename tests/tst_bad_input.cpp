@@ -56,32 +56,6 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
-// Answers whatever modal box comes up with OK and remembers what it said; a load that shows
-// no box leaves it unseen.
-struct BoxWatch
-{
-    QTimer timer;
-    bool seen = false;
-    QString title;
-    QString text;
-
-    BoxWatch()
-    {
-        timer.setSingleShot(true);
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen = true;
-            title = box->windowTitle();
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer.start();
-    }
-};
-
 // The good file every row loads afterwards, to show the window still answers.
 const QStringList goodSet = problemLines(22); // title "題名", ten problems
 

@@ -1,9 +1,13 @@
 // What a sheet holds: the problems a run would show, in its order, laid out whole on pages.
 #include "run_random.h"
 #include "sheet_layout.h"
+#include "tool_process.h"
 #include "window_fixture.h"
 #include "worksheet.h"
 
+#include <QAction>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace kazumiru;
@@ -34,6 +38,21 @@ QStringList asked(const QList<int> &problems)
     return shown;
 }
 
+// The text of a PDF as pdftotext reads it, pages apart by form feeds.
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString printTool()
+{
+    return QCoreApplication::applicationDirPath() + u"/../tools/kazumiru-print"_qs;
+}
+
 } // namespace
 
 class TestWorksheet : public QObject
@@ -47,6 +66,9 @@ private Q_SLOTS:
     void count();
     void pagesHoldWholeProblems_data();
     void pagesHoldWholeProblems();
+    void sheetFromWindow_data();
+    void sheetFromWindow();
+    void windowRefusesWithoutSet();
 };
 
 void TestWorksheet::randomOrderIsTheRunsOrder_data()
@@ -162,6 +184,78 @@ void TestWorksheet::pagesHoldWholeProblems()
         all << i;
     QCOMPARE(problemOrder, all);
     QCOMPARE(keyOrder, answers == Answers::Key ? all : QList<int> {});
+}
+
+void TestWorksheet::sheetFromWindow_data()
+{
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<QString>("countText");
+    QTest::newRow("file order, the count box's count") << false << u"7"_qs;
+    QTest::newRow("random order, every problem") << true << u"すべて"_qs;
+}
+
+// Ctrl+P after a run writes the sheet in that run's order with the count box's count, where
+// the teacher chose (Documents/<file>.pdf suggested), and says where it went; a random sheet
+// names its seed, and kazumiru-print makes the same sheet from it.
+void TestWorksheet::sheetFromWindow()
+{
+    QFETCH(bool, random);
+    QFETCH(QString, countText);
+    test::WindowFixture fixture(uniformRandom(3));
+    MainWindow &w = *fixture.window;
+    const QStringList lines = test::problemLines(12); // five problems
+    QVERIFY(fixture.load(lines));
+    w.Check1->setChecked(false);
+    w.Combo2->setEditText(countText);
+    auto *print = w.findChild<QAction *>(u"printAction"_qs);
+    QVERIFY(print);
+    QCOMPARE(print->text(), u"プリントを作る（PDF）…"_qs);
+    QVERIFY(w.Picture1->actions().contains(print));
+    bool enabledInRun = true;
+    fixture.clock.onWait = [&](qint64) { enabledInRun = enabledInRun && print->isEnabled(); };
+    (random ? w.Command4 : w.Command1)->click();
+    QVERIFY(!enabledInRun);
+    QVERIFY(print->isEnabled());
+
+    fixture.sheetPath = fixture.dir.filePath(u"sheet.pdf"_qs);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    test::BoxWatch box;
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(fixture.suggestedSheets,
+             QStringList {QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(u"set.pdf"_qs)});
+    QVERIFY(box.seen);
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(fixture.sheetPath)), qPrintable(box.text));
+
+    const QString text = pdfText(fixture.sheetPath);
+    QVERIFY(text.contains(u"題名"_qs));
+    const int count = random ? 5 : 7;
+    QVERIFY(text.contains(u"(%1)"_qs.arg(count)) && !text.contains(u"(%1)"_qs.arg(count + 1)));
+    const QRegularExpressionMatch seed
+        = QRegularExpression(u"ランダム順（種 (\\d+)）"_qs).match(text);
+    QCOMPARE(seed.hasMatch(), random);
+    QCOMPARE(text.contains(u"ファイル順"_qs), !random);
+
+    QStringList arguments {u"中１/set.txt"_qs, u"--count"_qs, QString::number(count), u"-o"_qs,
+                           u"again.pdf"_qs};
+    if (random)
+        arguments << u"--random="_qs + seed.captured(1);
+    QCOMPARE(test::runProgram(printTool(), arguments, fixture.dir.path()).exitCode, 0);
+    QCOMPARE(pdfText(fixture.dir.filePath(u"again.pdf"_qs)), text);
+}
+
+// Before a set is loaded there is nothing to print: the window says so and asks for no path.
+void TestWorksheet::windowRefusesWithoutSet()
+{
+    test::WindowFixture fixture;
+    fixture.sheetPath = fixture.dir.filePath(u"sheet.pdf"_qs);
+    test::BoxWatch box;
+    fixture.window->printSheetDialog();
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, u"問題ファイルを読み込んでください。"_qs);
+    QVERIFY(fixture.suggestedSheets.isEmpty());
+    QVERIFY(!QFileInfo::exists(fixture.sheetPath));
 }
 
 QTEST_MAIN(TestWorksheet)

@@ -7,15 +7,18 @@
 #include "sim_clock.h"
 #include "slot_label.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +40,32 @@ inline QStringList problemLines(int lineCount)
     return lines;
 }
 
+// Answers whatever modal box comes up with OK and remembers what it said; a load that shows
+// no box leaves it unseen.
+struct BoxWatch
+{
+    QTimer timer;
+    bool seen = false;
+    QString title;
+    QString text;
+
+    BoxWatch()
+    {
+        timer.setSingleShot(true);
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            title = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+    }
+};
+
 struct WindowFixture
 {
     QTemporaryDir dir;
@@ -44,6 +73,9 @@ struct WindowFixture
     SimClock clock;
     CountingBeeper beeper;
     int ended = 0;
+    // Where a worksheet goes when the window asks, and the paths it suggested.
+    QString sheetPath;
+    QStringList suggestedSheets;
     std::unique_ptr<MainWindow> window;
 
     explicit WindowFixture(std::function<double()> random = {})
@@ -58,6 +90,10 @@ struct WindowFixture
         services.beeper = &beeper;
         services.random = random ? random : [] { return 0.5; };
         services.endProgram = [this] { ++ended; };
+        services.chooseSheetPath = [this](const QString &suggested) {
+            suggestedSheets << suggested;
+            return sheetPath;
+        };
         window = std::make_unique<MainWindow>(services);
         window->show();
         // Without a display every test would fail on its own after a long wait: stop here.

@@ -28,12 +28,16 @@ Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice)
 {
     ProblemSet set;
     set.load(file);
-    // The tables a run over a freshly loaded set would read, prepared as the run prepares them.
+    return makeWorksheet(set, choice);
+}
+
+Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
+{
+    // The table a run over the freshly loaded set would read, prepared as the run prepares it:
+    // the random copy starts in file order, and earlier runs' shuffles do not count.
     LineTable table = set.problem;
-    if (choice.seed) {
-        table = set.shuffled;
+    if (choice.seed)
         shufflePairs(table, set.lineCount, uniformRandom(*choice.seed));
-    }
     fillTail(table, set.lineCount);
     const double count = chooseCount(choice.countText, set.lineCount);
     const int total = std::clamp(int(std::floor(std::min(count, double(maxSheetProblems)))), 0,

@@ -40,6 +40,8 @@ struct Worksheet
 // The problems a run over the file would show with that choice, typeset for both panels. A
 // count beyond the set repeats it from its start, as a run does, up to maxSheetProblems.
 Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice);
+// The same from a set as loaded; its tables are read, never changed.
+Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice);
 
 enum class LoadError { None, CannotRead, NoProblems };
 struct LoadedSheet

@@ -1,0 +1,78 @@
+// Worksheets from the window: the loaded set on paper, as the last run showed it.
+#include "main_window.h"
+#include "run_random.h"
+#include "sheet_messages.h"
+#include "sheet_pdf.h"
+#include "worksheet.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace kazumiru {
+
+namespace {
+
+const QString printCaption = u"プリントを作る（PDF）"_qs;
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+} // namespace
+
+void MainWindow::printSheetDialog()
+{
+    using namespace worksheet;
+    const Drill &d = *drillState;
+    // The load button is disabled during a run, and so is this; a key can still come here.
+    if (d.running())
+        return;
+    if (d.loadedPath.isEmpty()) {
+        QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを読み込んでください。"_qs);
+        return;
+    }
+    ProblemChoice choice;
+    choice.countText = countText();
+    // A random sheet gets a seed of its own, printed on it: kazumiru-print --random=SEED makes
+    // the same sheet again.
+    if (d.lastRunRandom)
+        choice.seed = timeSeed() % 1000000;
+    Worksheet sheet = makeWorksheet(d.set, choice);
+    sheet.source = QFileInfo(d.loadedPath).fileName();
+    if (sheet.problems.isEmpty()) {
+        QMessageBox::warning(this, u"エラー"_qs,
+                             d.set.lineCount / 2 - 1 < 1
+                                 ? u"このファイルには問題の対がありません。"_qs
+                                 : u"「問題数」の数では、プリントに入れる問題がありません。"_qs);
+        return;
+    }
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested
+        = QDir(documents.isEmpty() ? QDir::homePath() : documents)
+              .filePath(QFileInfo(d.loadedPath).completeBaseName() + u".pdf"_qs);
+    const QString path = services.chooseSheetPath
+        ? services.chooseSheetPath(suggested)
+        : QFileDialog::getSaveFileName(this, printCaption, suggested, u"PDF (*.pdf)"_qs);
+    if (path.isEmpty())
+        return;
+    int pages = 0;
+    const WriteError error = writeSheets(path, {sheet}, SheetOptions {}, &pages);
+    if (error != WriteError::None) {
+        const SheetMessage message = error == WriteError::FolderMissing
+            ? SheetMessage::FolderMissing
+            : SheetMessage::CannotWrite;
+        QMessageBox::warning(this, u"エラー"_qs,
+                             text(message, Language::Japanese).arg(shownPath(path)));
+        return;
+    }
+    QMessageBox::information(
+        this, printCaption,
+        text(SheetMessage::Written, Language::Japanese).arg(shownPath(path)).arg(pages));
+}
+
+} // namespace kazumiru
