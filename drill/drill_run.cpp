@@ -88,7 +88,6 @@ void Drill::loadFile(const QString &path)
     showAnswer(set.problem.lineAt(1), set.problem.kindAt(1));
     view.setControlEnabled(Control::Start, true);
     view.setControlEnabled(Control::Random, true);
-    loadedPath = path;
 }
 
 void Drill::runSequential()

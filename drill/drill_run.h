@@ -91,7 +91,6 @@ public:
     bool running() const { return runDepth > 0; }
 
     ProblemSet set;
-    QString loadedPath; // the file of the set, while one is loaded
     bool lastRunRandom = false; // the order of the last run started; file order before any
     DisplayValue display;
     std::u16string currentText;

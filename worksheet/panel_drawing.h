@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel_geometry.h"
 #include "typesetter.h"
 
 #include <QRectF>
@@ -18,10 +19,10 @@ QRectF usedArea(const DisplayValue &display, PanelSide side);
 // The top of a panel's main line in the same pixels: problems in a row stand on one line.
 double mainLineTop(PanelSide side);
 // The main line's type size in the same pixels: the size a sheet scales to its main line.
-inline constexpr double mainLineEm = 64;
+inline constexpr double mainLineEm = geometry::emPixels(geometry::mainPoints);
 
 // Draws that used area of one panel into target (the same shape, any size) in black ink on
-// whatever lies beneath: the one place a sheet draws a typeset problem.
+// whatever lies beneath, through the panel's renderer: the one place a sheet draws a problem.
 void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display,
                PanelSide side);
 
