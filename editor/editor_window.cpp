@@ -2,6 +2,7 @@
 
 #include "code_view.h"
 #include "notation_highlighter.h"
+#include "preview_pane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace kazumiru::editor {
 
@@ -92,8 +94,8 @@ QString characterAt(const QString &text, int line, int column)
 EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     : QMainWindow(parent), services(std::move(given)), codeView(new CodeView),
       highlighter(new NotationHighlighter(codeView->document())), findingList(new QListWidget),
-      statusLabel(new QLabel), findingsTimer(new QTimer(this)),
-      watcher(new QFileSystemWatcher(this)), runAction(nullptr),
+      previewPane(new PreviewPane), previewCaption(new QLabel), statusLabel(new QLabel),
+      findingsTimer(new QTimer(this)), watcher(new QFileSystemWatcher(this)), runAction(nullptr),
       opened(ProblemDocument::fromText({}, newFileEncoding)), language(check::environmentLanguage())
 {
     setObjectName(QStringLiteral("EditorWindow"));
@@ -109,7 +111,18 @@ EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     left->addWidget(findingList);
     left->setStretchFactor(0, 4);
     left->setStretchFactor(1, 1);
-    setCentralWidget(left);
+    previewCaption->setObjectName(u"previewCaption"_qs);
+    auto *right = new QWidget;
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->addWidget(previewCaption);
+    rightColumn->addWidget(previewPane, 1);
+    auto *sides = new QSplitter(Qt::Horizontal);
+    sides->addWidget(left);
+    sides->addWidget(right);
+    sides->setStretchFactor(0, 1);
+    sides->setStretchFactor(1, 1);
+    sides->setSizes({560, 720});
+    setCentralWidget(sides);
     statusBar()->addPermanentWidget(statusLabel);
 
     // Findings follow the text once a burst of typing pauses for a moment's work.
@@ -131,7 +144,7 @@ EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
 
     createActions();
     present(opened, {});
-    resize(1100, 720);
+    resize(1280, 720);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -234,7 +247,18 @@ void EditorWindow::updatePreview()
     const int lines = std::max(1, current.set.lineCount);
     const int line = std::min(codeView->cursorLine(), std::min(lines, maxFileLines) - 1);
     shownPair = std::max(0, line) / 2;
-    shownValue = check::showPair(current, shownPair);
+    // As the panel shows the pair: the title pair in black after a load, a problem in a run
+    // with its number and the answer in blue.
+    render::PanelScene scene = render::sceneFor(check::showPair(current, shownPair), shownPair > 0);
+    if (shownPair > 0)
+        scene.header.append(render::numberHeader(shownPair));
+    scene.header.append(render::countHeader(current.questionTotal(), geometry::panelWidth));
+    previewPane->setScene(scene);
+    QString caption = shownPair == 0 ? QStringLiteral("題（読み込んだときの表示）")
+                                     : QStringLiteral("問 %1").arg(shownPair);
+    if (!current.hasAnswer(shownPair))
+        caption += QStringLiteral("（答えの行がありません）");
+    previewCaption->setText(caption);
 }
 
 void EditorWindow::updateTitle()

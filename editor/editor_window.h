@@ -20,6 +20,7 @@ class QTimer;
 namespace kazumiru::editor {
 
 class CodeView;
+class PreviewPane;
 class NotationHighlighter;
 
 // What the editor gets from outside. Tests answer its questions and hear its messages.
@@ -61,9 +62,9 @@ public:
     bool isModified() const;
     CodeView *view() const { return codeView; }
     QListWidget *findingsList() const { return findingList; }
-    // The pair under the cursor (0 the title pair) and what the panels show for it.
+    // The pair under the cursor (0 the title pair), shown on the preview as the panel shows it.
     int previewPair() const { return shownPair; }
-    const DisplayValue &previewValue() const { return shownValue; }
+    PreviewPane *preview() const { return previewPane; }
     // What the program's load makes of the text as it stands.
     const check::LoadedFile &loaded() const { return current; }
     // Brings the findings and the preview up to the text at once (they follow it after each
@@ -99,6 +100,8 @@ private:
     CodeView *codeView;
     NotationHighlighter *highlighter;
     QListWidget *findingList;
+    PreviewPane *previewPane;
+    QLabel *previewCaption;
     QLabel *statusLabel;
     QTimer *findingsTimer;
     QFileSystemWatcher *watcher;
@@ -109,7 +112,6 @@ private:
     QByteArray onDisk; // the bytes last read or written, to know a change of our own
     check::LoadedFile current;
     int shownPair = -1;
-    DisplayValue shownValue;
     check::Language language;
     check::InstalledFaces faces; // the faces the checker tests each shown character against
     bool loading = false;

@@ -6,6 +6,7 @@
 #include "file_check.h"
 #include "installed_faces.h"
 #include "main_window.h"
+#include "preview_pane.h"
 #include "sim_clock.h"
 
 #include <QAction>
@@ -330,7 +331,7 @@ void TestEditorWindow::previewFollowsTheCursor()
     };
     editor->view()->goTo(line, 1);
     QCOMPARE(editor->previewPair(), pair);
-    const DisplayValue shown = editor->previewValue();
+    const DisplayValue shown = editor->preview()->scene().display;
     const DisplayValue wanted = expected(lines);
     QCOMPARE(shown.question, wanted.question);
     QCOMPARE(shown.rootSign, wanted.rootSign);
@@ -341,7 +342,7 @@ void TestEditorWindow::previewFollowsTheCursor()
     QTest::keyClicks(editor->view(), u"7"_qs);
     QStringList edited = lines;
     edited[line - 1].prepend(u'7');
-    const DisplayValue after = editor->previewValue();
+    const DisplayValue after = editor->preview()->scene().display;
     const DisplayValue wantedAfter = expected(edited);
     QCOMPARE(after.question, wantedAfter.question);
     QCOMPARE(after.rootSign, wantedAfter.rootSign);
