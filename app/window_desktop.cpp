@@ -142,6 +142,7 @@ QString MainWindow::startFolder(bool &askForFolders)
         askForFolders = true;
         if (!QDir().mkpath(folder)) {
             const int error = errno;
+            askForFolders = false; // not in whatever folder the desktop started us in
             showError(this,
                       u"フォルダを作成できません。\n\n%1\n（%2）"_qs.arg(shown(folder),
                                                                          mkdirFailure(error)));

@@ -177,24 +177,30 @@ void TestCommandLine::startsThere_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("title"); // mon(0) after start-up; empty: nothing loaded
     QTest::addColumn<QString>("message"); // text of the one message box; empty: none
+    // A file named Documents in the home, started in a folder without grade folders.
+    QTest::addColumn<bool>("blocked");
 
     QTest::newRow("no argument") << QStringList {} << u"中１"_qs << QString() << QString()
-                                 << QString();
+                                 << QString() << false;
     QTest::newRow("a folder") << QStringList {u"@/library"_qs} << u"中１"_qs << QString()
-                              << QString() << QString();
+                              << QString() << QString() << false;
     QTest::newRow("a file in a folder that is not a grade folder")
         << QStringList {u"@/stick/足し算.txt"_qs} << u"@/stick"_qs << u"足し算.txt"_qs
-        << u"たしざん"_qs << QString();
+        << u"たしざん"_qs << QString() << false;
     QTest::newRow("library on an empty home")
         << QStringList {u"--library"_qs} << u"中１"_qs << QString() << QString()
-        << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs;
-    QTest::newRow("missing path")
-        << QStringList {u"@/nowhere.txt"_qs} << u"中１"_qs << QString() << QString()
-        << u"ファイルまたはフォルダが見つかりません。\n\n@/nowhere.txt"_qs;
+        << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs << false;
+    QTest::newRow("missing path") << QStringList {u"@/nowhere.txt"_qs} << u"中１"_qs << QString()
+                                  << QString()
+                                  << u"ファイルまたはフォルダが見つかりません。\n\n@/nowhere.txt"_qs
+                                  << false;
     // Opens, and fails on the first read, even for root.
     QTest::newRow("file that cannot be read")
         << QStringList {u"/proc/self/mem"_qs} << u"/proc/self"_qs << QString() << QString()
-        << u"問題ファイルを読めません。\n\n/proc/self/mem"_qs;
+        << u"問題ファイルを読めません。\n\n/proc/self/mem"_qs << false;
+    QTest::newRow("library where the documents folder cannot be made")
+        << QStringList {u"--library"_qs} << u"中１"_qs << QString() << QString()
+        << u"フォルダを作成できません。\n\n@/home/Documents/カズミル\n（"_qs << true;
 }
 
 void TestCommandLine::startsThere()
@@ -204,6 +210,7 @@ void TestCommandLine::startsThere()
     QFETCH(QString, selected);
     QFETCH(QString, title);
     QFETCH(QString, message);
+    QFETCH(bool, blocked);
 
     QTemporaryDir dir;
     const QString root = dir.path();
@@ -221,7 +228,10 @@ void TestCommandLine::startsThere()
     const QString oldCwd = QDir::currentPath();
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    QDir::setCurrent(root + u"/work"_qs);
+    if (blocked)
+        QVERIFY(writeFile(root + u"/home/Documents"_qs, "a file"));
+    const QString work = root + (blocked ? u"/stick"_qs : u"/work"_qs);
+    QDir::setCurrent(work);
     qputenv("HOME", QFile::encodeName(root + u"/home"_qs));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + u"/home/.config"_qs));
 
@@ -252,7 +262,7 @@ void TestCommandLine::startsThere()
         QCOMPARE(w.Command1->isEnabled(), !title.isEmpty());
         QCOMPARE(!w.Label2[0]->isHidden(), title.isEmpty());
 
-        if (command.start.library) {
+        if (command.start.library && !blocked) {
             // The question names where it makes the folders; they are filled with the samples.
             const QString library = root + u"/home/Documents/カズミル"_qs;
             QCOMPARE(start, library);
@@ -262,11 +272,11 @@ void TestCommandLine::startsThere()
                 QVERIFY2(!samples.isEmpty(), qPrintable(grade));
             }
             QVERIFY(w.File1->count() > 0);
-        } else if (arguments.value(0).endsWith(u"library"_qs)) {
+        } else if (command.start.path.endsWith(u"/library"_qs)) {
             QCOMPARE(start, root + u"/library"_qs);
             QCOMPARE(w.File1->count(), 1);
         } else {
-            QCOMPARE(start, root + u"/work"_qs);
+            QCOMPARE(start, work);
         }
     }
     QDir::setCurrent(oldCwd);
