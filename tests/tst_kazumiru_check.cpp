@@ -212,6 +212,8 @@ void TestKazumiruCheck::findings_data()
         << QStringList {u"3:1: warning"_qs, u"3:3: warning"_qs, u"3:5: warning"_qs,
                         u"4:2: warning"_qs, u"4:5: warning"_qs, u"4:8: warning"_qs,
                         u"6:2: warning"_qs};
+    QTest::newRow("what those warnings advise writing checks clean")
+        << title + utf8(u"x：y＝2：3\nx^－1\n[1/4]x^2\n[r2:/3]\n[1/2]\nr2:*3\n") << QStringList {};
     QTest::newRow("characters the line's face cannot draw")
         << utf8(u"x²\nab\"\n1🍎\n𠮷野\n")
         << QStringList {u"1:2: warning"_qs, u"1:2: warning"_qs, u"2:3: warning"_qs,
