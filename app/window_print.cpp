@@ -51,15 +51,19 @@ void MainWindow::printSheetDialog()
         return;
     }
 
+    // The dialog would fall back to the working directory for a Documents folder that is not
+    // there; the home folder is nearer to what the teacher expects.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested
-        = QDir(documents.isEmpty() ? QDir::homePath() : documents)
+        = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
               .filePath(QFileInfo(d.loadedPath).completeBaseName() + u".pdf"_qs);
-    const QString path = services.chooseSheetPath
+    QString path = services.chooseSheetPath
         ? services.chooseSheetPath(suggested)
         : QFileDialog::getSaveFileName(this, printCaption, suggested, u"PDF (*.pdf)"_qs);
     if (path.isEmpty())
         return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_qs; // a name typed without its ending still opens as a PDF
     int pages = 0;
     const WriteError error = writeSheets(path, {sheet}, SheetOptions {}, &pages);
     if (error != WriteError::None) {

@@ -222,8 +222,9 @@ void TestWorksheet::sheetFromWindow()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     test::BoxWatch box;
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QCOMPARE(fixture.suggestedSheets,
-             QStringList {QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+             QStringList {QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
                               .filePath(u"set.pdf"_qs)});
     QVERIFY(box.seen);
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(fixture.sheetPath)), qPrintable(box.text));
