@@ -1,6 +1,7 @@
 #include "panel_renderer.h"
 
 #include "fonts.h"
+#include "panel_marks.h"
 #include "problem_set.h"
 #include "slot_cells.h"
 
@@ -11,15 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kazumiru::render {
 
 namespace {
-
-// Bars and overlines are drawn as rules across their whole cell, so that neighbouring
-// columns join in any face.
-constexpr char16_t barChar = u'―';
-constexpr char16_t rootChar = u'√';
 
 const QColor answerBlue(0, 0, 255);
 
@@ -35,32 +32,6 @@ constexpr SlotRef stackingOrder[] = {
     {Side::Answer, 1},   {Side::Answer, 2},   {Side::Answer, 3},   {Side::Question, 2},
     {Side::Question, 4}, {Side::Question, 5}, {Side::Answer, 4},   {Side::Answer, 5},
 };
-
-const PanelValue &panelOf(const DisplayValue &display, Side side)
-{
-    return side == Side::Question ? display.question : display.answer;
-}
-
-QString slotText(const DisplayValue &display, Side side, int index)
-{
-    return QString::fromStdU16String(panelOf(display, side).slots[std::size_t(index)]);
-}
-
-QString slotFace(const DisplayValue &display, Side side, int index)
-{
-    // The bar lines keep the brush face whatever the line holds.
-    if (index > exponentLine)
-        return gyosho;
-    return QString::fromStdU16String(std::u16string(faceName(panelOf(display, side).face)));
-}
-
-// Type sizes are points on a 96 dpi panel; a device of another resolution (a PDF page, a
-// printer) gets the size that keeps the same number of panel pixels.
-QFont panelFont(const QString &family, double points, const QPainter &painter)
-{
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
-    return designFont(family, dpi > 0 ? points * geometry::panelDpi / dpi : points);
-}
 
 // A slot's box: a slot that follows its text is as wide as its text's cells.
 QRectF slotBox(const SlotPlace &place, const QString &text)
@@ -90,66 +61,41 @@ QTransform fitTransform(const DisplayValue &display, Side side, const PanelLayou
         .translate(-anchor.x(), -anchor.y());
 }
 
-void drawSlot(QPainter &painter, const SlotPlace &place, const QString &text, const QString &face,
-              const QColor &ink, const QColor &fill)
+void drawSlot(QPainter &painter, const marks::SlotMarks &slot, const QColor &ink,
+              const QColor &fill)
 {
-    const QRectF box = slotBox(place, text);
     painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    if (place.opaque && fill.isValid())
-        painter.fillRect(box, fill);
-    const QFont font = panelFont(face, place.points, painter);
-    painter.setFont(font);
+    if (slot.opaque && fill.isValid())
+        painter.fillRect(slot.box, fill);
+    // A slot cuts its text at its sides; above and below, ink may reach past its box.
+    const QRectF box = slot.box;
+    painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), 3 * box.height()),
+                        Qt::IntersectClip);
+    painter.setFont(slot.font);
     painter.setPen(ink);
-    const QFontMetricsF metrics(font, painter.device());
-    const QRectF bar = metrics.boundingRect(QChar(barChar));
-    const double barHeight = std::max(1.0, bar.height());
-    const double column = place.column();
-    const double baseline = box.top() + metrics.ascent();
-    // Only the cells inside the clip are drawn: a very long line is far wider than the panel.
-    const QRectF visible = painter.clipBoundingRect();
-    forEachCell(text, column, [&](const Cell &cell) {
-        const double x = box.left() + cell.left;
-        if (x >= visible.right())
-            return false; // what does not fit is cut off, never wrapped
-        if (x + cell.width < visible.left())
-            return true;
-        const QStringView glyph = QStringView(text).mid(cell.index, cell.length);
-        const char16_t c = glyph.front().unicode();
-        if (c == barChar) {
-            painter.fillRect(QRectF(x, baseline + bar.top(), cell.width, barHeight), ink);
-        } else if (c == rootChar) {
-            // The sign's ink ends at its cell's right edge, where the overline begins.
-            const QRectF signInk = metrics.boundingRect(glyph.toString());
-            painter.drawText(QPointF(x + cell.width - signInk.right(), baseline), glyph.toString());
-        } else if (c != u' ' && c != u'\u3000') {
-            const QString s = glyph.toString();
-            painter.drawText(QPointF(x + (cell.width - metrics.horizontalAdvance(s)) / 2, baseline),
-                             s);
-        }
-        return true;
-    });
+    for (const marks::Glyph &glyph : slot.glyphs)
+        painter.drawText(glyph.baseline, glyph.text);
+    for (const QRectF &rule : slot.rules)
+        painter.fillRect(rule, ink);
+    if (!slot.strokes.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        for (const QPolygonF &stroke : slot.strokes)
+            painter.drawPolygon(stroke);
+    }
     painter.restore();
 }
 
 // The large sign over a fraction, drawn as strokes so that it fills its blank column from the
 // overline above the numerator down to the denominator, and its top meets the overline.
-void drawRootSign(QPainter &painter, const DisplayValue &display, const PanelLayout &layout,
-                  const QColor &ink)
+void drawRootSign(QPainter &painter, const marks::LargeSign &sign, const QColor &ink)
 {
-    const SlotPlace &bars = layout.question[upperBarLine];
-    const QFontMetricsF barMetrics(panelFont(gyosho, bars.points, painter), painter.device());
-    const QRectF bar = barMetrics.boundingRect(QChar(barChar));
-    const double t = std::max(1.0, bar.height()); // the overline's thickness
-    const double column = layout.question[mainLine].column();
-    const double x0 = rootSignColumnLeft(display, layout);
-    // The overline of the fraction starts one column on, on the bar line's own grid.
-    const double right = x0 + column + (bars.topLeft.x() - layout.question[mainLine].topLeft.x());
-    const double top = bars.topLeft.y() + barMetrics.ascent() + bar.top();
-    const SlotPlace &lower = layout.question[lowerLine];
-    const double bottom = lower.topLeft.y() + lower.height;
+    const double t = sign.thickness;
+    const double column = sign.column;
+    const double x0 = sign.left;
+    const double top = sign.top;
+    const double bottom = sign.bottom;
     const double h = bottom - top;
-
     const QPointF tickStart(x0 + 0.10 * column, top + 0.62 * h);
     const QPointF tickEnd(x0 + 0.26 * column, top + 0.55 * h);
     const QPointF foot(x0 + 0.50 * column, bottom);
@@ -163,10 +109,14 @@ void drawRootSign(QPainter &painter, const DisplayValue &display, const PanelLay
     // The thick stroke down to the foot.
     painter.drawPolygon(QPolygonF(
         {tickEnd, tickEnd + QPointF(thick, -0.35 * thick), foot + QPointF(0.5 * thick, 0), foot}));
-    // The thin stroke up to the overline: a band t thick, cut level with the overline's top.
+    // The thin stroke up to the overline: a band t thick, cut level with the overline.
+    const double right = sign.right;
     const double dx = t * std::hypot(right - foot.x(), h) / h;
     painter.drawPolygon(QPolygonF({foot, foot + QPointF(dx, 0), QPointF(right, top + t),
                                    QPointF(right, top), QPointF(right - dx, top)}));
+    // A solid end where it meets the overline, however thin the overline.
+    const double cap = std::max(t, 2.0);
+    painter.drawRect(QRectF(right - std::max(dx, cap), top, std::max(dx, cap), cap));
     painter.restore();
 }
 
@@ -185,9 +135,8 @@ bool sideShown(const PanelScene &scene, Side side, const RenderOptions &options)
 
 QRectF headerBox(const HeaderPrint &print, const QPainter *painter)
 {
-    QFont font = designFont(pGothic, print.points);
-    if (painter)
-        font = panelFont(pGothic, print.points, *painter);
+    const QFont font
+        = marks::panelFont(pGothic, print.points, painter ? painter->device() : nullptr);
     const QFontMetricsF metrics(font);
     return QRectF(print.x, print.y, metrics.horizontalAdvance(print.text), metrics.height());
 }
@@ -221,7 +170,7 @@ double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layo
     for (int i = 0; i < slotCount; ++i) {
         const SlotPlace &place = layout.slot(side, i);
         const double left = place.topLeft.x();
-        const double needed = left + textExtent(slotText(display, side, i), place.column());
+        const double needed = left + textExtent(marks::slotText(display, side, i), place.column());
         double room = layout.panel.width();
         if (!place.followsText)
             room = std::min(room, left + place.width); // a set width cuts its text there
@@ -235,8 +184,8 @@ double rootSignColumnLeft(const DisplayValue &display, const PanelLayout &layout
 {
     const SlotPlace &main = layout.question[mainLine];
     return main.topLeft.x()
-        + cellLeft(slotText(display, Side::Question, mainLine), qsizetype(display.rootSignIndex),
-                   main.column());
+        + cellLeft(marks::slotText(display, Side::Question, mainLine),
+                   qsizetype(display.rootSignIndex), main.column());
 }
 
 void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &layout,
@@ -251,7 +200,7 @@ void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &l
     if (options.header) {
         painter.setPen(options.ink.isValid() ? options.ink : QColor(Qt::black));
         for (const HeaderPrint &print : scene.header) {
-            const QFont font = panelFont(pGothic, print.points, painter);
+            const QFont font = marks::panelFont(pGothic, print.points, painter.device());
             painter.setFont(font);
             painter.drawText(
                 QPointF(print.x, print.y + QFontMetricsF(font, painter.device()).ascent()),
@@ -259,22 +208,34 @@ void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &l
         }
     }
     const DisplayValue &display = scene.display;
+    std::array<std::optional<marks::SideMarks>, 2> sides;
+    for (Side side : {Side::Question, Side::Answer}) {
+        if (sideShown(scene, side, options))
+            sides[std::size_t(side)] = marks::markSide(
+                display, side, layout, scene.rootSignVisible && options.question, painter.device());
+    }
     for (const SlotRef &ref : stackingOrder) {
-        if (!sideShown(scene, ref.side, options))
+        const std::optional<marks::SideMarks> &marks = sides[std::size_t(ref.side)];
+        if (!marks)
             continue;
         painter.save();
         painter.setTransform(fitTransform(display, ref.side, layout, options.fitToWidth), true);
-        drawSlot(painter, layout.slot(ref.side, ref.index), slotText(display, ref.side, ref.index),
-                 slotFace(display, ref.side, ref.index), inkFor(scene, ref.side, options),
+        drawSlot(painter, marks->slots[std::size_t(ref.index)], inkFor(scene, ref.side, options),
                  options.background);
         painter.restore();
     }
     if (options.question && scene.rootSignVisible) {
-        painter.save();
-        painter.setTransform(fitTransform(display, Side::Question, layout, options.fitToWidth),
-                             true);
-        drawRootSign(painter, display, layout, inkFor(scene, Side::Question, options));
-        painter.restore();
+        // Over a hidden question the sign stands alone, as the window shows it.
+        const marks::SideMarks question = sides[0]
+            ? *sides[0]
+            : marks::markSide(display, Side::Question, layout, true, painter.device());
+        if (question.sign.shown) {
+            painter.save();
+            painter.setTransform(fitTransform(display, Side::Question, layout, options.fitToWidth),
+                                 true);
+            drawRootSign(painter, question.sign, inkFor(scene, Side::Question, options));
+            painter.restore();
+        }
     }
     painter.restore();
 }
@@ -288,7 +249,7 @@ QRectF sceneExtent(const PanelScene &scene, const PanelLayout &layout, const Ren
             continue;
         const QTransform fit = fitTransform(display, side, layout, options.fitToWidth);
         for (int i = 0; i < slotCount; ++i) {
-            const QString text = slotText(display, side, i);
+            const QString text = marks::slotText(display, side, i);
             if (text.trimmed().isEmpty())
                 continue;
             box |= fit.mapRect(slotBox(layout.slot(side, i), text));

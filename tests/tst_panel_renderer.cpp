@@ -28,16 +28,32 @@ DisplayValue typesetLine(const QString &line)
     return display;
 }
 
-// Black ink on white, the question panel only, no header.
-QImage questionInk(const DisplayValue &display, QSize panel, bool rootSign)
+// Black ink on white, one panel only, no header.
+QImage sideInk(const DisplayValue &display, QSize panel, Side side, bool rootSign = true)
 {
     PanelScene scene = sceneFor(display, false);
-    scene.rootSignVisible = rootSign;
+    scene.rootSignVisible = rootSign && display.rootSign.visible;
     RenderOptions options;
-    options.answer = false;
+    options.question = side == Side::Question;
+    options.answer = side == Side::Answer;
     options.header = false;
     options.background = Qt::white;
     return renderPanel(scene, panel, options).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage questionInk(const DisplayValue &display, QSize panel, bool rootSign)
+{
+    return sideInk(display, panel, Side::Question, rootSign);
+}
+
+DisplayValue typesetPair(const QString &question, const QString &answer)
+{
+    DisplayValue display;
+    std::u16string text = question.toStdU16String();
+    typesetQuestion(display, text, LineKind::Notation);
+    text = answer.toStdU16String();
+    typesetAnswer(display, text, LineKind::Notation);
+    return display;
 }
 
 bool dark(QRgb pixel)
@@ -101,6 +117,74 @@ int lastInkBefore(const QImage &image, int column)
     return -1;
 }
 
+// A horizontal stroke in an image: rows [top, bottom], columns [left, right].
+struct Rule
+{
+    int left;
+    int right;
+    int top;
+    int bottom;
+    int length() const { return right - left + 1; }
+    double middle() const { return (top + bottom) / 2.0; }
+};
+
+// Horizontal strokes at least minLength long: runs of ink in a row, joined with the runs of
+// the rows below that start and end at nearly the same columns. Two strokes that touch become
+// one thick stroke.
+QList<Rule> rulesIn(const QImage &image, int minLength)
+{
+    QList<Rule> rules;
+    for (int y = 0; y < image.height(); ++y) {
+        int x = 0;
+        while (x < image.width()) {
+            if (!dark(image, x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && dark(image, x, y))
+                ++x;
+            if (x - start < minLength)
+                continue;
+            auto joined = std::find_if(rules.begin(), rules.end(), [&](const Rule &r) {
+                return r.bottom == y - 1 && std::abs(r.left - start) <= 3
+                    && std::abs(r.right - (x - 1)) <= 3;
+            });
+            if (joined != rules.end())
+                joined->bottom = y;
+            else
+                rules.append({start, x - 1, y, y});
+        }
+    }
+    return rules;
+}
+
+bool inkInRow(const QImage &image, int y, int from, int to)
+{
+    for (int x = std::max(0, from); x <= to && x < image.width(); ++x) {
+        if (y >= 0 && y < image.height() && dark(image, x, y))
+            return true;
+    }
+    return false;
+}
+
+// Rows of ink nearest a stroke above and below it, within its columns.
+int clearAbove(const QImage &image, const Rule &rule)
+{
+    int y = rule.top - 1;
+    while (y >= 0 && !inkInRow(image, y, rule.left, rule.right))
+        --y;
+    return rule.top - 1 - y;
+}
+
+int clearBelow(const QImage &image, const Rule &rule)
+{
+    int y = rule.bottom + 1;
+    while (y < image.height() && !inkInRow(image, y, rule.left, rule.right))
+        ++y;
+    return y - rule.bottom - 1;
+}
+
 QStringList sampleFiles()
 {
     QStringList files;
@@ -129,6 +213,10 @@ private Q_SLOTS:
     void windowDrawsWhatTheRendererDraws_data();
     void windowDrawsWhatTheRendererDraws();
     void surrogatePairIsOneCell();
+    void strokesMeetAndStandApart_data();
+    void strokesMeetAndStandApart();
+    void longLinesFitTheWidth_data();
+    void longLinesFitTheWidth();
 };
 
 void TestPanelRenderer::rootSignStandsInItsColumn_data()
@@ -261,6 +349,245 @@ void TestPanelRenderer::surrogatePairIsOneCell()
     QVERIFY(firstInkOfOne > 0);
     QVERIFY(firstInkOfOne < left + 3 * column);
     QVERIFY(lastInkBefore(image, int(left + 2 * column)) < left + column);
+}
+
+enum Check {
+    Join = 1, // the sign's top right meets the overline's left end
+    Axis = 2, // the fraction bars stand level with the stroke of "－"
+    Clear = 4, // the bar keeps clear of the numerator's and the denominator's ink
+    Distinct = 8, // the overline and the bar are two strokes
+};
+
+void TestPanelRenderer::strokesMeetAndStandApart_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("answer"); // the line goes on the answer panel
+    QTest::addColumn<bool>("lowestOverline"); // the overline lies below the bar
+    QTest::addColumn<int>("checks");
+    QTest::addColumn<QSize>("panel");
+    struct Construct
+    {
+        const char *name;
+        const char16_t *upright; // digits only: the upright face
+        const char16_t *brush; // with letters: the brush face
+        bool answer;
+        bool lowest;
+        int checks;
+    };
+    const Construct constructs[] = {
+        {"root over a run", u"r12:", u"r(x+1):", false, false, Join},
+        {"root over a run, answer", u"6r2:", u"xr2:", true, false, Join},
+        {"root over a fraction", u"r[1/2]", u"r[x/2]", false, false, Join | Clear},
+        {"root in a numerator", u"[r2:/3]", u"[rx:/3]", false, false, Join | Clear | Distinct},
+        {"root in a denominator", u"[4/r2:]", u"[x/r2:]", false, true, Join | Clear | Distinct},
+        {"root in a denominator, answer", u"[r6:/r2:]", u"[rx:/r2:]", true, true,
+         Join | Clear | Distinct},
+        {"fraction beside minus and plus", u"[1/2]-[1/3]+1", u"[2x+y/3]-[x-y/2]", false, false,
+         Axis | Clear},
+        {"exponent under an overline", u"r(2^2+1):", u"r(x^2+1):", false, false, Join},
+    };
+    for (const Construct &c : constructs) {
+        for (const QSize &panel : {startPanel, fullScreenPanel}) {
+            const char *scale = panel == startPanel ? "scale 1" : "full screen";
+            QTest::addRow("%s, upright, %s", c.name, scale)
+                << QString::fromUtf16(c.upright) << c.answer << c.lowest << c.checks << panel;
+            QTest::addRow("%s, brush, %s", c.name, scale)
+                << QString::fromUtf16(c.brush) << c.answer << c.lowest << c.checks << panel;
+        }
+    }
+}
+
+void TestPanelRenderer::strokesMeetAndStandApart()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, answer);
+    QFETCH(bool, lowestOverline);
+    QFETCH(int, checks);
+    QFETCH(QSize, panel);
+    const DisplayValue display = answer ? typesetPair(u"1"_qs, line) : typesetLine(line);
+    const Side side = answer ? Side::Answer : Side::Question;
+    sideInk(display, panel, side); // see windowDrawsWhatTheRendererDraws
+    const QImage image = sideInk(display, panel, side);
+    const PanelLayout layout = panelLayout(panel);
+    const double scale = layout.fontScale;
+    const double column = layout.question[mainLine].column();
+    const int tolerance = panel == startPanel ? 1 : 2;
+
+    const QList<Rule> rules = rulesIn(image, int(column * 0.8));
+    QVERIFY(!rules.isEmpty());
+    // The overline lies above the numerator or below the bar; the bar is the stroke on the
+    // other side.
+    Rule overline = rules.first();
+    for (const Rule &r : rules) {
+        if (lowestOverline ? r.top > overline.top : r.top < overline.top)
+            overline = r;
+    }
+    std::optional<Rule> bar;
+    for (const Rule &r : rules) {
+        const bool candidate = lowestOverline ? r.top < overline.top : true;
+        if (candidate && (!bar || r.top > bar->top))
+            bar = r;
+    }
+    QVERIFY(bar);
+
+    if (checks & Join) {
+        // The sign: the ink just left of the overline's end and under it, not the overline
+        // itself, nor a fraction bar above the sign's column.
+        const int from = int(overline.left - column);
+        int firstRow = std::max(0, int(overline.top - column / 2));
+        for (const Rule &r : rules) {
+            if (r.bottom < overline.top && r.right >= from && r.left < overline.left)
+                firstRow = std::max(firstRow, r.bottom + 1);
+        }
+        auto onOverline = [&](int x, int y) {
+            return y >= overline.top && y <= overline.bottom && x >= overline.left;
+        };
+        int signTop = image.height();
+        int touching = 0;
+        int topRight = -1;
+        for (int y = firstRow; y < std::min(image.height(), int(overline.bottom + column)); ++y) {
+            for (int x = std::max(0, from); x <= overline.left + tolerance; ++x) {
+                if (!dark(image, x, y) || onOverline(x, y))
+                    continue;
+                if (y < signTop) {
+                    signTop = y;
+                    topRight = x;
+                }
+                if (y <= signTop + tolerance)
+                    topRight = std::max(topRight, x);
+                if (x >= overline.left - 1 - tolerance && y >= overline.top - tolerance
+                    && y <= overline.bottom + 1 + tolerance)
+                    ++touching;
+            }
+        }
+        const QString where
+            = u"sign's top right at (%1, %2), overline from (%3, %4)"_qs.arg(topRight)
+                  .arg(signTop)
+                  .arg(overline.left)
+                  .arg(overline.top);
+        QVERIFY2(topRight >= 0, "no sign left of the overline");
+        QVERIFY2(signTop >= overline.top - tolerance,
+                 qPrintable(u"the sign stands above: "_qs + where));
+        QVERIFY2(touching > 0,
+                 qPrintable(u"a gap between sign and overline: "_qs + where + u" to row "_qs
+                            + QString::number(overline.bottom)));
+        QVERIFY2(overline.left >= topRight - tolerance,
+                 qPrintable(u"the overline sticks out left: "_qs + where));
+        // Nothing touches the overline from below: the radicand and its exponents stand free.
+        QVERIFY2(!inkInRow(image, overline.bottom + 1, overline.left + int(column / 4),
+                           overline.right - 2),
+                 "ink touches the overline from below");
+    }
+    if (checks & Axis) {
+        // The "－" between the two fractions: a shorter stroke between their bars.
+        const QList<Rule> strokes = rulesIn(image, int(column * 0.4));
+        std::optional<Rule> minus;
+        for (const Rule &r : strokes) {
+            if (r.length() < column * 0.8 && std::abs(r.middle() - bar->middle()) < column / 4
+                && r.left > rules.first().right)
+                minus = minus ? *minus : r;
+        }
+        QVERIFY2(minus, "no minus stroke beside the bars");
+        // A brush stroke tapers: its height is the middle of the rows where it is thickest.
+        std::vector<int> inkPerRow;
+        const int firstRow = int(minus->middle() - column / 4);
+        for (int y = firstRow; y < minus->middle() + column / 4; ++y) {
+            int ink = 0;
+            for (int x = minus->left; x <= minus->right; ++x)
+                ink += dark(image, x, y) ? 1 : 0;
+            inkPerRow.push_back(ink);
+        }
+        const int thickest = *std::max_element(inkPerRow.begin(), inkPerRow.end());
+        int top = -1;
+        int bottom = -1;
+        for (std::size_t i = 0; i < inkPerRow.size(); ++i) {
+            if (2 * inkPerRow[i] >= thickest) {
+                top = top < 0 ? int(i) : top;
+                bottom = int(i);
+            }
+        }
+        const double minusMiddle = firstRow + (top + bottom) / 2.0;
+        for (const Rule &r : rules) {
+            if (r.length() >= column * 0.8 && std::abs(r.middle() - bar->middle()) < column / 4)
+                QVERIFY2(std::abs(r.middle() - minusMiddle) <= tolerance,
+                         qPrintable(u"bar at %1, minus at %2"_qs.arg(r.middle()).arg(minusMiddle)));
+        }
+    }
+    if (checks & Clear) {
+        QVERIFY2(clearAbove(image, *bar) >= 2 * scale && clearBelow(image, *bar) >= 2 * scale,
+                 qPrintable(u"%1 px clear above the bar, %2 below"_qs.arg(clearAbove(image, *bar))
+                                .arg(clearBelow(image, *bar))));
+    }
+    if (checks & Distinct) {
+        int crossing = 0;
+        for (const Rule &r : rules)
+            crossing += r.left < overline.right && r.right > overline.left ? 1 : 0;
+        QVERIFY2(crossing >= 2, "the overline and the bar run together");
+        QVERIFY(overline.bottom - overline.top < column / 8);
+    }
+}
+
+void TestPanelRenderer::longLinesFitTheWidth_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QSize>("panel");
+    QTest::addColumn<bool>("allShown");
+    QTest::addColumn<double>("size"); // of the glyphs, against the full size
+    for (const QSize &panel : {startPanel, fullScreenPanel}) {
+        const char *scale = panel == startPanel ? "scale 1" : "full screen";
+        QTest::addRow("10 columns, %s: full size", scale) << 10 << panel << true << 1.0;
+        QTest::addRow("20 columns, %s: shrunk, all shown", scale) << 20 << panel << true << 0.75;
+        QTest::addRow("40 columns, %s: cut at the floor", scale) << 40 << panel << false << 0.6;
+    }
+}
+
+void TestPanelRenderer::longLinesFitTheWidth()
+{
+    QFETCH(int, columns);
+    QFETCH(QSize, panel);
+    QFETCH(bool, allShown);
+    QFETCH(double, size);
+    // Full-width "１" and "－" in turn: every column one glyph with a gap on each side.
+    QString line;
+    for (int i = 0; i < columns; ++i)
+        line += i % 2 == 0 ? u'1' : u'-';
+    const QImage image = sideInk(typesetLine(line), panel, Side::Question);
+    const QImage one = sideInk(typesetLine(u"1"_qs), panel, Side::Question);
+    auto inkRuns = [](const QImage &im, int &height) {
+        int runs = 0;
+        bool inRun = false;
+        int top = im.height();
+        int bottom = -1;
+        for (int x = 0; x < im.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < im.height(); ++y) {
+                if (dark(im, x, y)) {
+                    ink = true;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            runs += ink && !inRun ? 1 : 0;
+            inRun = ink;
+        }
+        height = bottom - top + 1;
+        return runs;
+    };
+    int height = 0;
+    int fullHeight = 0;
+    const int shown = inkRuns(image, height);
+    inkRuns(one, fullHeight);
+    if (allShown)
+        QCOMPARE(shown, columns);
+    else
+        QVERIFY2(shown < columns && shown > columns / 2, qPrintable(QString::number(shown)));
+    // The "１" is the tallest glyph: the line's ink height is its height at the drawn size.
+    QVERIFY2(std::abs(height - size * fullHeight) <= 0.05 * fullHeight + 2,
+             qPrintable(u"ink %1 px high, %2 at full size"_qs.arg(height).arg(fullHeight)));
+    // All shown: the last glyph ends inside the panel.
+    if (allShown)
+        QVERIFY(!inkInRow(image.transformed(QTransform().rotate(90)), image.width() - 1, 0,
+                          image.height()));
 }
 
 QTEST_MAIN(TestPanelRenderer)

@@ -1,0 +1,396 @@
+#include "panel_marks.h"
+
+#include "fonts.h"
+#include "panel_renderer.h"
+#include "slot_cells.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace kazumiru::render::marks {
+
+namespace {
+
+constexpr char16_t barChar = u'―'; // fraction bars and overlines
+constexpr char16_t rootChar = u'√';
+constexpr char16_t minusChar = u'－'; // its stroke is the face's mathematical axis
+
+// The line under each overline slot: the overline on the upper line covers a root on the main
+// line, the upper bar line one in a numerator, the lower bar line one in a denominator.
+constexpr std::array<int, 6> radicandLine = {-1, mainLine, -1, -1, upperLine, lowerLine};
+
+bool blank(char16_t c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
+struct SlotCell
+{
+    Cell cell;
+    int half; // first half column of the cell on its slot's grid
+    int halves;
+    char16_t first;
+};
+
+struct Slot
+{
+    const SlotPlace *place = nullptr;
+    QString text;
+    QFont font; // for the device drawn on
+    QFont inkFont; // the same on the 96 dpi panel, to find its glyphs' ink
+    std::optional<QFontMetricsF> metrics;
+    std::vector<SlotCell> cells;
+    std::vector<double> shift; // vertical offset of each half column's glyphs
+    double baseline = 0;
+
+    double halfWidth() const { return place->column() / 2; }
+    double x(int half) const { return place->topLeft.x() + half * halfWidth(); }
+    double shiftAt(int half) const
+    {
+        return half >= 0 && std::size_t(half) < shift.size() ? shift[std::size_t(half)] : 0;
+    }
+    void setShift(int from, int to, double offset)
+    {
+        for (int h = std::max(0, from); h < to && std::size_t(h) < shift.size(); ++h)
+            shift[std::size_t(h)] = offset;
+    }
+    // The glyph's own ink, not its line box.
+    QRectF ink(QStringView glyph) const
+    {
+        return glyph.size() == 1 ? metrics->boundingRect(glyph.front())
+                                 : metrics->tightBoundingRect(glyph.toString());
+    }
+    QStringView glyphOf(const SlotCell &c) const
+    {
+        return QStringView(text).mid(c.cell.index, c.cell.length);
+    }
+    double ruleThickness() const
+    {
+        return std::max(1.0, metrics->boundingRect(QChar(barChar)).height());
+    }
+};
+
+struct Run
+{
+    int from; // half columns [from, to)
+    int to;
+};
+
+std::vector<Run> barRuns(const Slot &slot)
+{
+    std::vector<Run> runs;
+    for (const SlotCell &c : slot.cells) {
+        if (c.first != barChar)
+            continue;
+        if (!runs.empty() && runs.back().to == c.half)
+            runs.back().to = c.half + c.halves;
+        else
+            runs.push_back({c.half, c.half + c.halves});
+    }
+    return runs;
+}
+
+template<typename Visit> void cellsIn(const Slot &slot, const Run &run, Visit visit)
+{
+    for (const SlotCell &c : slot.cells) {
+        if (c.half + c.halves > run.from && c.half < run.to && !blank(c.first))
+            visit(c);
+    }
+}
+
+// Where a glyph's ink really is, found by drawing it: a brush face's "－" has a tail below its
+// stroke, and its "√" rises to a point left of its flourish, which a bounding box cannot tell.
+struct InkPoints
+{
+    QPointF topRight; // the topmost ink, its right end, from the glyph's origin
+    double tipThickness = 1; // how far the ink goes down from there
+    double strokeMiddle = 0; // the middle of the rows where the glyph is thickest, from its origin
+};
+
+InkPoints inkPoints(const QFont &font, QStringView glyph)
+{
+    static QHash<QString, InkPoints> known;
+    const QString key = font.key() + u'|' + glyph.toString();
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    const QFontMetricsF metrics(font);
+    const int size = int(std::ceil(metrics.height() + metrics.maxWidth())) + 4;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(int(std::lround(geometry::panelDpi / 0.0254)));
+    image.setDotsPerMeterY(image.dotsPerMeterX());
+    image.fill(Qt::transparent);
+    const QPointF origin(2, 2 + metrics.ascent());
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(origin, glyph.toString());
+    }
+    InkPoints points;
+    std::vector<int> rowInk(std::size_t(size), 0);
+    int top = -1;
+    int bottom = -1;
+    auto dark = [&](int x, int y) {
+        return qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]) >= 128;
+    };
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            rowInk[std::size_t(y)] += dark(x, y) ? 1 : 0;
+        if (rowInk[std::size_t(y)] > 0) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    if (top < 0) {
+        known.insert(key, points);
+        return points;
+    }
+    // The top right: the rightmost ink near the top, where a brush sign's flourish ends.
+    const int band = top + std::max(2, (bottom - top) / 6);
+    int right = -1;
+    for (int y = top; y <= band; ++y) {
+        for (int x = size - 1; x > right; --x) {
+            if (dark(x, y)) {
+                right = x;
+                break;
+            }
+        }
+    }
+    int y = top;
+    while (y < size && !dark(right, y))
+        ++y;
+    const int strokeTop = y;
+    while (y < size && dark(right, y))
+        ++y;
+    points.topRight = QPointF(right + 1 - origin.x(), top - origin.y());
+    points.tipThickness = std::max(1, y - strokeTop);
+    const auto thickest = std::max_element(rowInk.begin(), rowInk.end());
+    int from = int(thickest - rowInk.begin());
+    int to = from;
+    while (from > 0 && rowInk[std::size_t(from - 1)] * 2 >= *thickest)
+        --from;
+    while (to + 1 < size && rowInk[std::size_t(to + 1)] * 2 >= *thickest)
+        ++to;
+    points.strokeMiddle = (from + to + 1) / 2.0 - origin.y();
+    known.insert(key, points);
+    return points;
+}
+
+QString faceOf(const DisplayValue &display, Side side, int index)
+{
+    // The bar lines keep the brush face whatever the line holds.
+    if (index > exponentLine)
+        return gyosho;
+    const PanelValue &panel = side == Side::Question ? display.question : display.answer;
+    return QString::fromStdU16String(std::u16string(faceName(panel.face)));
+}
+
+} // namespace
+
+QFont panelFont(const QString &family, double points, const QPaintDevice *device)
+{
+    const int dpi = device ? device->logicalDpiY() : 0;
+    return designFont(family, dpi > 0 ? points * geometry::panelDpi / dpi : points);
+}
+
+QString slotText(const DisplayValue &display, Side side, int index)
+{
+    const PanelValue &panel = side == Side::Question ? display.question : display.answer;
+    return QString::fromStdU16String(panel.slots[std::size_t(index)]);
+}
+
+SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &layout,
+                   bool rootSignShown, const QPaintDevice *device)
+{
+    const double f = layout.fontScale;
+    const double gap = 3 * f; // clear space between a fraction bar and the ink beside it
+    // Nothing beyond this is ever seen, however small a long line is drawn.
+    const double reach = layout.panel.width() / minimumFit;
+    std::array<Slot, 6> slots;
+    for (int i = 0; i < slotCount; ++i) {
+        Slot &s = slots[std::size_t(i)];
+        s.place = &layout.slot(side, i);
+        s.text = slotText(display, side, i);
+        s.font = panelFont(faceOf(display, side, i), s.place->points, device);
+        s.inkFont = designFont(faceOf(display, side, i), s.place->points);
+        s.metrics.emplace(s.font, device);
+        s.baseline = s.place->topLeft.y() + s.metrics->ascent();
+        const double half = s.halfWidth();
+        forEachCell(s.text, s.place->column(), [&](const Cell &cell) {
+            if (s.place->topLeft.x() + cell.left > reach)
+                return false;
+            s.cells.push_back({cell, int(std::lround(cell.left / half)),
+                               std::max(1, int(std::lround(cell.width / half))),
+                               s.text.at(cell.index).unicode()});
+            return true;
+        });
+        s.shift.assign(s.cells.empty() ? 0 : std::size_t(s.cells.back().half + 2), 0.0);
+    }
+    SideMarks out;
+    for (int i = 0; i < slotCount; ++i) {
+        const Slot &s = slots[std::size_t(i)];
+        const double width = s.place->followsText ? std::ceil(textExtent(s.text, s.place->column()))
+                                                  : s.place->width;
+        out.slots[std::size_t(i)].box = QRectF(s.place->topLeft, QSizeF(width, s.place->height));
+        out.slots[std::size_t(i)].opaque = s.place->opaque;
+        out.slots[std::size_t(i)].font = s.font;
+    }
+
+    // Fraction bars stand on the face's mathematical axis, level with the stroke of "－", and
+    // push a numerator up or a denominator down until their ink keeps clear of the bar.
+    Slot &main = slots[mainLine];
+    const double axis
+        = main.baseline + inkPoints(main.inkFont, QStringView(&minusChar, 1)).strokeMiddle;
+    const double barThickness = main.ruleThickness();
+    const double barTop = axis - barThickness / 2;
+    const double barBottom = axis + barThickness / 2;
+    const std::vector<Run> bars = barRuns(main);
+    for (const Run &bar : bars) {
+        Slot &upper = slots[upperLine];
+        double lowest = -1e9;
+        cellsIn(upper, bar, [&](const SlotCell &c) {
+            if (c.first != barChar)
+                lowest = std::max(lowest, upper.baseline + upper.ink(upper.glyphOf(c)).bottom());
+        });
+        const double up = std::max(0.0, lowest - (barTop - gap));
+        Slot &lower = slots[lowerLine];
+        double highest = 1e9;
+        cellsIn(lower, bar, [&](const SlotCell &c) {
+            if (c.first != barChar)
+                highest = std::min(highest, lower.baseline + lower.ink(lower.glyphOf(c)).top());
+        });
+        const double down = std::max(0.0, barBottom + gap - highest);
+        for (int i : {int(upperLine), int(upperBarLine)})
+            slots[std::size_t(i)].setShift(bar.from, bar.to, -up);
+        for (int i : {int(lowerLine), int(lowerBarLine)})
+            slots[std::size_t(i)].setShift(bar.from, bar.to, down);
+    }
+    for (const SlotCell &c : main.cells) {
+        if (c.first == barChar)
+            out.slots[mainLine].rules.append(
+                QRectF(main.x(c.half), barTop, c.halves * main.halfWidth(), barThickness));
+    }
+
+    // Overlines begin where their root sign's stroke ends, at its top, in the face's rule
+    // thickness; the large sign over a fraction meets its overline the same way.
+    const int signHalf = main.cells.empty() ? 0 : [&] {
+        const double left = rootSignColumnLeft(display, layout) - main.place->topLeft.x();
+        return int(std::lround(left / main.halfWidth()));
+    }();
+    std::array<std::vector<bool>, 6> drawnAsOverline;
+    for (int s = 0; s < slotCount; ++s) {
+        const int l = radicandLine[std::size_t(s)];
+        if (l < 0)
+            continue;
+        Slot &over = slots[std::size_t(s)];
+        const Slot &line = slots[std::size_t(l)];
+        drawnAsOverline[std::size_t(s)].assign(over.cells.size(), false);
+        for (const Run &run : barRuns(over)) {
+            const auto sign
+                = std::find_if(line.cells.begin(), line.cells.end(), [&](const SlotCell &c) {
+                      return c.first == rootChar && c.half + c.halves == run.from;
+                  });
+            const bool largeSign = side == Side::Question && s == upperBarLine && rootSignShown
+                && run.from == signHalf + 2;
+            if (sign == line.cells.end() && !largeSign)
+                continue; // drawn cell by cell below
+            for (std::size_t k = 0; k < over.cells.size(); ++k) {
+                const SlotCell &c = over.cells[k];
+                if (c.half >= run.from && c.half < run.to)
+                    drawnAsOverline[std::size_t(s)][k] = true;
+            }
+            const double left = over.x(run.from);
+            const double right = over.x(run.to);
+            if (largeSign) {
+                const double t = over.ruleThickness();
+                const double top = over.baseline + over.shiftAt(run.from)
+                    + over.metrics->boundingRect(QChar(barChar)).top();
+                out.slots[std::size_t(s)].rules.append(QRectF(left, top, right - left, t));
+                const Slot &lower = slots[lowerLine];
+                out.sign
+                    = {true,
+                       rootSignColumnLeft(display, layout),
+                       left,
+                       top,
+                       lower.place->topLeft.y() + lower.place->height + lower.shiftAt(run.from),
+                       t,
+                       main.place->column()};
+                continue;
+            }
+            // The sign's ink ends at its cell's right edge; its stroke rises to a point at or a
+            // little left of it, where the overline begins, as thick as the stroke there.
+            const InkPoints signInk = inkPoints(line.inkFont, line.glyphOf(*sign));
+            const QPointF tip = signInk.topRight;
+            const double t = std::min(line.ruleThickness(), signInk.tipThickness);
+            const double signRight = line.ink(line.glyphOf(*sign)).right();
+            const double signTop = line.baseline + line.shiftAt(sign->half) + tip.y();
+            const double start = line.x(run.from) - (signRight - tip.x());
+            // On the radicand's own grid, so the overline ends with its last column.
+            const double end = line.x(run.to);
+            double top = signTop;
+            // A tall radicand lifts the overline, and the sign's stroke goes up to it.
+            cellsIn(line, run, [&](const SlotCell &c) {
+                top = std::min(top,
+                               line.baseline + line.shiftAt(c.half)
+                                   + line.ink(line.glyphOf(c)).top() - 2 * f - t);
+            });
+            if (l == mainLine) {
+                // So does an exponent under it.
+                const Slot &exponents = slots[exponentLine];
+                for (const SlotCell &c : exponents.cells) {
+                    const int mainHalf = c.half / 2;
+                    if (mainHalf >= run.from && mainHalf < run.to && !blank(c.first))
+                        top = std::min(top,
+                                       exponents.baseline
+                                           + exponents.ink(exponents.glyphOf(c)).top() - gap - t);
+                }
+            }
+            out.slots[std::size_t(s)].rules.append(QRectF(start, top, end - start, t));
+            if (top < signTop - 0.5) {
+                const double w = std::max(t, 2.0);
+                out.slots[std::size_t(l)].strokes.append(
+                    QPolygonF(QRectF(start - w, top, w, signTop - top + t)));
+                out.slots[std::size_t(s)].rules.last().setLeft(start - w);
+            }
+        }
+    }
+
+    // Everything else: glyphs centred in their cells, a root sign's ink ending at its cell's
+    // right edge, where its overline begins; other rules across their whole cell.
+    for (int i = 0; i < slotCount; ++i) {
+        const Slot &s = slots[std::size_t(i)];
+        SlotMarks &m = out.slots[std::size_t(i)];
+        for (std::size_t k = 0; k < s.cells.size(); ++k) {
+            const SlotCell &c = s.cells[k];
+            if (blank(c.first) || (i == mainLine && c.first == barChar))
+                continue;
+            if (!drawnAsOverline[std::size_t(i)].empty() && drawnAsOverline[std::size_t(i)][k])
+                continue;
+            const double x = s.place->topLeft.x() + c.cell.left;
+            const double y = s.baseline + s.shiftAt(c.half);
+            if (c.first == barChar) {
+                const QRectF bar = s.metrics->boundingRect(QChar(barChar));
+                m.rules.append(QRectF(x, y + bar.top(), c.cell.width, s.ruleThickness()));
+                continue;
+            }
+            const QString glyph = s.glyphOf(c).toString();
+            if (c.first == rootChar)
+                m.glyphs.append({glyph, QPointF(x + c.cell.width - s.ink(glyph).right(), y)});
+            else
+                m.glyphs.append(
+                    {glyph,
+                     QPointF(x + (c.cell.width - s.metrics->horizontalAdvance(glyph)) / 2, y)});
+        }
+    }
+    return out;
+}
+
+} // namespace kazumiru::render::marks
