@@ -20,6 +20,7 @@ enum class NotationIssueKind {
     CaretBeforeOperator, // an exponent ended by "+", "-", "*" or "/" before it got a character
     BracketInFraction, // a "[" inside a fraction part: shown as "［", fractions do not nest
     DisplayForm, // "√", "²", "³", "½", "÷" or "×" typed where the notation has its own way
+    CaretBeforeFraction, // a "^" before a fraction: the fraction stays down, what follows rises
 };
 
 struct NotationIssue

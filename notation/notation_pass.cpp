@@ -202,6 +202,11 @@ bool NotationPass::fraction(std::size_t &index)
         report(index, NotationIssueKind::MalformedFraction);
         return false;
     }
+    // A fraction is never raised: the exponent stays open for what follows it.
+    if (m_exponentMode && !m_exponentFilled) {
+        report(m_caretIndex, NotationIssueKind::CaretBeforeFraction);
+        m_exponentFilled = true; // one finding for the one "^"
+    }
     const FractionParts parts = fractionParts(m_text, index, span);
     const std::size_t denominatorStart = index + span.slashOffset;
     if (m_profile.rootOverFraction && m_display.rootOverFraction == 1) {

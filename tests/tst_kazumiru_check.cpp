@@ -205,6 +205,9 @@ void TestKazumiruCheck::findings_data()
         << title + "x^-1+x^(+1)\nx^*2/y^/3\n"
         << QStringList {u"3:2: warning"_qs, u"3:7: warning"_qs, u"4:2: warning"_qs,
                         u"4:7: warning"_qs};
+    QTest::newRow("caret before a fraction, once however the exponent then ends")
+        << title + "x^[1/2]3\nx^[1/2]+1\nx^r[1/2]\n1\n"
+        << QStringList {u"3:2: warning"_qs, u"4:2: warning"_qs, u"5:2: warning"_qs};
     QTest::newRow("bracket inside a fraction part") << title
             + "[1/2+[1/3]\n[[1/2]/3]\n" << QStringList {u"3:6: warning"_qs, u"4:2: warning"_qs};
     QTest::newRow("display forms typed in notation; in fractions and plain text they are meant")

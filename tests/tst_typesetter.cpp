@@ -76,7 +76,7 @@ QStringList issueTexts(const std::vector<NotationIssue> &issues)
     static const char *const names[]
         = {"MalformedFraction",   "RootAtEndOfPart",   "UnclosedRoot",    "TrailingCaret",
            "TrailingRoot",        "StrayColon",        "CaretInFraction", "RootEndsOnLast",
-           "CaretBeforeOperator", "BracketInFraction", "DisplayForm"};
+           "CaretBeforeOperator", "BracketInFraction", "DisplayForm",     "CaretBeforeFraction"};
     QStringList texts;
     for (const NotationIssue &issue : issues)
         texts << QStringLiteral("%1@%2").arg(names[int(issue.kind)]).arg(issue.position);

@@ -97,6 +97,12 @@ constexpr Texts texts[] = {
      u"a \"+\", \"-\", \"*\" or \"/\" ends this exponent before it gets a character, so "
      u"nothing is raised (\"x^-1\" shows as \"ｘ－１\"); write a raised sign full-width "
      u"(\"x^－1\")"},
+    {Message::CaretBeforeFraction,
+     u"分数は指数になりません。「^」の後の分数は主の行に組まれ、その後の文字が上付きになります"
+     u"（「x^[1/2]3」は「３」を上付きにします）。分数の指数は書けないので、式を書き換えます",
+     u"a fraction cannot be an exponent: after \"^\" it stays on the main line and the "
+     u"character after it is raised instead (\"x^[1/2]3\" raises the \"3\"); rewrite the "
+     u"expression without a fractional exponent"},
     {Message::BracketInFraction,
      u"分数の中の「[」は分数にならず、「［」と表示されます（分数は入れ子にできず、最初の「]」で"
      u"終わります）。1 段の分数に書き直します",
@@ -194,7 +200,8 @@ warning（意図と違う表示になりやすいもの）:
   ・記法の行で表示が書いたものと違うもの: 根号を閉じず指数の後の空きにもならない半角「:」
     （表示されません）、分数の中の「^」と「[」（「＾」「［」と表示されます）、「:」以外の
     文字で終わる根号入りの分数の部分（その文字が消えます）、「+」「-」「*」「/」で何も
-    上付きにならない「^」、表示の形のまま打った「√」「²」「³」「½」「÷」「×」
+    上付きにならない「^」、分数の前の「^」（分数は上付きになりません）、表示の形のまま
+    打った「√」「²」「³」「½」「÷」「×」
   ・表示パネルの書体にない文字（行ごとに選ばれる書体で描けるかを調べます）
 note:
   ・全角スペースで 2 行に分けられる文章の行（作者の意図した改行と見なします）
@@ -255,8 +262,9 @@ warning (the display is likely not what the author meant):
   - notation that shows otherwise than it reads: a half-width ":" that closes no root and
     spaces no exponent (not shown), a "^" or "[" inside a fraction (shown as "＾", "［"), a
     fraction part with a root that ends on a character other than ":" (that character is
-    lost), a "^" that "+", "-", "*" or "/" leaves with nothing raised, and "√", "²", "³",
-    "½", "÷", "×" typed as they are shown
+    lost), a "^" that "+", "-", "*" or "/" leaves with nothing raised, a "^" before a
+    fraction (a fraction is never raised), and "√", "²", "³", "½", "÷", "×" typed as they
+    are shown
   - a character the panel's face cannot draw (in the face the line is set in)
 note:
   - a plain line split at an ideographic space (taken as the author's own line break)

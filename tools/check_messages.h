@@ -35,6 +35,7 @@ enum class Message {
     CaretInFraction,
     RootEndsOnLast, // %1 the character lost
     CaretBeforeOperator,
+    CaretBeforeFraction,
     BracketInFraction,
     DisplayFormRoot,
     DisplayFormPower, // %1 character, %2 its exponent

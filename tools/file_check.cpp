@@ -307,6 +307,8 @@ QString FileChecker::notationMessage(int n, const NotationIssue &issue, Severity
         return text(Message::RootEndsOnLast, language).arg(typed);
     case NotationIssueKind::CaretBeforeOperator:
         return text(Message::CaretBeforeOperator, language);
+    case NotationIssueKind::CaretBeforeFraction:
+        return text(Message::CaretBeforeFraction, language);
     case NotationIssueKind::BracketInFraction:
         return text(Message::BracketInFraction, language);
     case NotationIssueKind::DisplayForm:
