@@ -321,6 +321,43 @@ void layoutRows(const QString &bin, const QString &cwd, const QProcessEnvironmen
          u"< 2 ms"_qs, m < 2});
 }
 
+void editorRows(const QString &bin, const QString &cwd, const QProcessEnvironment &env)
+{
+    progress(u"editor: 400 keystrokes in a 201-line file"_qs);
+    const auto doc = runJson(bin + u"/bench_editor"_qs, {}, cwd, env, 120);
+    const auto series = [&doc](const QString &name) {
+        std::vector<double> ms;
+        if (doc) {
+            for (const QJsonValue &v : doc->object().value(name).toArray())
+                ms.push_back(v.toDouble());
+        }
+        return ms;
+    };
+    const std::vector<double> keystroke = series(u"keystrokeMs"_qs);
+    const std::vector<double> findings = series(u"findingsMs"_qs);
+    if (keystroke.empty() || findings.empty()) {
+        rows.push_back({u"Editor keystroke"_qs, u"probe failed"_qs, {}, {}, {}, false});
+        return;
+    }
+    const auto p90 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() * 9 / 10];
+    };
+    const double k = median(keystroke);
+    rows.push_back(
+        {u"Editor: a keystroke in a 201-line file to its painted frame: text, gutter and "
+         u"the re-typeset preview (median of %1; p90 %2, max %3 ms)"_qs.arg(keystroke.size())
+             .arg(fmt(p90(keystroke), 3))
+             .arg(fmt(maximum(keystroke), 3)),
+         fmt(k, 3) + u" ms"_qs, u"a 60 Hz frame: 16.7 ms"_qs, times(k / 16.7),
+         u"< 8.3 ms (half a frame)"_qs, k < 8.3});
+    const double f = median(findings);
+    rows.push_back({u"Editor: the findings of the whole file after a keystroke (p90 %1 ms)"_qs.arg(
+                        fmt(p90(findings), 3)),
+                    fmt(f, 3) + u" ms"_qs, u"a 60 Hz frame: 16.7 ms"_qs, times(f / 16.7),
+                    u"< 16.7 ms"_qs, f < 16.7});
+}
+
 void runRows(const QString &bin, const QString &cwd, const QProcessEnvironment &env,
              const QStringList &fileArgs)
 {
@@ -484,6 +521,7 @@ int main(int argc, char *argv[])
     notationRows(bin, work.path(), offscreen,
                  work.filePath(gradeFolders[largestGrade] + u'/' + largestFile));
     layoutRows(bin, work.path(), offscreen, layoutArgs);
+    editorRows(bin, work.path(), offscreen);
     runRows(bin, work.path(), offscreen, fileArgs);
 
     std::printf("Measured on %s, %d logical processors; Qt %s; largest sample: %s/%s (%lld "

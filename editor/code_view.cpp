@@ -87,14 +87,16 @@ private:
 CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutterWidget(new Gutter(this))
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { placeGutter(); });
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
+        placeGutter();
+        gutterWidget->update(); // every line after an inserted one changes its mark
+    });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
         if (dy != 0)
             gutterWidget->scroll(0, dy);
         else
             gutterWidget->update(0, rect.y(), gutterWidget->width(), rect.height());
     });
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { gutterWidget->update(); });
     placeGutter();
 }
 

@@ -101,7 +101,11 @@ EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     setObjectName(QStringLiteral("EditorWindow"));
     codeView->setObjectName(QStringLiteral("codeView"));
     findingList->setObjectName(QStringLiteral("findingsList"));
-    QFont textFont(QStringLiteral("monospace"));
+    findingList->setUniformItemSizes(true);
+    // One face for the half-width notation and the Japanese around it, a full-width character
+    // exactly two half-width ones wide, so columns line up as the typesetters count them.
+    QFont textFont(QStringLiteral("IPAGothic"));
+    textFont.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
     textFont.setStyleHint(QFont::TypeWriter);
     textFont.setPointSize(13);
     codeView->setFont(textFont);
@@ -221,12 +225,25 @@ void EditorWindow::refresh()
     current = opened.load(codeView->toPlainText());
     shownPair = -1;
     updatePreview();
+    // A new text leaves the underlines' cursors behind: mark everything afresh.
+    codeView->setFindings({});
+    findingList->clear();
     updateFindings();
 }
 
 void EditorWindow::updateFindings()
 {
     const QList<check::Diagnostic> findings = check::checkFile(current, language, &faces);
+    // Most keystrokes change no finding; laying the list out again would cost more than the
+    // check itself.
+    const auto same = [](const check::Diagnostic &a, const check::Diagnostic &b) {
+        return a.line == b.line && a.column == b.column && a.severity == b.severity
+            && a.message == b.message;
+    };
+    const QList<check::Diagnostic> &shown = codeView->findings();
+    if (findings.size() == shown.size() && findingList->count() == findings.size()
+        && std::equal(findings.cbegin(), findings.cend(), shown.cbegin(), same))
+        return;
     codeView->setFindings(findings);
     findingList->clear();
     for (const check::Diagnostic &finding : findings) {

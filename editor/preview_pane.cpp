@@ -41,14 +41,12 @@ QRectF PreviewPane::panelRect() const
 
 void PreviewPane::paintEvent(QPaintEvent *)
 {
+    // Drawn at the panel's own size, where the glyph cache serves every character, and then
+    // scaled as a picture: text painted through a scaling painter is drawn as outlines, slowly.
+    const QImage panel = render::renderPanel(shown, designPanel);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF target = panelRect();
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / designPanel.width(), target.height() / designPanel.height());
-    painter.setClipRect(QRect(QPoint(0, 0), designPanel));
-    render::paintPanel(painter, shown, layout);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(panelRect(), panel);
 }
 
 } // namespace kazumiru::editor
