@@ -324,14 +324,19 @@ bool EditorWindow::newFile(const QString &gradeFolder, const QString &fileName)
         name += u".txt"_qs;
     const QString library
         = services.libraryFolder.isEmpty() ? QDir::currentPath() : services.libraryFolder;
-    const QString target = QDir(QDir(library).filePath(gradeFolder)).filePath(name);
+    return newFileAt(QDir(QDir(library).filePath(gradeFolder)).filePath(name));
+}
+
+bool EditorWindow::newFileAt(const QString &target)
+{
     if (QFileInfo::exists(target)) {
         tell(QStringLiteral("「%1」はもうあります。別の名前にしてください。")
                  .arg(QDir::toNativeSeparators(target)));
         return false;
     }
     onDisk.clear();
-    present(ProblemDocument::fromText(templateText(), newFileEncoding), target);
+    present(ProblemDocument::fromText(templateText(), newFileEncoding),
+            QFileInfo(target).absoluteFilePath());
     codeView->document()->setModified(true);
     codeView->goTo(1, 1);
     return true;

@@ -52,6 +52,7 @@ public:
     // Starts a file of the template in a grade folder of the library; nothing is written
     // until it is saved.
     bool newFile(const QString &gradeFolder, const QString &fileName);
+    bool newFileAt(const QString &path); // the same anywhere
     bool save();
     bool saveAs(const QString &path);
     // Saves, then runs the file in the drill window.

@@ -8,11 +8,13 @@
 #include "main_window.h"
 #include "preview_pane.h"
 #include "sim_clock.h"
+#include "version.h"
 
 #include <QAction>
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +144,8 @@ private Q_SLOTS:
     void closingWithChangesAsks();
     void changeByAnotherProgram();
     void editFromTheWindow();
+    void commandLine_data();
+    void commandLine();
 };
 
 void TestEditorWindow::openAndSaveKeepBytes_data()
@@ -496,6 +500,40 @@ void TestEditorWindow::editFromTheWindow()
     QTRY_VERIFY(host.editors().isEmpty());
     window.reset();
     QDir::setCurrent(oldCwd);
+}
+
+void TestEditorWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstLine"); // of standard output, or of standard error
+    QTest::newRow("version") << QStringList {u"--version"_qs} << 0
+                             << u"kazumiru-edit "_qs + QString::fromLatin1(kazumiru::version);
+    QTest::newRow("help") << QStringList {u"--help"_qs} << 0
+                          << u"Usage: kazumiru-edit [FILE]..."_qs;
+    QTest::newRow("unknown option") << QStringList {u"--frobnicate"_qs, u"f.txt"_qs} << 2
+                                    << u"kazumiru-edit: unknown option --frobnicate"_qs;
+}
+
+// The answers that need no display: a teacher's shell, a package's smoke test.
+void TestEditorWindow::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstLine);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_qs, u"en_US.UTF-8"_qs);
+    environment.remove(u"DISPLAY"_qs);
+    environment.remove(u"QT_QPA_PLATFORM"_qs);
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationDirPath() + u"/../editor/kazumiru-edit"_qs,
+                  arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), exitCode);
+    const QByteArray out
+        = exitCode == 0 ? process.readAllStandardOutput() : process.readAllStandardError();
+    QCOMPARE(QString::fromUtf8(out).section(u'\n', 0, 0), firstLine);
 }
 
 QTEST_MAIN(TestEditorWindow)
