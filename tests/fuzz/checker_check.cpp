@@ -6,6 +6,24 @@
 
 namespace kazumiru::fuzz {
 
+namespace {
+
+// Faces that lack every other character, so the glyph findings run without a font database.
+class PatchyFaces : public check::FaceCoverage
+{
+public:
+    bool canDraw(SlotFace face, char32_t c) const override
+    {
+        return (c + (face == SlotFace::Mincho ? 1 : 0)) % 2 == 0;
+    }
+    QString familyName(SlotFace face) const override
+    {
+        return face == SlotFace::Mincho ? u"mincho"_qs : u"gyosho"_qs;
+    }
+};
+
+} // namespace
+
 void checkChecker(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
@@ -14,8 +32,9 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
     loaded.file = parseProblemFile(bytes);
     loaded.set.load(loaded.file);
 
+    const PatchyFaces faces;
     for (check::Language language : {check::Language::Japanese, check::Language::English}) {
-        const QList<check::Diagnostic> found = check::checkFile(loaded, language);
+        const QList<check::Diagnostic> found = check::checkFile(loaded, language, &faces);
         // At least the summary, which comes last; every other one points into the file (or
         // just past its last line read), in line order.
         KAZUMIRU_FUZZ_REQUIRE(!found.isEmpty());
