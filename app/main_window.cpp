@@ -139,7 +139,7 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     setTabOrder();
     connectHandlers();
     createPanelMenu();
-    setAcceptDrops(true);
+    acceptFileDrops();
     qApp->installEventFilter(this);
     startUp();
 }

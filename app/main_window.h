@@ -156,6 +156,7 @@ private:
     QWidget *widgetFor(Control control) const;
     QSize frameExtra() const;
     void createPanelMenu();
+    void acceptFileDrops();
     QString startFolder(bool &askForFolders);
     bool askForGradeFolders(bool atStartUp);
     void makeGradeFolders(bool withSamples);

@@ -7,12 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
@@ -269,6 +271,13 @@ void MainWindow::chooseFolderDialog()
         = QFileDialog::getExistingDirectory(this, u"問題フォルダを選ぶ"_qs, QDir::currentPath());
     if (!folder.isEmpty())
         useFolder(folder);
+}
+
+void MainWindow::acceptFileDrops()
+{
+    setAcceptDrops(true);
+    // The count box would take a dropped file's path as its text: the window takes the file.
+    Combo2->lineEdit()->setAcceptDrops(false);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMimeData>
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <unistd.h>
@@ -28,19 +29,25 @@ QList<QUrl> fileUrls(const QStringList &paths)
     return urls;
 }
 
-// Drags the URLs onto the window and drops them there; returns whether the drag was taken.
-bool dropOn(QWidget &w, const QList<QUrl> &urls)
+// Drags the URLs over the widget and drops them there, as the window system delivers a drag from a
+// file manager (which offers the paths as text too); returns whether the drop was taken.
+bool dropOn(QWidget &w, const QList<QUrl> &urls, QWidget *over = nullptr)
 {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint at = w.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &enter);
-    if (!enter.isAccepted())
+    QStringList paths;
+    for (const QUrl &u : urls)
+        paths << u.toLocalFile();
+    data.setText(paths.join(u'\n'));
+    QWidget *target = over ? over : &w;
+    const QPoint at = target->mapTo(&w, target->rect().center());
+    const QPlatformDragQtResponse drag = QWindowSystemInterface::handleDrag(
+        w.windowHandle(), &data, at, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
+    if (!drag.isAccepted())
         return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &drop);
-    return drop.isAccepted();
+    return QWindowSystemInterface::handleDrop(w.windowHandle(), &data, at, Qt::CopyAction,
+                                              Qt::LeftButton, Qt::NoModifier)
+        .isAccepted();
 }
 
 bool shownTitle(MainWindow &w, const QString &title)
@@ -151,16 +158,23 @@ void TestWindowDesktop::loadEntriesWaitForTheRun()
 void TestWindowDesktop::drop_data()
 {
     QTest::addColumn<QStringList>("dropped"); // relative to the temporary folder
+    QTest::addColumn<QString>("over"); // the control dropped on; empty: the window itself
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("title"); // empty: nothing loaded
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("a problem file")
-        << QStringList {u"usb/ひき算.txt"_qs} << true << u"ひきざん"_qs << QString();
-    QTest::newRow("two files") << QStringList {u"usb/ひき算.txt"_qs, u"usb/ひき算.txt"_qs} << false
-                               << QString() << QString();
-    QTest::newRow("a file that has gone") << QStringList {u"usb/gone.txt"_qs} << true << QString()
-                                          << u"ファイルまたはフォルダが見つかりません。"_qs;
+    const QStringList file {u"usb/ひき算.txt"_qs};
+    QTest::newRow("a problem file") << file << QString() << true << u"ひきざん"_qs << QString();
+    QTest::newRow("on the display panel")
+        << file << u"Picture1"_qs << true << u"ひきざん"_qs << QString();
+    // The count box would take the path as text.
+    QTest::newRow("on the count box")
+        << file << u"Combo2"_qs << true << u"ひきざん"_qs << QString();
+    QTest::newRow("on the file list") << file << u"File1"_qs << true << u"ひきざん"_qs << QString();
+    QTest::newRow("two files") << (file + file) << QString() << false << QString() << QString();
+    QTest::newRow("a file that has gone")
+        << QStringList {u"usb/gone.txt"_qs} << QString() << true << QString()
+        << u"ファイルまたはフォルダが見つかりません。"_qs;
 }
 
 void TestWindowDesktop::drop()
@@ -175,8 +189,10 @@ void TestWindowDesktop::drop()
                       u"ひきざん\r\n１年\r\n3-1\r\n2\r\n"_qs.toUtf8()));
     for (QString &p : dropped)
         p = f.dir.filePath(p);
+    QFETCH(QString, over);
     ShownBoxes shown;
-    QTEST(dropOn(w, fileUrls(dropped)), "taken");
+    QWidget *target = over.isEmpty() ? nullptr : w.findChild<QWidget *>(over);
+    QTEST(dropOn(w, fileUrls(dropped), target), "taken");
     QCoreApplication::processEvents();
     if (!title.isEmpty()) {
         QTRY_VERIFY(shownTitle(w, title));
