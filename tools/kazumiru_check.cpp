@@ -214,7 +214,8 @@ int main(int argc, char *argv[])
         QString failedPath;
         if (panels && !panels->render(loaded, folders.at(i), failedPath))
             cannotWrite(failedPath);
-        if (!options.sheetFile.isEmpty()
+        // A file that is not there gets no sheet: its finding says why.
+        if (!options.sheetFile.isEmpty() && loaded.error != kazumiru::ReadError::CannotOpen
             && !drawOverviewSheet(loaded).save(options.sheetFile, "PNG"))
             cannotWrite(options.sheetFile);
     }
