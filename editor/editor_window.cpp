@@ -110,18 +110,22 @@ EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     textFont.setPointSize(13);
     codeView->setFont(textFont);
 
-    auto *left = new QSplitter(Qt::Vertical);
-    left->addWidget(codeView);
-    left->addWidget(findingList);
-    left->setStretchFactor(0, 4);
-    left->setStretchFactor(1, 1);
+    // The text takes the whole height; the preview and, under it, the findings share the right.
     previewCaption->setObjectName(u"previewCaption"_qs);
-    auto *right = new QWidget;
-    auto *rightColumn = new QVBoxLayout(right);
-    rightColumn->addWidget(previewCaption);
-    rightColumn->addWidget(previewPane, 1);
+    auto *preview = new QWidget;
+    auto *previewColumn = new QVBoxLayout(preview);
+    previewColumn->addWidget(previewCaption);
+    previewColumn->addWidget(previewPane, 1);
+    auto *findings = new QWidget;
+    auto *findingsColumn = new QVBoxLayout(findings);
+    findingsColumn->addWidget(new QLabel(QStringLiteral("チェックの結果（選ぶとその場所へ）")));
+    findingsColumn->addWidget(findingList, 1);
+    auto *right = new QSplitter(Qt::Vertical);
+    right->addWidget(preview);
+    right->addWidget(findings);
+    right->setSizes({380, 260});
     auto *sides = new QSplitter(Qt::Horizontal);
-    sides->addWidget(left);
+    sides->addWidget(codeView);
     sides->addWidget(right);
     sides->setStretchFactor(0, 1);
     sides->setStretchFactor(1, 1);
