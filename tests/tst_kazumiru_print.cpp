@@ -158,6 +158,7 @@ private Q_SLOTS:
     void initTestCase();
     void problemsAndKey_data();
     void problemsAndKey();
+    void severalFiles();
     void fontsAndProperties();
     void randomOrder();
     void paper_data();
@@ -239,6 +240,31 @@ void TestKazumiruPrint::problemsAndKey()
     QVERIFY(pages.first().contains(file == u"sixty.txt"_qs ? u"六十問の計算"_qs
                                                            : u"分数と根号の練習"_qs));
     QVERIFY(pages.first().contains(QRegularExpression(u"/\\s*%1\\b"_qs.arg(problems))));
+}
+
+// Several files make one PDF: each sheet from a fresh page with its own heading, numbers and
+// key, in the order the files were given.
+void TestKazumiruPrint::severalFiles()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"both.pdf"_qs);
+    QCOMPARE(
+        print({fixture(u"sixty.txt"_qs), fixture(u"mixed_cp932.txt"_qs), u"-o"_qs, pdf}, dir.path())
+            .exitCode,
+        0);
+    QStringList parts; // title of each sheet's first page, "解答" for each key's first page
+    QList<int> numbersSeen;
+    for (const QString &page : pageTexts(pdf)) {
+        const QList<int> found = numbers(page);
+        if (found.value(0) == 1)
+            parts << page.trimmed().section(u'\n', 0, 0).simplified();
+        numbersSeen += found;
+    }
+    QCOMPARE(parts,
+             QStringList({u"六十問の計算"_qs, u"解答 六十問の計算"_qs, u"分数と根号の練習"_qs,
+                          u"解答 分数と根号の練習"_qs}));
+    QCOMPARE(numbersSeen, oneTo(60) + oneTo(60) + oneTo(6) + oneTo(6));
+    QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"六十問の計算 / 分数と根号の練習"_qs);
 }
 
 void TestKazumiruPrint::fontsAndProperties()

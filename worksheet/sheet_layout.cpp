@@ -51,6 +51,27 @@ private:
     double y = 0;
 };
 
+struct SideWidths
+{
+    double question;
+    double answer; // the whole region when a part shows one side only
+};
+
+// Beside its question, every answer gets one column as wide as the widest answer needs at full
+// size, up to two fifths of the room: answers are short, and the questions keep the rest.
+SideWidths sideWidths(const Worksheet &worksheet, const QList<PanelSide> &sides, double region,
+                      const SheetMetrics &metrics)
+{
+    if (sides.size() == 1)
+        return {region, region};
+    const double room = region - metrics.besideGap;
+    double widest = 0;
+    for (const SheetProblem &problem : worksheet.problems)
+        widest = std::max(widest, usedArea(problem.display, PanelSide::Answer).width());
+    const double answer = std::min(widest * metrics.mainLine / mainLineEm, room * 0.4);
+    return {room - answer, answer};
+}
+
 void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, bool key,
                 const QList<PanelSide> &sides, const SheetOptions &options,
                 const SheetMetrics &metrics)
@@ -62,6 +83,8 @@ void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, 
     const bool room = !key && sides.size() == 1;
     const double gap = metrics.mainLine * (room ? metrics.writingRoom : metrics.rowGap);
 
+    const SideWidths widths
+        = sideWidths(worksheet, sides, columnWidth - metrics.numberWidth, metrics);
     PartLayout part(pages, content, metrics, sheet, key);
     for (qsizetype first = 0; first < worksheet.problems.size(); first += columns) {
         QList<PlacedProblem> row;
@@ -73,15 +96,10 @@ void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, 
             placed.problem = int(first + c);
             placed.numberBaseline = QPointF(column.left, metrics.mainLine * 0.8);
             double x = column.left + metrics.numberWidth;
-            const double region = column.width - metrics.numberWidth;
-            // Beside, the question gets the larger share: questions run longer than answers.
-            const double besideShare = 0.6;
             for (PanelSide side : sides) {
-                const double width = sides.size() == 1
-                    ? region
-                    : (side == PanelSide::Question
-                           ? (region - metrics.besideGap) * besideShare
-                           : (region - metrics.besideGap) * (1 - besideShare));
+                const double width = side == PanelSide::Answer || sides.size() == 1
+                    ? widths.answer
+                    : widths.question;
                 const DisplayValue &display = worksheet.problems.at(first + c).display;
                 const QRectF area = usedArea(display, side);
                 const double scale = std::min(metrics.mainLine / mainLineEm, width / area.width());
