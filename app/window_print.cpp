@@ -64,6 +64,12 @@ void MainWindow::printSheetDialog()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u".pdf"_qs; // a name typed without its ending still opens as a PDF
+    if (replacesInput(path, {d.loadedPath})) {
+        QMessageBox::warning(
+            this, u"エラー"_qs,
+            text(SheetMessage::OutputIsInput, Language::Japanese).arg(shownPath(path)));
+        return;
+    }
     int pages = 0;
     const WriteError error = writeSheets(path, {sheet}, SheetOptions {}, &pages);
     if (error != WriteError::None) {

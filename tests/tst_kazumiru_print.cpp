@@ -413,6 +413,9 @@ void TestKazumiruPrint::badInput_data()
         << QStringList {u"f.txt"_qs, u"-o"_qs, readOnly} << set << 2 << u"書き込めません"_qs;
     QTest::newRow("a folder as the output")
         << QStringList {u"f.txt"_qs, u"-o"_qs, u"."_qs} << set << 2 << u"書き込めません"_qs;
+    QTest::newRow("output over the problem file")
+        << QStringList {u"f.txt"_qs, u"-o"_qs, u"./f.txt"_qs} << set << 2
+        << u"./f.txt: 問題ファイルの上には書き出せません"_qs;
     QTest::newRow("no output") << QStringList {u"f.txt"_qs} << set << 2
                                << u"出力先の PDF を -o で指定してください"_qs;
     QTest::newRow("no files") << out << set << 2 << u"問題ファイルを指定してください"_qs;
@@ -455,6 +458,9 @@ void TestKazumiruPrint::badInput()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
              QStringList {u"f.txt"_qs});
     QVERIFY(QDir(dir.filePath(u"ro"_qs)).isEmpty());
+    QFile input(dir.filePath(u"f.txt"_qs));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    QCOMPARE(input.readAll(), content); // the problem file is never touched
 }
 
 void TestKazumiruPrint::language_data()

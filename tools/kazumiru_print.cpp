@@ -206,6 +206,9 @@ int main(int argc, char *argv[])
             : SheetMessage::CannotWrite;
         return fail(exitUsage, text(message, language).arg(options.output), language);
     };
+    if (replacesInput(options.output, options.files))
+        return fail(exitUsage, text(SheetMessage::OutputIsInput, language).arg(options.output),
+                    language);
     // A sheet that cannot go anywhere is known before any file is read.
     if (const WriteError error = checkOutputPath(options.output); error != WriteError::None)
         return writeError(error);

@@ -11,6 +11,7 @@ enum class SheetMessage {
     NoProblems, // %1 file
     FolderMissing, // %1 output
     CannotWrite, // %1 output
+    OutputIsInput, // %1 output
     Written, // %1 output, %2 pages
     UnknownOption, // %1 option
     MissingArgument, // %1 option

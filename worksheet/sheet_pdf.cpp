@@ -54,7 +54,6 @@ public:
         painter.setPen(Qt::black);
         if (page.heading)
             page.key ? drawKeyHeading(sheet) : drawHeading(sheet);
-        painter.setFont(typeAt(pGothic, metrics.numberType));
         for (const PlacedProblem &placed : page.problems) {
             const SheetProblem &problem = sheet.problems.at(placed.problem);
             painter.setFont(typeAt(pGothic, metrics.numberType));
@@ -169,6 +168,19 @@ WriteError checkOutputPath(const QString &path)
     if (!folder.isWritable() || info.isDir())
         return WriteError::CannotWrite;
     return WriteError::None;
+}
+
+bool replacesInput(const QString &output, const QStringList &inputs)
+{
+    const QFileInfo out(output);
+    if (!out.exists())
+        return false;
+    for (const QString &input : inputs) {
+        const QFileInfo in(input);
+        if (in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
+            return true;
+    }
+    return false;
 }
 
 WriteError writeSheets(const QString &path, const QList<Worksheet> &sheets,

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kazumiru::worksheet {
 
@@ -16,6 +17,9 @@ enum class WriteError {
 
 // Tells before any work whether a sheet could be written there at all.
 WriteError checkOutputPath(const QString &path);
+
+// True when the output would replace one of the problem files the sheet is made from.
+bool replacesInput(const QString &output, const QStringList &inputs);
 
 // Writes the sheets as one PDF: vector text in embedded font subsets, the document's title
 // and creator set. The file is written beside its final name and renamed only once it is
