@@ -65,8 +65,18 @@ public:
     }
 
 private:
-    void text(const QFont &font, QPointF baseline, const QString &s)
+    // A text wider than maxWidth points is set smaller, down to three fifths of its size, and
+    // what still does not fit is cut with an ellipsis, so it never runs off the paper or into
+    // its neighbour.
+    void text(QFont font, QPointF baseline, QString s, double maxWidth = 0)
     {
+        if (maxWidth > 0 && width(font, s) > maxWidth) {
+            const int smallest = std::max(1, font.pixelSize() * 3 / 5);
+            font.setPixelSize(
+                std::max(smallest, int(font.pixelSize() * maxWidth / width(font, s))));
+            s = QFontMetricsF(font, painter.device())
+                    .elidedText(s, Qt::ElideRight, maxWidth * pixelsPerPoint);
+        }
         painter.setFont(font);
         painter.drawText(px(baseline), s);
     }
@@ -84,10 +94,12 @@ private:
     void drawHeading(const Worksheet &sheet)
     {
         double y = content.top() + metrics.titleType;
-        text(typeAt(pGothic, metrics.titleType, true), {content.left(), y}, sheet.title);
+        text(typeAt(pGothic, metrics.titleType, true), {content.left(), y}, sheet.title,
+             content.width());
         y += metrics.subtitleType * 1.6;
         if (!sheet.subtitle.isEmpty())
-            text(typeAt(pGothic, metrics.subtitleType), {content.left(), y}, sheet.subtitle);
+            text(typeAt(pGothic, metrics.subtitleType), {content.left(), y}, sheet.subtitle,
+                 content.width());
         // 名前 ____ 日付 ____ 点数 ____ / N on one line, the name taking the most room.
         y += metrics.fieldType * 2.6;
         const QFont field = typeAt(pGothic, metrics.fieldType);
@@ -116,8 +128,9 @@ private:
         const double y = content.top() + metrics.titleType;
         const QFont heading = typeAt(pGothic, metrics.titleType, true);
         text(heading, {content.left(), y}, u"解答"_qs);
-        text(typeAt(pGothic, metrics.subtitleType),
-             {content.left() + width(heading, u"解答"_qs) + metrics.titleType, y}, sheet.title);
+        const double titleLeft = content.left() + width(heading, u"解答"_qs) + metrics.titleType;
+        text(typeAt(pGothic, metrics.subtitleType), {titleLeft, y}, sheet.title,
+             content.right() - titleLeft);
         rule(content.left(), content.right(), y + metrics.titleType * 0.6);
     }
 
@@ -127,7 +140,7 @@ private:
         const double y = content.bottom() + metrics.footerHeight;
         const QString page = u"%1 / %2"_qs.arg(number).arg(total);
         text(footer, {content.center().x() - width(footer, page) / 2, y}, page);
-        text(footer, {content.left(), y}, sheet.source);
+        text(footer, {content.left(), y}, sheet.source, content.width() * 0.4);
         // The seed lets the same order be made again with --random=SEED.
         const QString order
             = sheet.seed ? u"ランダム順（種 %1）"_qs.arg(*sheet.seed) : u"ファイル順"_qs;
