@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace kazumiru;
 using namespace kazumiru::test;
 
@@ -198,6 +200,10 @@ void TestCommandLine::startsThere_data()
     QTest::newRow("file that cannot be read")
         << QStringList {u"/proc/self/mem"_qs} << u"/proc/self"_qs << QString() << QString()
         << u"問題ファイルを読めません。\n\n/proc/self/mem"_qs << false;
+    // Opening it would wait for a writer for ever.
+    QTest::newRow("a named pipe") << QStringList {u"@/stick/pipe.txt"_qs} << u"@/stick"_qs
+                                  << QString() << QString()
+                                  << u"問題ファイルを読めません。\n\n@/stick/pipe.txt"_qs << false;
     QTest::newRow("library where the documents folder cannot be made")
         << QStringList {u"--library"_qs} << u"中１"_qs << QString() << QString()
         << u"フォルダを作成できません。\n\n@/home/Documents/カズミル\n（"_qs << true;
@@ -223,6 +229,7 @@ void TestCommandLine::startsThere()
     QVERIFY(
         writeFile(root + u"/stick/足し算.txt"_qs, u"たしざん\r\n１年\r\n1+2\r\n3\r\n"_qs.toUtf8()));
     QVERIFY(writeFile(root + u"/stick/other.txt"_qs, "x\r\n"));
+    QCOMPARE(::mkfifo(QFile::encodeName(root + u"/stick/pipe.txt"_qs).constData(), 0600), 0);
     QVERIFY(QDir(root).mkpath(u"home"_qs));
 
     const QString oldCwd = QDir::currentPath();
