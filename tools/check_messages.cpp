@@ -290,7 +290,7 @@ QString text(Message message, Language language)
 {
     const Texts &row = texts[static_cast<std::size_t>(message)];
     Q_ASSERT(row.message == message);
-    return QString::fromUtf16(language == Language::English ? row.english : row.japanese);
+    return inLanguage(language, row.japanese, row.english);
 }
 
 QString slotName(int slot, Language language)
@@ -301,7 +301,7 @@ QString slotName(int slot, Language language)
 
 QString helpText(Language language)
 {
-    return QString::fromUtf16(language == Language::English ? helpEnglish : helpJapanese);
+    return inLanguage(language, helpJapanese, helpEnglish);
 }
 
 } // namespace kazumiru::check

@@ -5,7 +5,6 @@
 #include "json_dump.h"
 #include "overview_sheet.h"
 #include "png_preview.h"
-#include "version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,8 +43,7 @@ struct UsageError
 
 void write(std::FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    kazumiru::writeText(stream, text);
 }
 
 std::optional<UsageError> parse(const QStringList &arguments, Options &options)
@@ -146,11 +144,8 @@ int main(int argc, char *argv[])
 {
     // Read before any application object exists: the widget platform must be chosen first,
     // and Qt's own options ("-platform", "-style") are file names here like any other word.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
     Options options;
-    const std::optional<UsageError> bad = parse(arguments, options);
+    const std::optional<UsageError> bad = parse(kazumiru::toolArguments(argc, argv), options);
     const Language language = options.language.value_or(environmentLanguage());
     if (bad)
         return usageError(*bad, language);
@@ -159,7 +154,7 @@ int main(int argc, char *argv[])
         return exitClean;
     }
     if (options.version) {
-        write(stdout, u"kazumiru-check "_qs + QString::fromLatin1(kazumiru::version) + u'\n');
+        write(stdout, kazumiru::versionLine("kazumiru-check"));
         return exitClean;
     }
     if (options.files.isEmpty())

@@ -3,7 +3,6 @@
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
 #include "tool_language.h"
-#include "version.h"
 #include "worksheet.h"
 
 #include <QGuiApplication>
@@ -39,12 +38,6 @@ struct UsageError
     QString option;
     QString value;
 };
-
-void write(std::FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-}
 
 std::optional<QPageSize> paperNamed(const QString &name)
 {
@@ -158,7 +151,7 @@ int fail(int status, const QString &message, Language language)
     QString line = u"kazumiru-print: "_qs + message + u'\n';
     if (status == exitUsage)
         line += text(SheetMessage::TryHelp, language) + u'\n';
-    write(stderr, line);
+    writeText(stderr, line);
     return status;
 }
 
@@ -176,21 +169,17 @@ int usageError(const UsageError &error, Language language)
 
 int main(int argc, char *argv[])
 {
-    // Read before the application object: Qt's own options are file names here like any other.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
     Options options;
-    const std::optional<UsageError> bad = parse(arguments, options);
+    const std::optional<UsageError> bad = parse(toolArguments(argc, argv), options);
     const Language language = options.language.value_or(environmentLanguage());
     if (bad)
         return usageError(*bad, language);
     if (options.help) {
-        write(stdout, printHelpText(language));
+        writeText(stdout, printHelpText(language));
         return exitDone;
     }
     if (options.version) {
-        write(stdout, u"kazumiru-print "_qs + QString::fromLatin1(kazumiru::version) + u'\n');
+        writeText(stdout, versionLine("kazumiru-print"));
         return exitDone;
     }
     if (options.files.isEmpty())

@@ -1,5 +1,7 @@
 #include "tool_language.h"
 
+#include "version.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -22,6 +24,30 @@ std::optional<Language> languageNamed(const QString &name)
     if (name == u"en"_qs)
         return Language::English;
     return std::nullopt;
+}
+
+QString inLanguage(Language language, const char16_t *japanese, const char16_t *english)
+{
+    return QString::fromUtf16(language == Language::English ? english : japanese);
+}
+
+QStringList toolArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void writeText(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+QString versionLine(const char *tool)
+{
+    return QString::fromLatin1(tool) + u' ' + QString::fromLatin1(version) + u'\n';
 }
 
 } // namespace kazumiru

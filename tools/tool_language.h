@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstdio>
 #include <optional>
 
 namespace kazumiru {
@@ -14,5 +16,18 @@ Language environmentLanguage();
 
 // The value of --lang: "ja" or "en"; anything else is no language.
 std::optional<Language> languageNamed(const QString &name);
+
+// One row of a tool's message table, as both languages have it.
+QString inLanguage(Language language, const char16_t *japanese, const char16_t *english);
+
+// The arguments after the program's name, read before any application object exists: Qt's own
+// options ("-platform", "-style") are file names to a tool like any other word.
+QStringList toolArguments(int argc, char *argv[]);
+
+// Text to a standard stream as UTF-8, whatever the locale.
+void writeText(std::FILE *stream, const QString &text);
+
+// "TOOL VERSION", the answer to --version.
+QString versionLine(const char *tool);
 
 } // namespace kazumiru

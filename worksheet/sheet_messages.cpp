@@ -101,12 +101,12 @@ QString text(SheetMessage message, Language language)
 {
     const Texts &row = texts[static_cast<std::size_t>(message)];
     Q_ASSERT(row.message == message);
-    return QString::fromUtf16(language == Language::English ? row.english : row.japanese);
+    return inLanguage(language, row.japanese, row.english);
 }
 
 QString printHelpText(Language language)
 {
-    return QString::fromUtf16(language == Language::English ? helpEnglish : helpJapanese);
+    return inLanguage(language, helpJapanese, helpEnglish);
 }
 
 } // namespace kazumiru::worksheet
