@@ -2,8 +2,8 @@
 #include "display_panel.h"
 #include "main_window.h"
 #include "message_boxes.h"
-#include "sim_clock.h"
 #include "slot_label.h"
+#include "test_services.h"
 #include "version.h"
 
 #include <QLabel>
@@ -246,13 +246,9 @@ void TestCommandLine::startsThere()
         a.replace(u'@', root);
     const CommandLine command = parseCommandLine(QStringList {u"kazumiru"_qs} + arguments);
     QCOMPARE(int(command.outcome), int(CommandLine::Run));
-    SimClock clock;
-    CountingBeeper beeper;
-    int ended = 0;
-    WindowServices services;
-    services.clock = &clock;
-    services.beeper = &beeper;
-    services.endProgram = [&ended] { ++ended; };
+    TestServices quiet;
+    const WindowServices services = quiet.services();
+    const int &ended = quiet.ended;
     QString start;
     {
         ShownBoxes shown;

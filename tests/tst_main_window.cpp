@@ -1,4 +1,5 @@
 #include "control_table.h"
+#include "test_services.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -399,13 +400,9 @@ void TestMainWindow::folderDialog()
         QDir().mkpath(u"小学"_qs);
         QVERIFY(writeFile(u"小学/keep.txt"_qs, "x"));
     }
-    SimClock clock;
-    CountingBeeper beeper;
-    int ended = 0;
-    WindowServices services;
-    services.clock = &clock;
-    services.beeper = &beeper;
-    services.endProgram = [&ended] { ++ended; };
+    TestServices quiet;
+    const WindowServices services = quiet.services();
+    const int &ended = quiet.ended;
     BoxAnswer answer;
     answer.arm(ok ? QMessageBox::Ok : QMessageBox::Cancel);
     {

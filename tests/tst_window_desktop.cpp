@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "message_boxes.h"
+#include "test_services.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -284,13 +285,9 @@ void TestWindowDesktop::foldersThatCannotBeMade()
     else if (place.isEmpty())
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     QVERIFY(QDir::setCurrent(cwd));
-    SimClock clock;
-    CountingBeeper beeper;
-    int ended = 0;
-    WindowServices services;
-    services.clock = &clock;
-    services.beeper = &beeper;
-    services.endProgram = [&ended] { ++ended; };
+    TestServices quiet;
+    const WindowServices services = quiet.services();
+    const int &ended = quiet.ended;
     {
         ShownBoxes shown;
         MainWindow w(services);
