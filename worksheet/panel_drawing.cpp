@@ -12,10 +12,15 @@ namespace kazumiru::worksheet {
 
 namespace {
 
+render::PanelLayout layoutFor(int panelWidth)
+{
+    return render::panelLayout(
+        QSize(std::max(panelWidth, geometry::panelWidth), geometry::panelHeight));
+}
+
 const render::PanelLayout &designLayout()
 {
-    static const render::PanelLayout layout
-        = render::panelLayout(QSize(geometry::panelWidth, geometry::panelHeight));
+    static const render::PanelLayout layout = layoutFor(geometry::panelWidth);
     return layout;
 }
 
@@ -40,7 +45,7 @@ render::RenderOptions paperInk(PanelSide side)
 
 // Where the inked text of a side ends: the renderer's extent takes a slot of set width as wide
 // as its label, which on paper would leave a wide margin after every short problem.
-double textRight(const DisplayValue &display, PanelSide side)
+double textRight(const DisplayValue &display, PanelSide side, const render::PanelLayout &layout)
 {
     const PanelValue &value = side == PanelSide::Question ? display.question : display.answer;
     double right = 0;
@@ -48,19 +53,19 @@ double textRight(const DisplayValue &display, PanelSide side)
         const QString text = QString::fromStdU16String(value.slots[std::size_t(i)]);
         if (text.trimmed().isEmpty())
             continue;
-        const render::SlotPlace &place = designLayout().slot(renderSide(side), i);
+        const render::SlotPlace &place = layout.slot(renderSide(side), i);
         right = std::max(right, place.topLeft.x() + render::textExtent(text, place.column()));
     }
     return right;
 }
 
-QRectF usedArea(const DisplayValue &display, PanelSide side)
+QRectF usedArea(const DisplayValue &display, PanelSide side, int panelWidth)
 {
-    QRectF area
-        = render::sceneExtent(render::sceneFor(display, false), designLayout(), paperInk(side));
+    const render::PanelLayout layout = layoutFor(panelWidth);
+    QRectF area = render::sceneExtent(render::sceneFor(display, false), layout, paperInk(side));
     if (!area.isEmpty()) {
         // A line too long for the panel is drawn smaller or cut there, as the panel shows it.
-        area.setRight(std::min(area.right(), textRight(display, side)));
+        area.setRight(std::min(area.right(), textRight(display, side, layout)));
         return area;
     }
     // Nothing to ink still takes the main line, so that every problem keeps its place.
@@ -73,9 +78,10 @@ double mainLineTop(PanelSide side)
     return designLayout().slot(renderSide(side), mainLine).topLeft.y();
 }
 
-void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display, PanelSide side)
+void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display, PanelSide side,
+               int panelWidth)
 {
-    const QRectF area = usedArea(display, side);
+    const QRectF area = usedArea(display, side, panelWidth);
     if (area.isEmpty() || target.isEmpty())
         return;
     painter.save();
@@ -83,7 +89,8 @@ void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &disp
     painter.scale(target.width() / area.width(), target.height() / area.height());
     painter.translate(-area.topLeft());
     painter.setClipRect(area, Qt::IntersectClip);
-    render::paintPanel(painter, render::sceneFor(display, false), designLayout(), paperInk(side));
+    render::paintPanel(painter, render::sceneFor(display, false), layoutFor(panelWidth),
+                       paperInk(side));
     painter.restore();
 }
 

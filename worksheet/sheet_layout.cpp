@@ -51,6 +51,11 @@ private:
     double y = 0;
 };
 
+// No slot starts further left on the panel than this: a used area's left edge is never less.
+constexpr int smallestSlotLeft
+    = std::min(*std::min_element(geometry::questionLefts.begin(), geometry::questionLefts.end()),
+               *std::min_element(geometry::answerLefts.begin(), geometry::answerLefts.end()));
+
 struct SideWidths
 {
     double question;
@@ -67,7 +72,8 @@ SideWidths sideWidths(const Worksheet &worksheet, const QList<PanelSide> &sides,
     const double room = region - metrics.besideGap;
     double widest = 0;
     for (const SheetProblem &problem : worksheet.problems)
-        widest = std::max(widest, usedArea(problem.display, PanelSide::Answer).width());
+        widest = std::max(
+            widest, usedArea(problem.display, PanelSide::Answer, geometry::panelWidth).width());
     const double answer = std::min(widest * metrics.mainLine / mainLineEm, room * 0.4);
     return {room - answer, answer};
 }
@@ -101,14 +107,19 @@ void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, 
                     ? widths.answer
                     : widths.question;
                 const DisplayValue &display = worksheet.problems.at(first + c).display;
-                const QRectF area = usedArea(display, side);
-                const double scale = std::min(metrics.mainLine / mainLineEm, width / area.width());
+                // The panel as wide as the room at full size: a line as long as the paper allows
+                // is drawn whole, and only a longer one shrinks or is cut as the panel does.
+                const double fullSize = metrics.mainLine / mainLineEm;
+                const int panelWidth = int(width / fullSize) + smallestSlotLeft;
+                const QRectF area = usedArea(display, side, panelWidth);
+                const double scale = std::min(fullSize, width / area.width());
                 const double mainTop = mainLineTop(side);
                 const double panelAbove = (mainTop - area.top()) * scale;
                 above = std::max(above, panelAbove);
                 below = std::max(below, (area.bottom() - mainTop) * scale);
                 placed.panels.append(
-                    {side, QRectF(x, -panelAbove, area.width() * scale, area.height() * scale)});
+                    {side, QRectF(x, -panelAbove, area.width() * scale, area.height() * scale),
+                     panelWidth});
                 x += width + metrics.besideGap;
             }
             row.append(placed);

@@ -52,6 +52,7 @@ struct PlacedPanel
 {
     PanelSide side;
     QRectF target; // where drawPanel puts the panel's used area
+    int panelWidth = 0; // the width the panel is laid out at, in its pixels
 };
 struct PlacedProblem
 {

@@ -59,7 +59,7 @@ public:
             painter.setFont(typeAt(pGothic, metrics.numberType));
             painter.drawText(px(placed.numberBaseline), u"(%1)"_qs.arg(problem.number));
             for (const PlacedPanel &panel : placed.panels)
-                drawPanel(painter, px(panel.target), problem.display, panel.side);
+                drawPanel(painter, px(panel.target), problem.display, panel.side, panel.panelWidth);
         }
         drawFooter(sheet, number, total);
     }
