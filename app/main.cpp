@@ -52,9 +52,6 @@ int main(int argc, char *argv[])
     };
     kazumiru::MainWindow window(services, command.start);
     shown = &window;
-    if (command.start.fullscreen)
-        window.showFullScreen();
-    else
-        window.show();
+    window.showAsStarted();
     return QApplication::exec();
 }

@@ -94,6 +94,7 @@ public:
     void layoutPass();
 
     // Problem files and folders from anywhere (window_files.cpp).
+    void showAsStarted(); // full screen when the command line asked for it
     void openFile(const QString &path); // loads it and lists its folder, it selected
     void useFolder(const QString &folder); // the folder holding the grade folders
     void openFileDialog(); // "問題ファイルを開く…"

@@ -201,6 +201,14 @@ void MainWindow::makeGradeFolders(bool withSamples)
     }
 }
 
+void MainWindow::showAsStarted()
+{
+    if (startOptions.fullscreen)
+        showFullScreen();
+    else
+        show();
+}
+
 void MainWindow::openFile(const QString &path)
 {
     const QFileInfo info(path);

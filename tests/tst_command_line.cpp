@@ -184,8 +184,9 @@ void TestCommandLine::startsThere_data()
 
     QTest::newRow("no argument") << QStringList {} << u"中１"_qs << QString() << QString()
                                  << QString() << false;
-    QTest::newRow("a folder") << QStringList {u"@/library"_qs} << u"中１"_qs << QString()
-                              << QString() << QString() << false;
+    QTest::newRow("a folder, full screen")
+        << QStringList {u"--fullscreen"_qs, u"@/library"_qs} << u"中１"_qs << QString() << QString()
+        << QString() << false;
     QTest::newRow("a file in a folder that is not a grade folder")
         << QStringList {u"@/stick/足し算.txt"_qs} << u"@/stick"_qs << u"足し算.txt"_qs
         << u"たしざん"_qs << QString() << false;
@@ -265,6 +266,8 @@ void TestCommandLine::startsThere()
         QCOMPARE(w.Command1->isEnabled(), !title.isEmpty());
         QCOMPARE(!w.Label2[0]->isHidden(), title.isEmpty());
 
+        w.showAsStarted();
+        QCOMPARE(w.isFullScreen(), command.start.fullscreen);
         if (command.start.library && !blocked) {
             // The question names where it makes the folders; they are filled with the samples.
             const QString library = root + u"/home/Documents/カズミル"_qs;
