@@ -1,8 +1,7 @@
 #include "problem_file.h"
 
+#include "file_names.h"
 #include "line_splitter.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -75,7 +74,7 @@ ReadError readProblemFile(const QByteArray &path, ProblemFile &out)
 
 ReadError readProblemFile(const QString &path, ProblemFile &out)
 {
-    return readProblemFile(QFile::encodeName(path), out);
+    return readProblemFile(fileSystemPath(path), out);
 }
 
 } // namespace kazumiru

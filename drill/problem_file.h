@@ -44,6 +44,7 @@ enum class ReadError { None, CannotOpen, CannotRead };
 // that neither time nor memory depends on the file's size beyond that.
 // The path as the file system holds it: bytes, which need not be valid in any encoding.
 ReadError readProblemFile(const QByteArray &path, ProblemFile &out);
+// A path as the user reads it, found as fileSystemPath finds it.
 ReadError readProblemFile(const QString &path, ProblemFile &out);
 
 } // namespace kazumiru

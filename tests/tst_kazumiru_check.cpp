@@ -14,6 +14,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using Run = kazumiru::test::ToolRun;
@@ -35,6 +38,45 @@ Run runTool(const QStringList &arguments, const QString &dir,
             const QStringList &env = {u"LC_ALL=C.UTF-8"_qs})
 {
     return kazumiru::test::runProgram(toolPath(), arguments, dir, env);
+}
+
+enum class Stdout { Captured, Full, Closed };
+
+// Runs the tool with its standard output on a full device or closed.
+Run runToolWithStdout(const QStringList &arguments, const QString &dir, Stdout target)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    if (target == Stdout::Full)
+        process.setStandardOutputFile(u"/dev/full"_qs);
+    if (target == Stdout::Closed)
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    process.start(toolPath(), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.err = lines(process.readAllStandardError());
+    return run;
+}
+
+// Runs the tool on the one "*.txt" file of dir through the shell, which hands the name over
+// as the bytes it is, whatever they decode to.
+Run runToolOnTheFile(const QString &dir)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
+    process.setProcessEnvironment(environment);
+    process.start(u"/bin/sh"_qs, {u"-c"_qs, u"exec \"$0\" -- *.txt"_qs, toolPath()});
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = lines(process.readAllStandardOutput());
+    run.err = lines(process.readAllStandardError());
+    return run;
 }
 
 QByteArray utf8(const char16_t *text)
@@ -121,6 +163,11 @@ private Q_SLOTS:
     void images();
     void sheet_data();
     void sheet();
+    void imageFolderNames();
+    void writeErrors_data();
+    void writeErrors();
+    void fileNames_data();
+    void fileNames();
     void samplesCheckClean();
 };
 
@@ -559,6 +606,86 @@ void TestKazumiruCheck::sheet()
         blueCells += countPixels(image, cell, isBlueInk) > 0;
     }
     QCOMPARE(blueCells, answered);
+}
+
+void TestKazumiruCheck::imageFolderNames()
+{
+    // Without a care these would write into out/.. and share out itself.
+    const QStringList files {u".txt"_qs, u"..txt"_qs, u"...txt"_qs, u"_.txt"_qs, u"x.txt"_qs};
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"work"_qs));
+    const QString work = dir.filePath(u"work"_qs);
+    for (const QString &file : files)
+        QVERIFY(writeFile(QDir(work).filePath(file), utf8(u"題\n答\n")));
+    const Run run = runTool(QStringList {u"--png"_qs, u"out"_qs} + files, work);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList folders = QDir(QDir(work).filePath(u"out"_qs))
+                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(folders, (QStringList {u"_"_qs, u"_."_qs, u"_.."_qs, u"__"_qs, u"x"_qs}));
+    for (const QString &folder : folders)
+        QVERIFY(QFileInfo::exists(QDir(work).filePath(u"out/"_qs + folder + u"/000.png"_qs)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList {u"work"_qs});
+}
+
+void TestKazumiruCheck::writeErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("findings to a full disk") << QStringList {u"f.txt"_qs} << false;
+    QTest::newRow("a dump to a full disk") << QStringList {u"--dump"_qs, u"f.txt"_qs} << false;
+    QTest::newRow("help to a full disk") << QStringList {u"--help"_qs} << false;
+    QTest::newRow("findings to a closed output") << QStringList {u"f.txt"_qs} << true;
+    QTest::newRow("a dump to a closed output") << QStringList {u"--dump"_qs, u"f.txt"_qs} << true;
+}
+
+void TestKazumiruCheck::writeErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), utf8(u"題\n[1/2]\n")));
+    const Run run
+        = runToolWithStdout(arguments, dir.path(), closed ? Stdout::Closed : Stdout::Full);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY2(run.err.last().startsWith(u"kazumiru-check: "_qs), qPrintable(run.err.last()));
+}
+
+void TestKazumiruCheck::fileNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("code page 932 name, as unzip leaves it")
+        << QByteArray("\x96\xe2\x91\xe8.txt") << u"問題.txt"_qs;
+    QTest::newRow("UTF-8 name") << utf8(u"問題.txt") << u"問題.txt"_qs;
+    QTest::newRow("a line end in the name") << QByteArray("a\nb.txt") << u"a\\nb.txt"_qs;
+    QTest::newRow("escape and delete characters")
+        << QByteArray("a\x1b\x7f\tb.txt") << u"a\\x1B\\x7F\\tb.txt"_qs;
+}
+
+void TestKazumiruCheck::fileNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    {
+        QFile file;
+        const int fd = ::open(QFile::encodeName(dir.path()).append('/').append(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(file.write(utf8(u"題\n1+[2\n")) > 0);
+    }
+    const Run run = runToolOnTheFile(dir.path());
+    QCOMPARE(run.exitCode, 1);
+    // Every finding is one line, headed by the name as shown.
+    QCOMPARE(run.out.size(), 2);
+    for (const QString &line : run.out)
+        QVERIFY2(line.startsWith(shown + u":"_qs), qPrintable(line));
+    QVERIFY2(run.out.first().startsWith(shown + u":2:3: error:"_qs), qPrintable(run.out.first()));
 }
 
 void TestKazumiruCheck::samplesCheckClean()

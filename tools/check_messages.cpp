@@ -153,6 +153,8 @@ constexpr Texts texts[] = {
     {Message::SheetOfOneFile,
      u"--sheet の一覧は 1 つの問題ファイルにつき 1 枚です。ファイルを 1 つだけ指定します",
      u"--sheet makes one overview of one problem file: give a single file"},
+    {Message::CannotWriteOutput, u"標準出力に書き込めません（%1）",
+     u"cannot write to standard output (%1)"},
     {Message::TryHelp, u"使い方は kazumiru-check --help を見てください",
      u"see kazumiru-check --help"},
 };

@@ -53,6 +53,7 @@ enum class Message {
     SameImageFolder, // %1 folder
     CannotWriteImage, // %1 path
     SheetOfOneFile,
+    CannotWriteOutput, // %1 the system's reason
     TryHelp,
 };
 

@@ -1,6 +1,7 @@
 #include "file_check.h"
 
 #include "diagnostics.h"
+#include "file_names.h"
 #include "full_width.h"
 
 #include <algorithm>
@@ -466,7 +467,7 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
 
 } // namespace
 
-LoadedFile loadFile(const QString &path)
+LoadedFile loadFile(const QByteArray &path)
 {
     LoadedFile loaded;
     loaded.error = readProblemFile(path, loaded.file);
@@ -474,6 +475,11 @@ LoadedFile loadFile(const QString &path)
     if (loaded.error != ReadError::CannotOpen)
         loaded.set.load(loaded.file);
     return loaded;
+}
+
+LoadedFile loadFile(const QString &path)
+{
+    return loadFile(fileSystemPath(path));
 }
 
 DisplayValue showPair(const LoadedFile &loaded, int pair)

@@ -33,6 +33,8 @@ struct LoadedFile
     // questionTotal after the load, as the count header prints it.
     int questionTotal() const { return set.lineCount / 2 - 1; }
 };
+// The path's bytes as the file system holds them, or a path as the user reads it.
+LoadedFile loadFile(const QByteArray &path);
 LoadedFile loadFile(const QString &path);
 
 // What the panels show for a pair: typesetQuestion on its question line, then typesetAnswer

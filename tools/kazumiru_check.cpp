@@ -1,6 +1,7 @@
 // kazumiru-check: tells the author of a problem file what カズミル will make of it.
 #include "check_messages.h"
 #include "file_check.h"
+#include "file_names.h"
 #include "installed_faces.h"
 #include "json_dump.h"
 #include "overview_sheet.h"
@@ -12,9 +13,13 @@
 #include <QSet>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace kazumiru::check;
 
@@ -32,7 +37,7 @@ struct Options
     std::optional<Language> language;
     QString pngFolder; // empty: no images
     QString sheetFile; // empty: no overview
-    QStringList files;
+    QList<QByteArray> files; // as given: bytes, valid in no encoding perhaps
 };
 
 struct UsageError
@@ -41,18 +46,81 @@ struct UsageError
     QString argument;
 };
 
+// Standard output as the findings and dumps go out: the first failed write is remembered
+// (a full disk, a closed stream), so that the run can end with the error instead of success.
+class Output
+{
+public:
+    void write(const QByteArray &bytes)
+    {
+        if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout)
+                != std::size_t(bytes.size())
+            && error == 0)
+            error = errno != 0 ? errno : EIO;
+    }
+    void write(const QString &text) { write(text.toUtf8()); }
+    // Flushes; 0 when everything written reached its place, else the error.
+    int finish()
+    {
+        if (std::fflush(stdout) != 0 && error == 0)
+            error = errno != 0 ? errno : EIO;
+        if (std::ferror(stdout) && error == 0)
+            error = EIO;
+        return error;
+    }
+
+private:
+    int error = 0;
+};
+
 void write(std::FILE *stream, const QString &text)
 {
     kazumiru::writeText(stream, text);
 }
 
-std::optional<UsageError> parse(const QStringList &arguments, Options &options)
+// A file name as the findings show it: decoded, with control characters written out, so that
+// a name holding a line end cannot break the one-line form.
+QString shownName(const QByteArray &name)
+{
+    const QString decoded = kazumiru::decodeFileName(name);
+    QString shown;
+    for (QChar c : decoded) {
+        const char16_t unit = c.unicode();
+        if (unit == u'\n')
+            shown += u"\\n"_qs;
+        else if (unit == u'\r')
+            shown += u"\\r"_qs;
+        else if (unit == u'\t')
+            shown += u"\\t"_qs;
+        else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
+            shown += u"\\x"_qs + QString::number(unit, 16).rightJustified(2, u'0').toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// The image folder of one input among several: its base name, made safe. A name that is empty,
+// starts with "." (".", "..", hidden) or with "_" gets a "_" in front: no folder leaves DIR
+// or hides, and different names stay different.
+QString imageFolderName(const QByteArray &file)
+{
+    const QString name = QFileInfo(kazumiru::decodeFileName(file)).completeBaseName();
+    if (name.isEmpty() || name.startsWith(u'.') || name.startsWith(u'_'))
+        return u'_' + name;
+    return name;
+}
+
+std::optional<UsageError> parse(const QList<QByteArray> &rawArguments, Options &options)
 {
     bool onlyFiles = false;
+    QStringList arguments;
+    for (const QByteArray &raw : rawArguments)
+        arguments.append(QString::fromLocal8Bit(raw));
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (onlyFiles || !argument.startsWith(u"--"_qs)) {
-            options.files.append(argument);
+            options.files.append(rawArguments.at(i));
             continue;
         }
         if (argument == u"--"_qs) {
@@ -106,12 +174,12 @@ std::optional<UsageError> imageFolders(const Options &options, QStringList &fold
 {
     const QString root = QFileInfo(options.pngFolder).absoluteFilePath();
     QSet<QString> seen;
-    for (const QString &file : options.files) {
+    for (const QByteArray &file : options.files) {
         if (options.files.size() == 1) {
             folders.append(root);
             continue;
         }
-        const QString name = QFileInfo(file).completeBaseName();
+        const QString name = imageFolderName(file);
         if (seen.contains(name))
             return UsageError {Message::SameImageFolder, QDir(options.pngFolder).filePath(name)};
         seen.insert(name);
@@ -126,6 +194,20 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         write(stderr, message + u'\n');
+}
+
+// A write error outweighs every finding: what the author was to read never arrived.
+int finishOutput(Output &out, int exitCode, Language language)
+{
+    const int error = out.finish();
+    if (error == 0)
+        return exitCode;
+    write(stderr,
+          u"kazumiru-check: "_qs
+              + text(Message::CannotWriteOutput, language)
+                    .arg(QString::fromLocal8Bit(std::strerror(error)))
+              + u'\n');
+    return exitUsage;
 }
 
 int usageError(const UsageError &error, Language language)
@@ -144,18 +226,26 @@ int main(int argc, char *argv[])
 {
     // Read before any application object exists: the widget platform must be chosen first,
     // and Qt's own options ("-platform", "-style") are file names here like any other word.
+    // A closed standard output would hand its descriptor to the next file opened, and findings
+    // could land in it: hold the place with a descriptor no write succeeds on.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1)
+        ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // File names stay the bytes they were given as: a code page 932 name opens too.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
     Options options;
-    const std::optional<UsageError> bad = parse(kazumiru::toolArguments(argc, argv), options);
+    const std::optional<UsageError> bad = parse(arguments, options);
     const Language language = options.language.value_or(environmentLanguage());
     if (bad)
         return usageError(*bad, language);
-    if (options.help) {
-        write(stdout, helpText(language));
-        return exitClean;
-    }
-    if (options.version) {
-        write(stdout, kazumiru::versionLine("kazumiru-check"));
-        return exitClean;
+    Output out;
+    if (options.help || options.version) {
+        if (options.help)
+            out.write(helpText(language));
+        else
+            out.write(kazumiru::versionLine("kazumiru-check"));
+        return finishOutput(out, exitClean, language);
     }
     if (options.files.isEmpty())
         return usageError({Message::NoFiles, {}}, language);
@@ -185,21 +275,19 @@ int main(int argc, char *argv[])
 
     bool errors = false;
     for (qsizetype i = 0; i < options.files.size(); ++i) {
-        const QString &fileName = options.files.at(i);
-        const LoadedFile loaded = loadFile(fileName);
+        const QString fileName = shownName(options.files.at(i));
+        const LoadedFile loaded = loadFile(options.files.at(i));
         for (const Diagnostic &diagnostic : checkFile(loaded, language, &faces)) {
             const bool error = diagnostic.severity == Severity::Error;
             errors = errors || error;
             // A dump keeps standard output to itself; errors still reach the author.
             if (!options.dump)
-                write(stdout, formatDiagnostic(fileName, diagnostic) + u'\n');
+                out.write(formatDiagnostic(fileName, diagnostic) + u'\n');
             else if (error)
                 write(stderr, formatDiagnostic(fileName, diagnostic) + u'\n');
         }
-        if (options.dump) {
-            const QByteArray json = dumpPairs(fileName, loaded);
-            std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
-        }
+        if (options.dump)
+            out.write(dumpPairs(kazumiru::decodeFileName(options.files.at(i)), loaded));
         const auto cannotWrite = [&](const QString &path) {
             write(stderr,
                   u"kazumiru-check: "_qs + text(Message::CannotWriteImage, language).arg(path)
@@ -214,6 +302,5 @@ int main(int argc, char *argv[])
             && !drawOverviewSheet(loaded).save(options.sheetFile, "PNG"))
             cannotWrite(options.sheetFile);
     }
-    std::fflush(stdout);
-    return errors ? exitErrors : exitClean;
+    return finishOutput(out, errors ? exitErrors : exitClean, language);
 }

@@ -1,0 +1,93 @@
+#include "file_names.h"
+
+#include "decoding.h"
+#include "file_encoder.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kazumiru {
+
+namespace {
+
+bool exists(const QByteArray &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.constData(), &status) == 0;
+}
+
+} // namespace
+
+QString decodeFileName(const QByteArray &name)
+{
+    Utf8Validator utf8;
+    for (char byte : name)
+        utf8.feed(static_cast<unsigned char>(byte));
+    return utf8.valid() ? QString::fromUtf8(name) : decodeCp932(name);
+}
+
+QByteArray fileSystemPath(const QString &path)
+{
+    const QByteArray utf8 = QFile::encodeName(path);
+    if (path.isEmpty() || exists(utf8))
+        return utf8;
+    QByteArray resolved;
+    const QStringList components = path.split(u'/');
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        if (i > 0)
+            resolved += '/';
+        const QString &component = components.at(i);
+        const QByteArray asUtf8 = QFile::encodeName(component);
+        const EncodedLine asCp932 = encodeLine(component, FileEncoding::Cp932);
+        const bool cp932Differs = asCp932.ok() && asCp932.bytes != asUtf8;
+        if (cp932Differs && !exists(resolved + asUtf8) && exists(resolved + asCp932.bytes))
+            resolved += asCp932.bytes;
+        else
+            resolved += asUtf8;
+    }
+    return resolved;
+}
+
+QList<QByteArray> problemFileNames(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
+    if (!dir)
+        return names;
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    while (const dirent *entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name.size() <= 4 || !name.right(4).toLower().endsWith(".txt"))
+            continue;
+        const QByteArray path = prefix + name;
+        struct stat status
+        {
+        };
+        if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)
+            || ::access(path.constData(), R_OK) != 0)
+            continue;
+        names.append(name);
+    }
+    std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) {
+        const int shown = QString::compare(decodeFileName(a), decodeFileName(b));
+        return shown != 0 ? shown < 0 : a < b;
+    });
+    return names;
+}
+
+bool isFolder(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(fileSystemPath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace kazumiru

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace kazumiru {
+
+// File names are bytes. Files from a Windows zip keep their code page 932 names after unzip,
+// which are not UTF-8: they are shown decoded and opened by their bytes.
+
+// A name as the user reads it: UTF-8 when it is valid UTF-8, else code page 932.
+QString decodeFileName(const QByteArray &name);
+
+// The bytes of a path for the file system. Each component that does not exist under its
+// UTF-8 name but does under its code page 932 bytes takes those, so a grade folder "中１"
+// unzipped from Windows is found by its own name.
+QByteArray fileSystemPath(const QString &path);
+
+// A folder's problem files (names ending in ".txt" in any case, readable regular files, hidden
+// ones too), in the order of their shown names; a folder that cannot be read lists nothing.
+QList<QByteArray> problemFileNames(const QByteArray &folder);
+
+// True when the path, found as fileSystemPath finds it, is a folder.
+bool isFolder(const QString &path);
+
+} // namespace kazumiru
