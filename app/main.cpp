@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
     }
     if (english)
         kazumiru::installQtTranslations();
+    // The desktop matches the window to its menu entry, and so to its icon, by this name.
+    QGuiApplication::setDesktopFileName(u"org.kazumiru.Kazumiru"_qs);
     // Editors opened from the window run their files in it, and a quit saves their work first.
     kazumiru::MainWindow *shown = nullptr;
     kazumiru::editor::EditorHost editors([&shown](const QString &path) {
