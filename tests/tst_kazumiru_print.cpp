@@ -159,6 +159,7 @@ private Q_SLOTS:
     void problemsAndKey_data();
     void problemsAndKey();
     void severalFiles();
+    void longLineWhole();
     void fontsAndProperties();
     void randomOrder();
     void paper_data();
@@ -265,6 +266,18 @@ void TestKazumiruPrint::severalFiles()
                           u"解答 分数と根号の練習"_qs}));
     QCOMPARE(numbersSeen, oneTo(60) + oneTo(60) + oneTo(6) + oneTo(6));
     QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"六十問の計算 / 分数と根号の練習"_qs);
+}
+
+// A line the window's panel cuts at its start-up size (29 columns) is drawn whole where the
+// paper has room for it, still at the panel's own shrink for long lines.
+void TestKazumiruPrint::longLineWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), "t\ns\n1+2+3+4+5+6+7+8+9+10+11+12+13\n91\n"));
+    QCOMPARE(print({u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode,
+             0);
+    const QString page = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
+    QVERIFY2(page.contains(QRegularExpression(u"１\\s*２\\s*＋\\s*１\\s*３"_qs)), qPrintable(page));
 }
 
 void TestKazumiruPrint::fontsAndProperties()
