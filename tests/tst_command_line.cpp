@@ -193,6 +193,11 @@ void TestCommandLine::startsThere_data()
     QTest::newRow("library on an empty home")
         << QStringList {u"--library"_qs} << u"中１"_qs << QString() << QString()
         << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs << false;
+    // As the menu entry starts the program for a file dropped on it.
+    QTest::newRow("library with a file")
+        << QStringList {u"--library"_qs, u"@/stick/足し算.txt"_qs} << u"@/stick"_qs
+        << u"足し算.txt"_qs << u"たしざん"_qs << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs
+        << false;
     QTest::newRow("missing path") << QStringList {u"@/nowhere.txt"_qs} << u"中１"_qs << QString()
                                   << QString()
                                   << u"ファイルまたはフォルダが見つかりません。\n\n@/nowhere.txt"_qs
