@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int twipsPerPixel = 15;
 const QColor windowGreen(0, 128, 0);
-const QColor panelYellow(255, 255, 128);
 const QColor answerBlue(0, 0, 255);
 
 int px(double twips)
@@ -116,7 +116,13 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
         services.clock = ownClock.get();
     }
     if (!services.beeper) {
-        ownBeeper = std::make_unique<SoundBeeper>();
+        if (QGuiApplication::platformName() == u"offscreen"_qs) {
+            ownBeeper = std::make_unique<SilentBeeper>();
+        } else {
+            auto sound = std::make_unique<SoundBeeper>();
+            soundToPrepare = sound.get();
+            ownBeeper = std::move(sound);
+        }
         services.beeper = ownBeeper.get();
     }
     if (!services.random) {
@@ -369,6 +375,17 @@ void MainWindow::pointFileList(const QString &folder)
 void MainWindow::quit()
 {
     services.endProgram();
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The sound comes after the first frame, so that neither its libraries nor a sound server
+    // that keeps us waiting hold up the window; until it is ready, the beep is the bell.
+    if (soundToPrepare) {
+        SoundBeeper *sound = std::exchange(soundToPrepare, nullptr);
+        QTimer::singleShot(0, this, [sound] { sound->prepare(); });
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

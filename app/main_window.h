@@ -129,6 +129,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -166,6 +167,7 @@ private:
 
     std::unique_ptr<RunClock> ownClock;
     std::unique_ptr<Beeper> ownBeeper;
+    class SoundBeeper *soundToPrepare = nullptr; // the own beeper, until the first frame
     WindowServices services;
     std::unique_ptr<Drill> drillState;
     QButtonGroup *speedGroup;

@@ -153,12 +153,12 @@ HeaderPrint countHeader(double questionTotal, int panelWidth)
     return {u"全"_qs + panelNumber(questionTotal) + u"問"_qs, 25, panelWidth - 177, 35};
 }
 
-PanelScene sceneFor(const DisplayValue &display, bool answerBlue)
+PanelScene sceneFor(const DisplayValue &display, bool blue)
 {
     PanelScene scene;
     scene.display = display;
     scene.rootSignVisible = display.rootSign.visible;
-    scene.answerBlue = answerBlue;
+    scene.answerBlue = blue;
     return scene;
 }
 

@@ -342,11 +342,11 @@ void TestMainWindow::otherCloseEnds()
 }
 
 // The child creates a real window, starts a run and presses Quit during the question's wait.
-static int quitChild()
+// The folder is the parent's: Quit ends the child at once, before any clean-up of its own.
+static int quitChild(const QString &folder)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(u"中１"_qs);
-    QDir::setCurrent(dir.path());
+    QDir(folder).mkpath(u"中１"_qs);
+    QDir::setCurrent(folder);
     QFile file(u"中１/q.txt"_qs);
     if (!file.open(QIODevice::WriteOnly))
         return 3;
@@ -366,7 +366,9 @@ void TestMainWindow::quitEndsProcessInsideWait()
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"KAZUMIRU_TEST_QUIT_CHILD"_qs, u"1"_qs);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    env.insert(u"KAZUMIRU_TEST_QUIT_CHILD"_qs, folder.path());
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     child.setProcessEnvironment(env);
     QElapsedTimer timer;
@@ -567,7 +569,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet("KAZUMIRU_TEST_QUIT_CHILD")) {
         QApplication app(argc, argv);
-        return quitChild();
+        return quitChild(qEnvironmentVariable("KAZUMIRU_TEST_QUIT_CHILD"));
     }
     QApplication app(argc, argv);
     TestMainWindow test;

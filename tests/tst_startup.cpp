@@ -1,0 +1,205 @@
+// Start-up as the user meets it: the real program under an X server, and the sound, which must
+// never hold the window up.
+#include "beeper.h"
+#include "main_window.h"
+#include "x_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace kazumiru;
+
+namespace {
+
+// A sound server that takes every connection and never says a word.
+class StalledSoundServer
+{
+public:
+    explicit StalledSoundServer(const QString &path)
+    {
+        QLocalServer::removeServer(path);
+        QObject::connect(&server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket *s = server.nextPendingConnection())
+                held.emplace_back(s);
+        });
+        listening = server.listen(path);
+    }
+
+    // Hangs up on every client, so that one still waiting gives up.
+    void hangUp()
+    {
+        for (auto &s : held)
+            s->abort();
+        held.clear();
+        server.close();
+    }
+
+    bool listening = false;
+    QLocalServer server;
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    int clients() const { return int(held.size()); }
+};
+
+// The longest time between two ticks of a 10 ms timer over the given time, in milliseconds.
+qint64 longestGap(int forMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(10);
+    QEventLoop loop;
+    QTimer::singleShot(forMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return std::max(longest, clock.elapsed() - last);
+}
+
+QString run(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The ids of the windows whose name contains part, from the X server's window tree.
+QStringList windowsNamed(const QString &part, const QProcessEnvironment &env)
+{
+    QStringList ids;
+    const QString tree = run(u"xwininfo"_qs, {u"-root"_qs, u"-tree"_qs}, env);
+    for (const QString &line : tree.split(u'\n'))
+        if (line.contains(part))
+            ids << line.trimmed().section(u' ', 0, 0);
+    return ids;
+}
+
+bool viewable(const QString &id, const QProcessEnvironment &env)
+{
+    return run(u"xwininfo"_qs, {u"-id"_qs, id}, env).contains(u"IsViewable"_qs);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stalledSoundServerHoldsNothingUp();
+    void programShowsAtOnceWithItsCaption();
+};
+
+// The sound module asks the stalled server on a thread of its own: the caller's event loop
+// keeps running and the beep is the bell until the sound is ready.
+void TestStartup::stalledSoundServerHoldsNothingUp()
+{
+    const QString module = SoundBeeper::defaultModulePath();
+    QVERIFY2(QLibrary::isLibrary(module + u".so"_qs) && QFile::exists(module + u".so"_qs),
+             qPrintable(module));
+    QTemporaryDir dir;
+    StalledSoundServer server(dir.filePath(u"native"_qs));
+    QVERIFY(server.listening);
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(u"native"_qs)));
+
+    auto beeper = std::make_unique<SoundBeeper>(module);
+    QElapsedTimer clock;
+    clock.start();
+    beeper->prepare();
+    QVERIFY(clock.elapsed() < 500);
+    QVERIFY(longestGap(1500) < 250);
+    QVERIFY(server.clients() > 0); // the module did reach the server
+    QVERIFY(!beeper->ready());
+    clock.restart();
+    beeper->beep();
+    QVERIFY(clock.elapsed() < 100);
+
+    server.hangUp();
+    beeper.reset(); // the module's thread gives up once hung up on
+    qunsetenv("PULSE_SERVER");
+}
+
+// The real program under an X server and a window manager, with a stalled sound server: the
+// window shows in its usual time and answers keys, and the caption is exactly the window's.
+void TestStartup::programShowsAtOnceWithItsCaption()
+{
+    for (const QString &tool : {u"xwininfo"_qs, u"xprop"_qs, u"xdotool"_qs, u"openbox"_qs})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP("needs Xvfb, x11-utils, xdotool and openbox");
+    XServer x;
+    QVERIFY(x.isRunning());
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"中１"_qs));
+    StalledSoundServer server(dir.filePath(u"native"_qs));
+    QVERIFY(server.listening);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_qs, x.display());
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    env.insert(u"PULSE_SERVER"_qs, u"unix:"_qs + dir.filePath(u"native"_qs));
+    QProcess windowManager; // the caption as a window manager shows it, and focus for keys
+    windowManager.setProcessEnvironment(env);
+    windowManager.start(u"openbox"_qs, {});
+    QVERIFY(windowManager.waitForStarted());
+    QTest::qWait(300);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir.path());
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(KAZUMIRU_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+
+    QString shown;
+    while (shown.isEmpty() && clock.elapsed() < 20000 && program.state() == QProcess::Running) {
+        for (const QString &id : windowsNamed(u"q.Vorrel"_qs, env))
+            if (viewable(id, env))
+                shown = id;
+        QTest::qWait(20);
+    }
+    const qint64 mappedMs = clock.elapsed();
+    QVERIFY2(!shown.isEmpty(), "the window never showed");
+    // Well under the half minute a stalled server held the start-up for.
+    QVERIFY2(mappedMs < 5000, qPrintable(QString::number(mappedMs)));
+    QTRY_VERIFY(server.clients() > 0); // the sound was prepared, from the stalled server
+    const QString name = run(u"xprop"_qs, {u"-id"_qs, shown, u"_NET_WM_NAME"_qs}, env);
+    QCOMPARE(name.trimmed(), u"_NET_WM_NAME(UTF8_STRING) = \"【 カズミル 】  by q.Vorrel\""_qs);
+
+    // And it answers at once while the sound server keeps its thread waiting: F11 makes it
+    // full screen.
+    run(u"xdotool"_qs, {u"windowactivate"_qs, u"--sync"_qs, shown, u"key"_qs, u"F11"_qs}, env);
+    clock.restart();
+    QString state;
+    while (!state.contains(u"FULLSCREEN"_qs) && clock.elapsed() < 2000) {
+        state = run(u"xprop"_qs, {u"-id"_qs, shown, u"_NET_WM_STATE"_qs}, env);
+        QTest::qWait(20);
+    }
+    QVERIFY2(state.contains(u"_NET_WM_STATE_FULLSCREEN"_qs), qPrintable(state));
+    QCOMPARE(program.state(), QProcess::Running);
+
+    program.kill();
+    program.waitForFinished();
+    windowManager.kill();
+    windowManager.waitForFinished();
+    server.hangUp();
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
