@@ -42,6 +42,15 @@ constexpr double columnWidth(double points, double fontScale)
 inline constexpr std::array<int, 6> questionLefts = {20, 15, 15, 12, 11, 11};
 inline constexpr std::array<int, 6> answerLefts = {20, 16, 15, 8, 11, 11};
 
+// Slots whose size follows their text, by index; the others have a set width that cuts them.
+inline constexpr std::array<bool, 6> questionFollowsText = {true, false, true, false, false, false};
+inline constexpr std::array<bool, 6> answerFollowsText = {true, true, true, false, true, true};
+inline constexpr int setSlotWidth = 960; // at scale 1; it grows with the panel's width
+
+// A line too wide for its panel is drawn smaller, all its panel's slots by one factor, but
+// never below this; what is still too wide is cut.
+inline constexpr double minimumFit = 0.6;
+
 // Full-width columns of a main line that fit on the panel at its start-up size.
 inline constexpr double mainColumnsAtStart
     = (panelWidth - questionLefts[0]) / columnWidth(mainPoints, 1);

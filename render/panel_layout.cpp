@@ -13,9 +13,6 @@ int round(double pixels)
     return int(std::lround(pixels));
 }
 
-constexpr std::array<bool, 6> questionFollowsText = {true, false, true, false, false, false};
-constexpr std::array<bool, 6> answerFollowsText = {true, true, true, false, true, true};
-
 // Heights and tops of one panel's slots, in the order the later ones read the earlier ones.
 void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts,
                 const std::array<bool, 6> &followsText, double mainTop, double exponentTop,
@@ -62,10 +59,10 @@ PanelLayout panelLayout(QSize panel, float scaleX, float scaleY)
     layout.scaleY = scaleY;
     layout.fontScale = scaleX < scaleY ? scaleX : scaleY;
     const double f = layout.fontScale;
-    placeSlots(layout.question, geometry::questionLefts, questionFollowsText, 144 * scaleY,
-               145 * scaleY, 960 * scaleX, f);
-    placeSlots(layout.answer, geometry::answerLefts, answerFollowsText, 304 * scaleY, 305 * scaleY,
-               960 * scaleX, f);
+    placeSlots(layout.question, geometry::questionLefts, geometry::questionFollowsText,
+               144 * scaleY, 145 * scaleY, geometry::setSlotWidth * scaleX, f);
+    placeSlots(layout.answer, geometry::answerLefts, geometry::answerFollowsText, 304 * scaleY,
+               305 * scaleY, geometry::setSlotWidth * scaleX, f);
     SlotPlace &sign = layout.rootSign;
     sign.points = geometry::rootSignPoints * f;
     sign.height = round(128 * f);

@@ -1,6 +1,7 @@
 #include "panel_renderer.h"
 
 #include "fonts.h"
+#include "panel_fit.h"
 #include "panel_marks.h"
 #include "problem_set.h"
 #include "slot_cells.h"
@@ -61,16 +62,20 @@ QTransform fitTransform(const DisplayValue &display, Side side, const PanelLayou
         .translate(-anchor.x(), -anchor.y());
 }
 
-void drawSlot(QPainter &painter, const marks::SlotMarks &slot, const QColor &ink,
-              const QColor &fill)
+// Drawn smaller by the fit, a slot's text shrinks while a set width's end stays where it is.
+void drawSlot(QPainter &painter, const marks::SlotMarks &slot, const SlotPlace &place,
+              const QTransform &fit, const QColor &ink, const QColor &fill)
 {
     painter.save();
+    QRectF box = fit.mapRect(slot.box);
     if (slot.opaque && fill.isValid())
-        painter.fillRect(slot.box, fill);
+        painter.fillRect(box, fill);
+    if (!place.followsText)
+        box.setRight(slot.box.right());
     // A slot cuts its text at its sides; above and below, ink may reach past its box.
-    const QRectF box = slot.box;
     painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), 3 * box.height()),
                         Qt::IntersectClip);
+    painter.setTransform(fit, true);
     painter.setFont(slot.font);
     painter.setPen(ink);
     for (const marks::Glyph &glyph : slot.glyphs)
@@ -164,20 +169,9 @@ PanelScene sceneFor(const DisplayValue &display, bool blue)
 
 double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layout)
 {
-    // Drawn smaller, a slot shrinks towards the panel's left edge: its left edge and its text
-    // both scale, so the factor compares the right edges.
-    double k = 1;
-    for (int i = 0; i < slotCount; ++i) {
-        const SlotPlace &place = layout.slot(side, i);
-        const double left = place.topLeft.x();
-        const double needed = left + textExtent(marks::slotText(display, side, i), place.column());
-        double room = layout.panel.width();
-        if (!place.followsText)
-            room = std::min(room, left + place.width); // a set width cuts its text there
-        if (needed > room)
-            k = std::min(k, room / needed);
-    }
-    return std::max(minimumFit, k);
+    return geometry::fitFactor(side == Side::Question ? display.question : display.answer,
+                               side == Side::Question,
+                               {layout.panel.width(), layout.scaleX, layout.fontScale});
 }
 
 double rootSignColumnLeft(const DisplayValue &display, const PanelLayout &layout)
@@ -218,11 +212,9 @@ void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &l
         const std::optional<marks::SideMarks> &marks = sides[std::size_t(ref.side)];
         if (!marks)
             continue;
-        painter.save();
-        painter.setTransform(fitTransform(display, ref.side, layout, options.fitToWidth), true);
-        drawSlot(painter, marks->slots[std::size_t(ref.index)], inkFor(scene, ref.side, options),
-                 options.background);
-        painter.restore();
+        drawSlot(painter, marks->slots[std::size_t(ref.index)], layout.slot(ref.side, ref.index),
+                 fitTransform(display, ref.side, layout, options.fitToWidth),
+                 inkFor(scene, ref.side, options), options.background);
     }
     if (options.question && scene.rootSignVisible) {
         // Over a hidden question the sign stands alone, as the window shows it.

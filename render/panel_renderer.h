@@ -71,7 +71,7 @@ struct RenderOptions
     bool fitToWidth = true;
 };
 
-inline constexpr double minimumFit = 0.6;
+inline constexpr double minimumFit = geometry::minimumFit;
 
 // The factor a side's slots are drawn at (1, or down to minimumFit for a line too long).
 double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layout);

@@ -155,6 +155,8 @@ private Q_SLOTS:
     void language();
     void namedCharacters_data();
     void namedCharacters();
+    void widthInColumns_data();
+    void widthInColumns();
     void summary_data();
     void summary();
     void dump_data();
@@ -212,7 +214,7 @@ void TestKazumiruCheck::findings_data()
         << long205 << QStringList {u"201:1: warning"_qs, u"202:1: warning"_qs};
     QTest::newRow("a file past the byte limit: the rest is not read")
         << QByteArray(17 << 20, 'x')
-        << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:4097: warning"_qs,
+        << QStringList {u"1:1: warning"_qs, u"1:26: warning"_qs, u"1:4097: warning"_qs,
                         u"1:4097: warning"_qs};
     QTest::newRow("invalid bytes in code page 932")
         << QByteArray("\x91\xe8\x96\xbc\n1+\x82\n") << QStringList {u"2:3: warning"_qs};
@@ -413,6 +415,47 @@ void TestKazumiruCheck::namedCharacters_data()
         << QByteArray("1\t2\n1\n") << u"ja"_qs
         << u"f.txt:1:2: warning: U+0009 は表示パネルの書体 Ume Mincho にないため、表示されないか、"
            "ほかの書体の字形で表示されます。別の文字で書きます"_qs;
+}
+
+// A line too wide for the panel, told in full-width columns as a teacher counts it.
+void TestKazumiruCheck::widthInColumns_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected"); // empty: no finding
+
+    const QByteArray seventeen = "12345678901234567\n1\n";
+    QTest::newRow("17 columns are drawn smaller, from where they stop fitting")
+        << seventeen << u"en"_qs
+        << u"f.txt:1:15: warning: 17 full-width columns where the display panel holds 15 at "
+           "its start-up size: shrunk to 88 % (from here on it does not fit at full size)"_qs;
+    QTest::newRow("17 columns, Japanese")
+        << seventeen << u"ja"_qs
+        << u"f.txt:1:15: warning: 全角で 17 文字分の幅があり、起動時の大きさの表示パネル（全角 15 "
+           "文字分）に入らないため、88 % に縮めて表示されます（ここから先が入りきらない部分です）"_qs;
+    QTest::newRow("40 columns are cut at the floor, at the first character cut")
+        << QByteArray("1234567890123456789012345678901234567890\n1\n") << u"en"_qs
+        << u"f.txt:1:26: warning: 40 full-width columns, too wide even shrunk to 60 %: cut "
+           "after column 25"_qs;
+    QTest::newRow("a marked line of 15 columns, half-width digits and letters counting half")
+        << utf8(u"問\n&面積が18cm^2の正方形の一辺は？\n") << u"en"_qs
+        << u"f.txt:2:19: warning: 15 full-width columns where the display panel holds 15 at "
+           "its start-up size: shrunk to 99 % (from here on it does not fit at full size)"_qs;
+    QTest::newRow("10 columns fit") << QByteArray("1234567890\n1\n") << u"en"_qs << QString();
+}
+
+void TestKazumiruCheck::widthInColumns()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const Run run = runTool({u"--lang"_qs, language, u"f.txt"_qs}, dir.path());
+    QVERIFY(!run.out.isEmpty());
+    QCOMPARE(run.out.size(), expected.isEmpty() ? 1 : 2); // and the summary note
+    if (!expected.isEmpty())
+        QCOMPARE(run.out.first(), expected);
 }
 
 void TestKazumiruCheck::namedCharacters()

@@ -52,10 +52,15 @@ constexpr Texts texts[] = {
     {Message::BytesNotRead,
      u"読み込むのはファイルの先頭 %1 MB までです。ここから先は読み込まれません",
      u"at most the first %1 MB of a file are read: nothing from here on is read"},
+    {Message::Shrunk,
+     u"全角で %1 文字分の幅があり、起動時の大きさの表示パネル（全角 %2 文字分）に入らないため、"
+     u"%3 % に縮めて表示されます（ここから先が入りきらない部分です）",
+     u"%1 full-width columns where the display panel holds %2 at its start-up size: shrunk to "
+     u"%3 % (from here on it does not fit at full size)"},
     {Message::TooWide,
-     u"表示パネルの幅を超えるため、ここから先は切れて表示されません（%1が %2 ピクセルに達します。"
-     u"パネルは %3 ピクセル）",
-     u"wider than the display panel: cut off from here on (%1 reaches %2 px of %3 px)"},
+     u"全角で %1 文字分の幅があり、%2 % に縮めても表示パネルに入らないため、全角 %3 文字目より"
+     u"先は切れて表示されません",
+     u"%1 full-width columns, too wide even shrunk to %2 %: cut after column %3"},
     {Message::FixedSplit,
      u"1行に収まらないため2行に分けて表示されます。2行目はここからです（1行目は %1 文字）",
      u"too long for one line: shown on two lines, the second starting here (%1 characters on "
@@ -194,8 +199,8 @@ warning（意図と違う表示になりやすいもの）:
   ・答えの行がない最後の行、202 行目から先の読み込まれない行、空のファイル
   ・「:」で閉じられないまま行末まで続く根号、行末の「^」や「r」
   ・不正なバイト列の置き換え、長すぎて切られる行
-  ・起動時の大きさの表示パネルからはみ出す行（はみ出し始める文字の桁を示します。
-    パネルは 977 ピクセル、1 桁は全角 64・半角 32 ピクセル、指数の行はその半分）
+  ・起動時の大きさの表示パネル（全角 15 文字分）に入らない行: 縮めて表示される行は縮める割合を、
+    60 % に縮めても入らない行は切れ始める文字の桁を示します（半角は全角の半分、指数の行はその半分）
   ・文字数で 2 行に分けられる文章の行（2 行目の始まる桁を示します）
   ・意味のない「&」: 行頭の「&」を除いても同じ種類・同じ表示になる行、行頭の空白の後や
     記法の行の途中の「&」（印にならず「＆」と表示されます）、記法の行の行頭の全角「＆」
@@ -254,9 +259,9 @@ warning (the display is likely not what the author meant):
   - an unpaired last line, lines from the 202nd on that are never read, an empty file
   - a root over a run not closed by ":" before the line ends, a trailing "^" or "r"
   - invalid byte sequences replaced, a line too long and cut
-  - a line wider than the display panel at its start-up size (at the column where it starts
-    to be cut off; the panel is 977 px, a column 64 px full-width and 32 px half-width, half
-    that on the exponent line)
+  - a line wider than the display panel at its start-up size (15 full-width columns): one
+    drawn smaller says by how much; one too wide even at 60 % says where it is cut (a
+    half-width character is half a column, the exponent line's half that)
   - a plain line split onto two lines by its length (at the column where the second starts)
   - an odd "&": a leading "&" that leaves the line's kind and display as they would be
     without it; an "&" after leading blanks or inside a notation line (it marks nothing and

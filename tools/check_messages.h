@@ -24,7 +24,8 @@ enum class Message {
     UnpairedQuestion,
     LinesNotRead, // %1 lines read at most, %2 first line not read
     BytesNotRead, // %1 MiB read at most
-    TooWide, // %1 slot, %2 pixels reached, %3 panel width
+    Shrunk, // %1 columns of the line, %2 columns the panel holds, %3 percent
+    TooWide, // %1 columns of the line, %2 percent of the floor, %3 columns shown
     FixedSplit, // %1 characters on the first line
     SpaceSplit,
     AmpersandNoEffect,

@@ -3,9 +3,11 @@
 #include "diagnostics.h"
 #include "file_names.h"
 #include "full_width.h"
+#include "panel_fit.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,55 +16,28 @@ namespace kazumiru::check {
 
 namespace {
 
-// The display panel at its start-up size and where its slots start, in pixels. A full-width
-// character takes a cell one column wide and a half-width one half a cell; the half-size
-// exponent slot has half the column.
-using geometry::answerLefts;
-using geometry::panelWidth;
-using geometry::questionLefts;
-constexpr double mainColumn = geometry::columnWidth(geometry::mainPoints, 1);
-constexpr double exponentColumn = geometry::columnWidth(geometry::exponentPoints, 1);
-
 constexpr char16_t replacementCharacter = u'\uFFFD';
 constexpr char16_t fullWidthAmpersand = u'＆';
 constexpr char16_t ideographicSpace = u'\u3000';
 
-double cellWidth(char16_t c, int slot)
+// The display panel at its start-up size, as the checker reports on it.
+constexpr geometry::PanelSize startSize;
+
+// A slot's width in full-width columns of the main line: the exponent line's are half.
+double mainColumns(const PanelValue &panel, int slot)
 {
-    const double column = slot == exponentLine ? exponentColumn : mainColumn;
-    return isNarrow(c) ? column / 2 : column;
+    const double columns = geometry::columnsOf(panel.slots[std::size_t(slot)]);
+    return slot == exponentLine ? columns / 2 : columns;
 }
 
-// Index of the first character of a slot text whose cell reaches past the panel's right edge.
-std::optional<std::size_t> firstCutIndex(std::u16string_view text, int slot, int left)
+// Whether some slot of the panel is cut when its slots are drawn at factor k.
+bool cutAt(const PanelValue &panel, bool question, double k)
 {
-    double right = left;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        right += cellWidth(text[i], slot);
-        if (right > panelWidth)
-            return i;
-    }
-    return std::nullopt;
-}
-
-struct Overflow
-{
-    int slot = 0;
-    double reach = 0; // right edge of the slot's text, in panel pixels
-};
-
-// The slot that reaches farthest past the panel's edge, if any does.
-std::optional<Overflow> widestOverflow(const PanelValue &panel, const std::array<int, 6> &lefts)
-{
-    std::optional<Overflow> widest;
     for (int slot = 0; slot < slotCount; ++slot) {
-        double reach = lefts[std::size_t(slot)];
-        for (char16_t c : panel.slots[std::size_t(slot)])
-            reach += cellWidth(c, slot);
-        if (reach > panelWidth && (!widest || reach > widest->reach))
-            widest = Overflow {slot, reach};
+        if (geometry::firstCutIndex(panel.slots[std::size_t(slot)], slot, question, k, startSize))
+            return true;
     }
-    return widest;
+    return false;
 }
 
 // Where the second line of a split plain line begins in the stored line: the typesetter shows
@@ -130,7 +105,6 @@ private:
     QString characterLabel(char32_t c) const;
     void checkWidth(int n, const DisplayValue &before, const DisplayValue &after);
     void checkSplit(int n);
-    QString slotTitle(bool question, int slot) const;
 
     const LoadedFile &loaded;
     Language language;
@@ -394,31 +368,26 @@ void FileChecker::checkSplit(int n)
         addAt(n, unit, Severity::Note, text(Message::SpaceSplit, language));
 }
 
-QString FileChecker::slotTitle(bool question, int slot) const
-{
-    const QString side = text(question ? Message::QuestionSide : Message::AnswerSide, language);
-    if (language == Language::English)
-        return u"the "_qs + side + u"'s "_qs + slotName(slot, language);
-    return side + u"の"_qs + slotName(slot, language);
-}
-
 void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayValue &after)
 {
     const bool question = n % 2 == 0;
-    const auto &lefts = question ? questionLefts : answerLefts;
     const auto panelOf = [question](const DisplayValue &d) -> const PanelValue & {
         return question ? d.question : d.answer;
     };
-    const std::optional<Overflow> overflow = widestOverflow(panelOf(after), lefts);
-    if (!overflow)
+    // A line too wide is drawn smaller, down to the floor; only beyond that is it cut. The
+    // finding stands where the line stops fitting: at full size, or at the floor.
+    const double k = geometry::fitFactor(panelOf(after), question, startSize);
+    if (k == 1)
         return;
+    const bool cut = cutAt(panelOf(after), question, k);
+    const double atFactor = cut ? geometry::minimumFit : 1;
 
     const std::u16string stored = u16(loaded.set.problem.lineAt(n));
     const LineKind kind = loaded.set.problem.kindAt(n);
-    std::size_t cutAt = 0;
+    std::size_t cutIndex = 0;
     if (kind == LineKind::Notation) {
         // The pass only appends, so the shortest prefix that is too wide ends in the first
-        // character that is cut off.
+        // character that does not fit.
         auto tooWide = [&](std::size_t length) {
             DisplayValue display = before;
             std::u16string prefix = stored.substr(0, length);
@@ -426,7 +395,7 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
                 typesetQuestion(display, prefix, kind);
             else
                 typesetAnswer(display, prefix, kind);
-            return widestOverflow(panelOf(display), lefts).has_value();
+            return cutAt(panelOf(display), question, atFactor);
         };
         std::size_t low = 1;
         std::size_t high = stored.size();
@@ -437,14 +406,15 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
             else
                 low = middle + 1;
         }
-        cutAt = low - 1;
+        cutIndex = low - 1;
     } else {
         // A plain line's slots hold pieces of the line itself: find the earliest cut one.
-        cutAt = stored.size();
+        cutIndex = stored.size();
         for (int slot : {int(mainLine), int(upperLine), int(lowerLine)}) {
             const std::u16string &shown = panelOf(after).slots[std::size_t(slot)];
-            const auto cut = firstCutIndex(shown, slot, lefts[std::size_t(slot)]);
-            if (!cut)
+            const auto cutFrom
+                = geometry::firstCutIndex(shown, slot, question, atFactor, startSize);
+            if (!cutFrom)
                 continue;
             std::size_t start = 0;
             std::size_t skipped = 0;
@@ -455,14 +425,33 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
             } else {
                 start = std::min(stored.find(shown), stored.size());
             }
-            cutAt = std::min(cutAt, start + (*cut > skipped ? *cut - skipped : 0));
+            cutIndex = std::min(cutIndex, start + (*cutFrom > skipped ? *cutFrom - skipped : 0));
         }
-        cutAt = std::min(cutAt, stored.empty() ? 0 : stored.size() - 1);
+        cutIndex = std::min(cutIndex, stored.empty() ? 0 : stored.size() - 1);
     }
-    addAt(n, qsizetype(cutAt) + markOffset(n), Severity::Warning,
-          text(Message::TooWide, language)
-              .arg(slotTitle(question, overflow->slot), QString::number(overflow->reach),
-                   QString::number(panelWidth)));
+    // Said in full-width columns, as a teacher counts a line.
+    double columns = 0;
+    double shownColumns = 1e9;
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const PanelValue &panel = panelOf(after);
+        columns = std::max(columns, mainColumns(panel, slot));
+        const std::u16string &text = panel.slots[std::size_t(slot)];
+        if (const auto from = geometry::firstCutIndex(text, slot, question, k, startSize)) {
+            PanelValue kept;
+            kept.slots[std::size_t(slot)] = text.substr(0, *from);
+            shownColumns = std::min(shownColumns, mainColumns(kept, slot));
+        }
+    }
+    const int percent = int(std::floor(k * 100 + 1e-9));
+    const QString message = cut
+        ? text(Message::TooWide, language)
+              .arg(QString::number(columns), QString::number(percent),
+                   QString::number(std::floor(shownColumns)))
+        : text(Message::Shrunk, language)
+              .arg(QString::number(columns),
+                   QString::number(std::lround(geometry::mainColumnsAtStart)),
+                   QString::number(percent));
+    addAt(n, qsizetype(cutIndex) + markOffset(n), Severity::Warning, message);
 }
 
 } // namespace
