@@ -3,6 +3,7 @@
 #include "beeper.h"
 #include "control_table.h"
 #include "display_panel.h"
+#include "file_names.h"
 #include "fonts.h"
 #include "run_clock.h"
 #include "run_random.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -31,6 +33,8 @@ namespace kazumiru {
 
 namespace {
 
+// Where a file list item keeps its name's bytes.
+constexpr int fileNameRole = Qt::UserRole;
 constexpr int twipsPerPixel = 15;
 const QColor windowGreen(0, 128, 0);
 const QColor answerBlue(0, 0, 255);
@@ -333,8 +337,13 @@ void MainWindow::connectHandlers()
     connect(Command6, &QPushButton::clicked, this, [this, &d] {
         QListWidgetItem *item = File1->currentItem();
         const QString name = item && item->isSelected() ? item->text() : QString();
-        // The list may show a folder opened from elsewhere: load from where it looks.
-        if (name.isEmpty() || listedFolder == d.gradeFolder)
+        const QByteArray bytes
+            = name.isEmpty() ? QByteArray() : item->data(fileNameRole).toByteArray();
+        // A name that is not UTF-8 (from a Windows zip) opens only by its bytes. The list may
+        // show a folder opened from elsewhere: load from where it looks.
+        if (!bytes.isEmpty() && bytes != QFile::encodeName(name))
+            d.loadFile(fileSystemPath(listedFolder) + '/' + bytes);
+        else if (name.isEmpty() || listedFolder == d.gradeFolder)
             d.load(name);
         else
             openFile(QDir(listedFolder).filePath(name));
@@ -352,7 +361,7 @@ void MainWindow::startUp()
     bool askForFolders = true;
     const QString file = startFolder(askForFolders);
     const QString firstGrade = gradeFolderName(startGrade);
-    if (!QDir(firstGrade).exists() && askForFolders && !askForGradeFolders(true)) {
+    if (!isFolder(firstGrade) && askForFolders && !askForGradeFolders(true)) {
         services.endProgram();
         return;
     }
@@ -366,10 +375,11 @@ void MainWindow::pointFileList(const QString &folder)
 {
     listedFolder = folder;
     File1->clear();
-    // A folder that has gone lists nothing.
-    const QStringList names = QDir(folder).entryList(
-        {u"*.txt"_qs}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
-    File1->addItems(names);
+    // A folder that has gone lists nothing. Names are shown decoded and kept as their bytes.
+    for (const QByteArray &name : problemFileNames(fileSystemPath(folder))) {
+        auto *item = new QListWidgetItem(decodeFileName(name), File1);
+        item->setData(fileNameRole, name);
+    }
 }
 
 void MainWindow::quit()

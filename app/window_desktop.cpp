@@ -1,6 +1,7 @@
 // The window as a desktop program: the display panel's context menu, problem files and folders
 // from anywhere (command line, drop, dialogs), making the grade folders, the refused-close hint.
 #include "display_panel.h"
+#include "file_names.h"
 #include "fonts.h"
 #include "main_window.h"
 
@@ -183,7 +184,7 @@ void MainWindow::makeGradeFolders(bool withSamples)
     for (int i : gradeCreationOrder) {
         const QString grade = gradeFolderName(i);
         // Folders that exist already are kept; only the missing ones are made.
-        if (QFileInfo(grade).isDir())
+        if (isFolder(grade))
             continue;
         if (::mkdir(QFile::encodeName(grade).constData(), 0777) != 0) {
             const int error = errno;
@@ -255,7 +256,7 @@ void MainWindow::useFolder(const QString &folder)
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
         return;
     }
-    if (!QDir(gradeFolderName(startGrade)).exists() && !askForGradeFolders(false)) {
+    if (!isFolder(gradeFolderName(startGrade)) && !askForGradeFolders(false)) {
         QDir::setCurrent(previous);
         return;
     }

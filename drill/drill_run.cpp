@@ -1,5 +1,7 @@
 #include "drill_run.h"
 
+#include "file_names.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -62,6 +64,16 @@ void Drill::load(const QString &fileName)
 
 void Drill::loadFile(const QString &path)
 {
+    readAndShow(fileSystemPath(path), QFileInfo(path).absoluteFilePath());
+}
+
+void Drill::loadFile(const QByteArray &path)
+{
+    readAndShow(path, QFileInfo(decodeFileName(path)).absoluteFilePath());
+}
+
+void Drill::readAndShow(const QByteArray &path, const QString &shownPath)
+{
     resetDisplay();
     loadedPath.clear();
     ProblemFile file;
@@ -76,7 +88,7 @@ void Drill::loadFile(const QString &path)
         view.showLoadError();
         return;
     }
-    loadedPath = QFileInfo(path).absoluteFilePath();
+    loadedPath = shownPath;
 
     view.setGreetingsVisible(false);
     view.setQuestionSlotsVisible(true);

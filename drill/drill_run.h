@@ -79,6 +79,8 @@ public:
     void load(const QString &fileName);
     // Loads the problem file at path, wherever it is.
     void loadFile(const QString &path);
+    // The same by the path's bytes, for a name in no encoding the path could be written in.
+    void loadFile(const QByteArray &path);
     void runSequential(); // Command1
     void runRandom(); // Command4
     void chooseSpeed(int index); // Option1(index)
@@ -104,6 +106,7 @@ public:
     int kotaetobasi = 0;
 
 private:
+    void readAndShow(const QByteArray &path, const QString &shownPath);
     void runDrill(const LineTable &table);
     void showQuestion(const QString &text, LineKind kind);
     void showAnswer(const QString &text, LineKind kind);

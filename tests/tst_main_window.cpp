@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace kazumiru;
 using namespace kazumiru::test;
 
@@ -97,6 +100,8 @@ private Q_SLOTS:
     void folderDialog();
     void gradeChoice();
     void loadShowsTitlePair();
+    void windowsFileNames_data();
+    void windowsFileNames();
     void loadFailures_data();
     void loadFailures();
     void columnsLineUp_data();
@@ -473,6 +478,60 @@ void TestMainWindow::loadShowsTitlePair()
     QCOMPARE(w.Picture1->prints().first().x, w.Picture1->width() - 177);
     QCOMPARE(w.Picture1->prints().first().y, 35);
     QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled() && !w.Command3->isEnabled());
+}
+
+void TestMainWindow::windowsFileNames_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    // As unzip leaves a Windows zip: the names are code page 932 bytes.
+    QTest::newRow("code page 932 file name")
+        << QByteArray("\xE4\xB8\xAD\xEF\xBC\x92") << QByteArray("\x96\xe2\x91\xe8.txt")
+        << u"問題.txt"_qs;
+    QTest::newRow("code page 932 grade folder and file name")
+        << QByteArray("\x92\x86\x82\x51") << QByteArray("\x96\xe2\x91\xe8.txt") << u"問題.txt"_qs;
+    QTest::newRow("bytes that are neither")
+        << QByteArray("\x92\x86\x82\x51") << QByteArray("\xFF\xFE.txt") << u"\uFFFD\uFFFD.txt"_qs;
+}
+
+void TestMainWindow::windowsFileNames()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    const QByteArray root = QFile::encodeName(f.dir.path()) + '/';
+    const QByteArray grade = root + "\xE4\xB8\xAD\xEF\xBC\x92";
+    const QByteArray path = root + folder + '/' + name;
+    // The temporary folder's clean-up knows names only as text: put things back by their bytes.
+    struct Restore
+    {
+        QByteArray path, from, to;
+        ~Restore()
+        {
+            ::unlink(path.constData());
+            ::rename(from.constData(), to.constData());
+        }
+    } restore {path, root + folder, grade};
+    // The grade folder "中２" as the zip left it.
+    QCOMPARE(::rename(grade.constData(), (root + folder).constData()), 0);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray bytes = u"題名\r\n副題\r\n"_qs.toUtf8();
+    QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+
+    w.Option2[2]->click();
+    QCOMPARE(w.File1->count(), 1);
+    QCOMPARE(w.File1->item(0)->text(), shown);
+    w.File1->setCurrentRow(0);
+    w.Command6->click();
+    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
+    QCOMPARE(w.kota[0]->text(), u"副題"_qs);
+    QVERIFY(w.Command1->isEnabled());
 }
 
 void TestMainWindow::loadFailures_data()
