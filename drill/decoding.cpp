@@ -1,5 +1,7 @@
 #include "decoding.h"
 
+#include "iconv_converter.h"
+
 #include <QtGlobal>
 
 #include <QByteArrayView>
@@ -20,12 +22,6 @@ constexpr const char *cp932Name = "CP932";
 // Old Unix editors and mail: told apart from code page 932 only by a detector.
 constexpr const char *eucJpName = "EUC-JP";
 constexpr const char *iso2022JpName = "ISO-2022-JP";
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr const char *hostUtf16Name = "UTF-16LE";
-#else
-constexpr const char *hostUtf16Name = "UTF-16BE";
-#endif
-
 constexpr char16_t replacementCharacter = u'\uFFFD';
 
 // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF): the bounds for the
@@ -147,31 +143,12 @@ void decodeUtf16(const QByteArray &bytes, bool bigEndian, qsizetype limit, QStri
         replace(); // half a unit at the end of the file
 }
 
-class Converter
-{
-public:
-    explicit Converter(const char *from) : handle(iconv_open(hostUtf16Name, from)) { }
-    ~Converter()
-    {
-        if (valid())
-            iconv_close(handle);
-    }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
-
-    bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return handle; }
-
-private:
-    iconv_t handle;
-};
-
 // Any of the Japanese byte encodings glibc converts; each invalid sequence becomes U+FFFD.
 QString decodeWithIconv(const QByteArray &bytes, const char *encoding, int *replaced)
 {
     int replacements = 0;
     QString text;
-    Converter converter(encoding);
+    IconvConverter converter(hostUtf16Name, encoding);
     if (!converter.valid()) {
         // Without the converter only ASCII can be trusted; everything else is shown as lost.
         for (char byte : bytes) {

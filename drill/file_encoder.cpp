@@ -1,38 +1,14 @@
 #include "file_encoder.h"
 
+#include "iconv_converter.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
-#include <iconv.h>
 
 namespace kazumiru {
 
 namespace {
-
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr const char *hostUtf16Name = "UTF-16LE";
-#else
-constexpr const char *hostUtf16Name = "UTF-16BE";
-#endif
-
-class Converter
-{
-public:
-    Converter(const char *to, const char *from) : handle(iconv_open(to, from)) { }
-    ~Converter()
-    {
-        if (valid())
-            iconv_close(handle);
-    }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
-
-    bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return handle; }
-
-private:
-    iconv_t handle;
-};
 
 // Index of the first surrogate without its partner, or -1.
 qsizetype loneSurrogate(const QString &text)
@@ -51,7 +27,7 @@ qsizetype loneSurrogate(const QString &text)
 EncodedLine encodeWithIconv(const QString &text, FileEncoding encoding)
 {
     EncodedLine line;
-    Converter converter(encodingName(encoding), hostUtf16Name);
+    IconvConverter converter(encodingName(encoding), hostUtf16Name);
     if (!converter.valid()) {
         line.unencodable = text.isEmpty() ? -1 : 0;
         return line;

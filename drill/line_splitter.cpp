@@ -27,6 +27,14 @@ bool cutToLength(QString &text)
 
 } // namespace
 
+QString keptLine(QString text, bool &cut)
+{
+    cut = cutToLength(text);
+    text = text.normalized(QString::NormalizationForm_C);
+    cut = cutToLength(text) || cut;
+    return text;
+}
+
 void LineSplitter::feed(const char *data, qsizetype size)
 {
     for (qsizetype i = 0; i < size && !done(); ++i) {
@@ -75,13 +83,10 @@ ProblemFile LineSplitter::finish(bool complete)
     for (const RawLine &line : std::as_const(rawLines)) {
         int replaced = 0;
         bool cut = line.overflow;
-        // Composed, as Windows editors write: a "が" typed as "か" and a combining mark (as
-        // macOS saves it) is one character, in one cell, like any other. The cut comes before
-        // composing, which may shorten the text, and after it, since a few characters grow.
-        QString text = decodeLine(line.bytes, file.encoding, maxLineLength, replaced);
-        cut = cutToLength(text) || cut;
-        text = text.normalized(QString::NormalizationForm_C);
-        cut = cutToLength(text) || cut;
+        bool cutHere = false;
+        const QString text
+            = keptLine(decodeLine(line.bytes, file.encoding, maxLineLength, replaced), cutHere);
+        cut = cutHere || cut;
         // Code page 932 has no U+FFFD of its own: every one in the kept text is a
         // replacement, and those beyond a cut are not counted.
         if (file.encoding == FileEncoding::Cp932)

@@ -39,6 +39,12 @@ struct ProblemFile
 // UTF-8, ISO-2022-JP, EUC-JP or code page 932.
 ProblemFile parseProblemFile(const QByteArray &bytes);
 
+// A decoded line as the loader keeps it: composed, as Windows editors write (a "が" typed as
+// "か" and a combining mark, as macOS saves it, is one character in one cell), and cut to
+// maxLineLength units, never through a surrogate pair. The cut comes before composing, which
+// may shorten the text, and after it, since a few characters grow. cut: anything was cut.
+QString keptLine(QString text, bool &cut);
+
 enum class ReadError { None, CannotOpen, CannotRead };
 // Reads a problem file in pieces, stopping after maxFileLines lines or maxFileBytes bytes, so
 // that neither time nor memory depends on the file's size beyond that.

@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kazumiru::editor {
 
 namespace {
@@ -87,6 +89,37 @@ QString characterAt(const QString &text, int line, int column)
     if (unit >= shown.size())
         return {};
     return shown.mid(unit, shown.at(unit).isHighSurrogate() ? 2 : 1);
+}
+
+// The whole of a problem file, or why not: a folder, a pipe or a device is no file to edit (a
+// pipe would block the read), and the program reads no more than maxFileBytes of any file.
+std::optional<QByteArray> readFileBytes(const QString &path, QString &why)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        why = QStringLiteral("ファイルが見つかりません。");
+        return std::nullopt;
+    }
+    if (!info.isFile()) {
+        why = QStringLiteral("問題ファイルではありません（フォルダや特殊なファイルです）。");
+        return std::nullopt;
+    }
+    if (info.size() > maxFileBytes) {
+        why = QStringLiteral("大きすぎます（%1 MB までのファイルを開けます）。")
+                  .arg(maxFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -308,13 +341,14 @@ void EditorWindow::watch()
 
 bool EditorWindow::openFile(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString why;
+    const std::optional<QByteArray> bytes = readFileBytes(filePath, why);
+    if (!bytes) {
         tell(QStringLiteral("「%1」を開けませんでした。\n%2")
-                 .arg(QDir::toNativeSeparators(filePath), file.errorString()));
+                 .arg(QDir::toNativeSeparators(filePath), why));
         return false;
     }
-    onDisk = file.readAll();
+    onDisk = *bytes;
     present(ProblemDocument::fromBytes(onDisk), QFileInfo(filePath).absoluteFilePath());
     return true;
 }
@@ -431,10 +465,11 @@ void EditorWindow::fileChangedOnDisk(const QString &changed)
         return;
     // A file replaced by a rename is watched no longer; watch its successor.
     watch();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
+    QString why;
+    const std::optional<QByteArray> read = readFileBytes(path, why);
+    if (!read)
+        return; // gone or unreadable for now: the text stays, and a save writes it back
+    const QByteArray bytes = *read;
     if (bytes == onDisk)
         return;
     onDisk = bytes;

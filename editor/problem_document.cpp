@@ -20,28 +20,6 @@ int characterColumn(const QString &text, qsizetype unit)
     return characters + 1;
 }
 
-// A line as the loader keeps it: cut to maxLineLength, never through a surrogate pair, and
-// composed to NFC (which may shorten it, and rarely lengthen it).
-bool cutToLength(QString &text)
-{
-    if (text.size() <= maxLineLength)
-        return false;
-    qsizetype keep = maxLineLength;
-    if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
-        --keep;
-    text.truncate(keep);
-    return true;
-}
-
-QString keptByLoader(const QString &line, bool &cut)
-{
-    QString text = line;
-    cut = cutToLength(text);
-    text = text.normalized(QString::NormalizationForm_C);
-    cut = cutToLength(text) || cut;
-    return text;
-}
-
 struct RawLine
 {
     QByteArray bytes;
@@ -211,7 +189,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
     const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
         bool cut = false;
-        const QString expected = keptByLoader(split.lines.at(n), cut);
+        const QString expected = keptLine(split.lines.at(n), cut);
         const QString got = back.lines.value(n);
         if (got == expected)
             continue;
@@ -233,7 +211,7 @@ check::LoadedFile ProblemDocument::load(const QString &text) const
     for (qsizetype n = 0; n < read; ++n) {
         const QString &line = split.lines.at(n);
         bool cut = false;
-        loaded.file.lines.append(keptByLoader(line, cut));
+        loaded.file.lines.append(keptLine(line, cut));
         loaded.file.cut.append(cut);
         loaded.file.replacedSequences.append(origin[n] >= 0 ? lines.at(origin[n]).replaced : 0);
     }

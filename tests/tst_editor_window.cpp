@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kazumiru;
@@ -130,6 +131,8 @@ class TestEditorWindow : public QObject
 private Q_SLOTS:
     void openAndSaveKeepBytes_data();
     void openAndSaveKeepBytes();
+    void openRefused_data();
+    void openRefused();
     void findingsAreTheCheckers_data();
     void findingsAreTheCheckers();
     void findingUnderlinedWithItsMessage();
@@ -172,6 +175,42 @@ void TestEditorWindow::openAndSaveKeepBytes()
     QCOMPARE(readBytes(path), bytes);
     QVERIFY(editor.asked.isEmpty());
     QVERIFY(editor.told.isEmpty());
+}
+
+void TestEditorWindow::openRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << u"missing"_qs << q(u"見つかりません");
+    QTest::newRow("folder") << u"folder"_qs << q(u"問題ファイルではありません");
+    QTest::newRow("pipe, which would block the read")
+        << u"pipe"_qs << q(u"問題ファイルではありません");
+    QTest::newRow("beyond what the program reads") << u"huge"_qs << q(u"大きすぎます");
+}
+
+// What cannot be a problem file is refused with the reason, and the editor stays as it was.
+void TestEditorWindow::openRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkpath(path));
+    if (kind == u"pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == u"huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(maxFileBytes + 1)); // sparse: no time, no disk
+    }
+    Editor editor;
+    editor.insert(1, 1, u"kept"_qs);
+    QVERIFY(!editor->openFile(path));
+    QCOMPARE(editor.told.size(), 1);
+    QVERIFY2(editor.told[0].contains(reason), qPrintable(editor.told[0]));
+    QCOMPARE(editor->view()->toPlainText(), u"kept"_qs);
+    QVERIFY(editor->filePath().isEmpty());
 }
 
 void TestEditorWindow::findingsAreTheCheckers_data()
