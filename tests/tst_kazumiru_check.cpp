@@ -155,8 +155,6 @@ private Q_SLOTS:
     void language();
     void namedCharacters_data();
     void namedCharacters();
-    void widthInColumns_data();
-    void widthInColumns();
     void summary_data();
     void summary();
     void dump_data();
@@ -231,6 +229,7 @@ void TestKazumiruCheck::findings_data()
     QTest::newRow("ampersands that mark nothing")
         << utf8(u" &x+1\n1&2\n＆x+1\n&1&2\n")
         << QStringList {u"1:2: warning"_qs, u"2:2: warning"_qs, u"3:1: warning"_qs};
+    QTest::newRow("ten columns fit the panel") << title + "1234567890\n1\n" << QStringList {};
     QTest::newRow("notation wider than the panel: question from column 15, answer from 14")
         << QByteArray("123456789012345\n123456789012345\n")
         << QStringList {u"1:15: warning"_qs, u"2:14: warning"_qs};
@@ -376,7 +375,7 @@ void TestKazumiruCheck::language()
                    "書きます）。「［」と表示されます"_qs);
 }
 
-// The findings that name what the author typed, in both languages.
+// The findings that name what the author typed, or count it, in both languages.
 void TestKazumiruCheck::namedCharacters_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -411,19 +410,7 @@ void TestKazumiruCheck::namedCharacters_data()
         << u"f.txt:1:2: warning: \"＂\" (U+FF02) is not in the panel's face "
            "KouzanBrushFontGyousyo: it shows as nothing, or in another face's shape (a line "
            "without \"x\", \"y\", \"a\" or \"b\" is set in the Mincho face, which has it)"_qs;
-    QTest::newRow("a control character is named by its code point")
-        << QByteArray("1\t2\n1\n") << u"ja"_qs
-        << u"f.txt:1:2: warning: U+0009 は表示パネルの書体 Ume Mincho にないため、表示されないか、"
-           "ほかの書体の字形で表示されます。別の文字で書きます"_qs;
-}
-
-// A line too wide for the panel, told in full-width columns as a teacher counts it.
-void TestKazumiruCheck::widthInColumns_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("expected"); // empty: no finding
-
+    // A line too wide for the panel, told in full-width columns as a teacher counts it.
     const QByteArray seventeen = "12345678901234567\n1\n";
     QTest::newRow("17 columns are drawn smaller, from where they stop fitting")
         << seventeen << u"en"_qs
@@ -441,21 +428,10 @@ void TestKazumiruCheck::widthInColumns_data()
         << utf8(u"問\n&面積が18cm^2の正方形の一辺は？\n") << u"en"_qs
         << u"f.txt:2:19: warning: 15 full-width columns where the display panel holds 15 at "
            "its start-up size: shrunk to 99 % (from here on it does not fit at full size)"_qs;
-    QTest::newRow("10 columns fit") << QByteArray("1234567890\n1\n") << u"en"_qs << QString();
-}
-
-void TestKazumiruCheck::widthInColumns()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(QString, language);
-    QFETCH(QString, expected);
-    QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
-    const Run run = runTool({u"--lang"_qs, language, u"f.txt"_qs}, dir.path());
-    QVERIFY(!run.out.isEmpty());
-    QCOMPARE(run.out.size(), expected.isEmpty() ? 1 : 2); // and the summary note
-    if (!expected.isEmpty())
-        QCOMPARE(run.out.first(), expected);
+    QTest::newRow("a control character is named by its code point")
+        << QByteArray("1\t2\n1\n") << u"ja"_qs
+        << u"f.txt:1:2: warning: U+0009 は表示パネルの書体 Ume Mincho にないため、表示されないか、"
+           "ほかの書体の字形で表示されます。別の文字で書きます"_qs;
 }
 
 void TestKazumiruCheck::namedCharacters()
