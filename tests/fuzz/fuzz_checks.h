@@ -20,6 +20,10 @@ void checkDiagnostics(const std::uint8_t *data, std::size_t size);
 // The bytes as a problem file through the command-line checker's file check.
 void checkChecker(const std::uint8_t *data, std::size_t size);
 
+// The bytes as a file opened in the editor: saved unedited they come back the same, and the
+// editor checks the lines the program loads.
+void checkEditor(const std::uint8_t *data, std::size_t size);
+
 // Prints what failed and aborts: assert() is off in release builds, and both libFuzzer and
 // the replay report an abort with the input that caused it.
 [[noreturn]] void fail(const char *what, const char *file, int line);

@@ -17,10 +17,9 @@ struct Target
 };
 
 constexpr Target targets[] = {
-    {"typesetters", kazumiru::fuzz::checkTypesetters},
-    {"loader", kazumiru::fuzz::checkLoader},
-    {"diagnostics", kazumiru::fuzz::checkDiagnostics},
-    {"checker", kazumiru::fuzz::checkChecker},
+    {"typesetters", kazumiru::fuzz::checkTypesetters}, {"loader", kazumiru::fuzz::checkLoader},
+    {"diagnostics", kazumiru::fuzz::checkDiagnostics}, {"checker", kazumiru::fuzz::checkChecker},
+    {"editor", kazumiru::fuzz::checkEditor},
 };
 
 } // namespace

@@ -1,0 +1,37 @@
+#include "fuzz_checks.h"
+
+#include "problem_document.h"
+
+#include <QByteArray>
+
+namespace kazumiru::fuzz {
+
+void checkEditor(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     static_cast<qsizetype>(size));
+    const editor::ProblemDocument document = editor::ProblemDocument::fromBytes(bytes);
+    const QString text = document.text();
+
+    // Opening and saving without an edit gives back the very bytes, whatever they are.
+    const editor::ProblemDocument::Encoded saved = document.encode(text);
+    KAZUMIRU_FUZZ_REQUIRE(saved.ok());
+    KAZUMIRU_FUZZ_REQUIRE(saved.bytes == bytes);
+
+    // What the editor checks is what the program loads.
+    const check::LoadedFile edited = document.load(text);
+    const ProblemFile read = parseProblemFile(bytes);
+    KAZUMIRU_FUZZ_REQUIRE(edited.file.lines == read.lines);
+    KAZUMIRU_FUZZ_REQUIRE(edited.file.cut == read.cut);
+    KAZUMIRU_FUZZ_REQUIRE(edited.file.replacedSequences == read.replacedSequences);
+    KAZUMIRU_FUZZ_REQUIRE(edited.file.moreLines == read.moreLines);
+
+    // UTF-8 holds any text the editor shows; only a leading U+FEFF would read as a mark.
+    if (!text.startsWith(QChar(0xFEFF))) {
+        const editor::ProblemDocument::Encoded utf8 = document.encode(text, FileEncoding::Utf8);
+        KAZUMIRU_FUZZ_REQUIRE(utf8.ok());
+        KAZUMIRU_FUZZ_REQUIRE(parseProblemFile(utf8.bytes).lines == read.lines);
+    }
+}
+
+} // namespace kazumiru::fuzz
