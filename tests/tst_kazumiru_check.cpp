@@ -40,7 +40,19 @@ Run runTool(const QStringList &arguments, const QString &dir,
     return kazumiru::test::runProgram(toolPath(), arguments, dir, env);
 }
 
-enum class Stdout { Captured, Full, Closed };
+// Waits for a started run and collects what it wrote.
+Run finished(QProcess &process)
+{
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = lines(process.readAllStandardOutput());
+    run.err = lines(process.readAllStandardError());
+    return run;
+}
+
+enum class Stdout { Full, Closed };
 
 // Runs the tool with its standard output on a full device or closed.
 Run runToolWithStdout(const QStringList &arguments, const QString &dir, Stdout target)
@@ -52,12 +64,7 @@ Run runToolWithStdout(const QStringList &arguments, const QString &dir, Stdout t
     if (target == Stdout::Closed)
         process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     process.start(toolPath(), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.err = lines(process.readAllStandardError());
-    return run;
+    return finished(process);
 }
 
 // Runs the tool on the one "*.txt" file of dir through the shell, which hands the name over
@@ -70,13 +77,7 @@ Run runToolOnTheFile(const QString &dir)
     environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
     process.setProcessEnvironment(environment);
     process.start(u"/bin/sh"_qs, {u"-c"_qs, u"exec \"$0\" -- *.txt"_qs, toolPath()});
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = lines(process.readAllStandardOutput());
-    run.err = lines(process.readAllStandardError());
-    return run;
+    return finished(process);
 }
 
 QByteArray utf8(const char16_t *text)
