@@ -69,6 +69,7 @@ private Q_SLOTS:
     void printsAndExits();
     void startsThere_data();
     void startsThere();
+    void libraryInTheDesktopsDocuments();
 };
 
 void TestCommandLine::initTestCase()
@@ -289,6 +290,33 @@ void TestCommandLine::startsThere()
         } else {
             QCOMPARE(start, work);
         }
+    }
+    QDir::setCurrent(oldCwd);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// A Japanese desktop names the documents folder in its user-dirs file.
+void TestCommandLine::libraryInTheDesktopsDocuments()
+{
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(u".config"_qs));
+    QVERIFY(writeFile(home.filePath(u".config/user-dirs.dirs"_qs),
+                      u"XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n"_qs.toUtf8()));
+    const QString oldCwd = QDir::currentPath();
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_qs)));
+    TestServices quiet;
+    {
+        ShownBoxes shown;
+        StartOptions start;
+        start.library = true;
+        MainWindow w(quiet.services(), start);
+        QCOMPARE(QDir::currentPath(), home.filePath(u"ドキュメント/カズミル"_qs));
+        QCOMPARE(shown.boxes.size(), 1);
+        QVERIFY(w.File1->count() > 0);
     }
     QDir::setCurrent(oldCwd);
     qputenv("HOME", oldHome);
