@@ -360,9 +360,18 @@ bool EditorWindow::newFile(const QString &gradeFolder, const QString &fileName)
         return false;
     if (!name.endsWith(u".txt"_qs, Qt::CaseInsensitive))
         name += u".txt"_qs;
-    const QString library
-        = services.libraryFolder.isEmpty() ? QDir::currentPath() : services.libraryFolder;
-    return newFileAt(QDir(QDir(library).filePath(gradeFolder)).filePath(name));
+    return newFileAt(QDir(QDir(libraryFolder()).filePath(gradeFolder)).filePath(name));
+}
+
+QString EditorWindow::libraryFolder() const
+{
+    if (!services.libraryFolder.isEmpty())
+        return services.libraryFolder;
+    // The folder that holds the grade folder of the file open now, if it lies in one.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!path.isEmpty() && gradeFolders.contains(folder.fileName()))
+        return folder.absolutePath();
+    return QDir::currentPath();
 }
 
 bool EditorWindow::newFileAt(const QString &target)

@@ -90,6 +90,7 @@ private:
     bool saveTo(const QString &target);
     bool maybeSave();
     void chooseNewFile();
+    QString libraryFolder() const;
     void chooseOpenFile();
     void chooseSaveAs();
     void present(const ProblemDocument &document, const QString &filePath);

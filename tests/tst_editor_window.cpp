@@ -430,6 +430,12 @@ void TestEditorWindow::newFileFromTemplate()
     QCOMPARE(readBytes(path), EditorWindow::templateText().replace(u"\n"_qs, u"\r\n"_qs).toUtf8());
     QVERIFY(!editor->newFile(q(u"中２"), q(u"連立.txt")));
     QCOMPARE(editor.told.size(), 1);
+
+    // Without a library of its own, a new file goes beside the grade folder of the open one.
+    Editor standalone;
+    QVERIFY(standalone->openFile(path));
+    QVERIFY(standalone->newFile(q(u"発展"), q(u"次")));
+    QCOMPARE(standalone->filePath(), library.filePath(q(u"発展/次.txt")));
 }
 
 void TestEditorWindow::runSavesFirst()
