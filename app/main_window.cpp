@@ -35,7 +35,7 @@ namespace {
 
 // Where a file list item keeps its name's bytes.
 constexpr int fileNameRole = Qt::UserRole;
-constexpr int twipsPerPixel = 15;
+using geometry::twipsPerPixel;
 const QColor windowGreen(0, 128, 0);
 const QColor answerBlue(0, 0, 255);
 

@@ -175,9 +175,10 @@ InkPoints inkPoints(const QFont &font, QStringView glyph)
     const auto thickest = std::max_element(rowInk.begin(), rowInk.end());
     int from = int(thickest - rowInk.begin());
     int to = from;
-    while (from > 0 && rowInk[std::size_t(from - 1)] * 2 >= *thickest)
+    auto thick = [&](int row) { return rowInk[std::size_t(row)] * 2 >= *thickest; };
+    while (from > 0 && thick(from - 1))
         --from;
-    while (to + 1 < size && rowInk[std::size_t(to + 1)] * 2 >= *thickest)
+    while (to + 1 < size && thick(to + 1))
         ++to;
     points.strokeMiddle = (from + to + 1) / 2.0 - origin.y();
     known.insert(key, points);

@@ -299,10 +299,11 @@ void TestPanelRenderer::windowDrawsWhatTheRendererDraws()
     QCoreApplication::processEvents();
     for (int pair = 0; pair < pairs; ++pair) {
         DisplayValue display;
-        std::u16string question = set.problem.lineAt(2 * pair).toStdU16String();
-        typesetQuestion(display, question, set.problem.kindAt(2 * pair));
-        std::u16string answer = set.problem.lineAt(2 * pair + 1).toStdU16String();
-        typesetAnswer(display, answer, set.problem.kindAt(2 * pair + 1));
+        const qint64 line = 2 * qint64(pair);
+        std::u16string question = set.problem.lineAt(line).toStdU16String();
+        typesetQuestion(display, question, set.problem.kindAt(line));
+        std::u16string answer = set.problem.lineAt(line + 1).toStdU16String();
+        typesetAnswer(display, answer, set.problem.kindAt(line + 1));
 
         w.erasePrints();
         if (pair > 0)
