@@ -1,5 +1,6 @@
 #include "editor_window.h"
 
+#include "choices.h"
 #include "code_view.h"
 #include "notation_highlighter.h"
 #include "preview_pane.h"
@@ -34,9 +35,14 @@ namespace kazumiru::editor {
 
 namespace {
 
-const QStringList gradeFolders
-    = {QStringLiteral("小学"), QStringLiteral("中１"), QStringLiteral("中２"),
-       QStringLiteral("中３"), QStringLiteral("発展")};
+// The program's grade folders, in the order of its grade options.
+QStringList gradeFolders()
+{
+    QStringList names;
+    for (int i = 0; i < gradeCount; ++i)
+        names.append(gradeFolderName(i));
+    return names;
+}
 
 // New files hold every character, and the program reads them as it reads any file.
 constexpr FileEncoding newFileEncoding = FileEncoding::Utf8;
@@ -369,7 +375,7 @@ QString EditorWindow::libraryFolder() const
         return services.libraryFolder;
     // The folder that holds the grade folder of the file open now, if it lies in one.
     const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (!path.isEmpty() && gradeFolders.contains(folder.fileName()))
+    if (!path.isEmpty() && gradeFolders().contains(folder.fileName()))
         return folder.absolutePath();
     return QDir::currentPath();
 }
@@ -544,10 +550,10 @@ void EditorWindow::chooseNewFile()
     dialog.setWindowTitle(QStringLiteral("新しい問題ファイル"));
     auto *grade = new QComboBox;
     grade->setObjectName(QStringLiteral("gradeChoice"));
-    grade->addItems(gradeFolders);
+    grade->addItems(gradeFolders());
     // The grade folder of the file open now, if it lies in one.
     const QString currentGrade = QFileInfo(QFileInfo(path).absolutePath()).fileName();
-    if (!path.isEmpty() && gradeFolders.contains(currentGrade))
+    if (!path.isEmpty() && gradeFolders().contains(currentGrade))
         grade->setCurrentText(currentGrade);
     auto *name = new QLineEdit(QStringLiteral("新しい問題.txt"));
     name->setObjectName(QStringLiteral("fileName"));
