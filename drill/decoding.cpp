@@ -318,6 +318,15 @@ FileEncoding detectUnmarked(const QByteArray &bytes, bool validUtf8)
     return FileEncoding::Cp932;
 }
 
+bool readsAsEucJp(const QByteArray &bytes)
+{
+    const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char byte) {
+        return static_cast<unsigned char>(byte) >= 0x80;
+    });
+    int replaced = 0;
+    return beyondAscii && (decodeWithIconv(bytes, eucJpName, &replaced), replaced == 0);
+}
+
 FileEncoding detectEncoding(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))

@@ -14,6 +14,8 @@ const char *encodingName(FileEncoding encoding);
 // every byte decodes in it; code page 932 otherwise, so that a short Shift_JIS file is never
 // taken for something else. validUtf8 is what a Utf8Validator said of the same bytes.
 FileEncoding detectUnmarked(const QByteArray &bytes, bool validUtf8);
+// True when the bytes hold more than ASCII and all of it decodes as EUC-JP without a fault.
+bool readsAsEucJp(const QByteArray &bytes);
 // The encoding of a whole file by the loader's rule: a byte-order mark, else detectUnmarked.
 FileEncoding detectEncoding(const QByteArray &bytes);
 // Bytes of the byte-order mark the encoding starts a file with (0 for the unmarked ones).

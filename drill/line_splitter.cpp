@@ -76,6 +76,8 @@ ProblemFile LineSplitter::finish(bool complete)
         endLine();
 
     file.encoding = encoding();
+    file.mayBeEucJp = file.encoding == FileEncoding::Cp932 && format == Format::Bytes
+        && readsAsEucJp(readBytes());
     file.moreLines = moreLines;
     file.byteLimitReached = byteLimitReached;
     file.lineEnd = firstLineEnd;
@@ -208,10 +210,15 @@ FileEncoding LineSplitter::encoding() const
     }
     // A stop at the byte limit may fall inside a character: only what came before it counts.
     const bool validUtf8 = byteLimitReached ? utf8.validSoFar() : utf8.valid();
+    return detectUnmarked(readBytes(), validUtf8);
+}
+
+QByteArray LineSplitter::readBytes() const
+{
     QByteArray bytes;
     for (const RawLine &line : rawLines)
         bytes += line.bytes + '\n';
-    return detectUnmarked(bytes, validUtf8);
+    return bytes;
 }
 
 } // namespace kazumiru

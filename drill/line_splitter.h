@@ -40,6 +40,7 @@ private:
     void noteLineEnd(LineEnd end);
     void checkUtf8(unsigned char byte);
     FileEncoding encoding() const;
+    QByteArray readBytes() const; // the lines read, each ended by LF
 
     Stage stage = Stage::Header;
     Format format = Format::Bytes;

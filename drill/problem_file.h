@@ -26,6 +26,9 @@ struct ProblemFile
     QList<int> replacedSequences; // per line: invalid byte sequences shown as U+FFFD
     QList<bool> cut; // per line: longer than maxLineLength, cut there
     bool moreLines = false; // the file goes on after the last line read
+    // Read as code page 932, though every byte beyond ASCII reads as EUC-JP as well: a short
+    // EUC-JP file without kana cannot be told apart.
+    bool mayBeEucJp = false;
     bool byteLimitReached = false; // the file goes on past maxFileBytes: the rest is not read
     // How the lines end, so that a file can be written back as it was: the first line end;
     // CRLF in a file without one.

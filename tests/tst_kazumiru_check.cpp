@@ -215,6 +215,10 @@ void TestKazumiruCheck::findings_data()
         << QByteArray(17 << 20, 'x')
         << QStringList {u"1:1: warning"_qs, u"1:26: warning"_qs, u"1:4097: warning"_qs,
                         u"1:4097: warning"_qs};
+    QTest::newRow("code page 932 that reads as EUC-JP too")
+        << QByteArray("\xB6\xC0\xB6\xC5\n\xB1\xB2\n") << QStringList {u"1:1: warning"_qs};
+    QTest::newRow("code page 932 with kana is not EUC-JP")
+        << QByteArray("\x90\xB3\x95\x89\x82\xCC\x90\x94\n\x92\x86\x82P\n") << QStringList {};
     QTest::newRow("invalid bytes in code page 932")
         << QByteArray("\x91\xe8\x96\xbc\n1+\x82\n") << QStringList {u"2:3: warning"_qs};
     QTest::newRow("wide line of 15 splits at the 15th")

@@ -52,6 +52,11 @@ constexpr Texts texts[] = {
     {Message::BytesNotRead,
      u"読み込むのはファイルの先頭 %1 MB までです。ここから先は読み込まれません",
      u"at most the first %1 MB of a file are read: nothing from here on is read"},
+    {Message::MayBeEucJp,
+     u"CP932（Shift_JIS）として読みましたが、EUC-JP かもしれません。"
+     u"文字がおかしく表示されるときは、UTF-8 で保存し直してください",
+     u"read as CP932 (Shift_JIS), but it may be EUC-JP: if the text shows wrong, save the file "
+     u"as UTF-8"},
     {Message::Shrunk,
      u"全角で %1 文字分の幅があり、起動時の大きさの表示パネル（全角 %2 文字分）に入らないため、"
      u"%3 % に縮めて表示されます（ここから先が入りきらない部分です）",

@@ -24,6 +24,7 @@ enum class Message {
     UnpairedQuestion,
     LinesNotRead, // %1 lines read at most, %2 first line not read
     BytesNotRead, // %1 MiB read at most
+    MayBeEucJp,
     Shrunk, // %1 columns of the line, %2 columns the panel holds, %3 percent
     TooWide, // %1 columns of the line, %2 percent of the floor, %3 columns shown
     FixedSplit, // %1 characters on the first line

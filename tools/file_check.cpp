@@ -168,6 +168,8 @@ QList<Diagnostic> FileChecker::run()
         add(maxFileLines + 1, 1, Severity::Warning,
             text(Message::LinesNotRead, language)
                 .arg(QString::number(maxFileLines), QString::number(maxFileLines + 1)));
+    if (loaded.file.mayBeEucJp)
+        add(1, 1, Severity::Warning, text(Message::MayBeEucJp, language));
     if (loaded.file.byteLimitReached && lineCount > 0)
         addAt(lineCount - 1, raw(lineCount - 1).size(), Severity::Warning,
               text(Message::BytesNotRead, language)
