@@ -26,7 +26,11 @@ public:
     IconvConverter(const IconvConverter &) = delete;
     IconvConverter &operator=(const IconvConverter &) = delete;
 
-    bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open's failure is the address -1.
+    bool valid() const
+    {
+        return handle != reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+    }
     iconv_t get() const { return handle; }
 
 private:

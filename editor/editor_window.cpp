@@ -112,7 +112,7 @@ std::optional<QByteArray> readFileBytes(const QString &path, QString &why)
     }
     if (info.size() > maxFileBytes) {
         why = QStringLiteral("大きすぎます（%1 MB までのファイルを開けます）。")
-                  .arg(maxFileBytes / (1024 * 1024));
+                  .arg(maxFileBytes / (qint64(1024) * 1024));
         return std::nullopt;
     }
     QFile file(path);
@@ -202,8 +202,8 @@ void EditorWindow::createActions()
     QToolBar *tools = addToolBar(QStringLiteral("ファイル"));
     tools->setObjectName(QStringLiteral("fileToolBar"));
     tools->setMovable(false);
-    auto add = [&](const QString &name, const QString &caption, QKeySequence keys, auto handler,
-                   bool onToolBar) {
+    auto add = [&](const QString &name, const QString &caption, const QKeySequence &keys,
+                   auto handler, bool onToolBar) {
         auto *action = new QAction(caption, this);
         action->setObjectName(name);
         action->setShortcut(keys);
@@ -484,7 +484,7 @@ void EditorWindow::fileChangedOnDisk(const QString &changed)
     const std::optional<QByteArray> read = readFileBytes(path, why);
     if (!read)
         return; // gone or unreadable for now: the text stays, and a save writes it back
-    const QByteArray bytes = *read;
+    const QByteArray &bytes = *read;
     if (bytes == onDisk)
         return;
     onDisk = bytes;

@@ -362,7 +362,7 @@ void TestEditorWindow::previewFollowsTheCursor()
 
     auto expected = [&](const QStringList &shown) {
         DisplayValue display;
-        const ClassifiedLine question = classifyLine(shown.value(2 * pair));
+        const ClassifiedLine question = classifyLine(shown.value(qsizetype(2) * pair));
         std::u16string text = question.text.toStdU16String();
         typesetQuestion(display, text, question.kind);
         if (2 * pair + 1 < shown.size()) {

@@ -156,8 +156,9 @@ void TestProblemDocument::untouchedLinesKeepTheirBytes_data()
     QTest::newRow("bytes no encoding reads") << QByteArray("\x96\xe2\r\n\x81\r\nq\r\n") << 2
                                              << u"r"_qs << QByteArray("\x96\xe2\r\n\x81\r\nr\r\n");
     QTest::newRow("invalid UTF-8 past what the loader reads")
-        << QByteArray(201 * 2, 'a').replace("aa", "a\n") + "\xff\n"
-        << 0 << u"b"_qs << "b\n" + QByteArray(200 * 2, 'a').replace("aa", "a\n") + "\xff\n";
+        << QByteArray(qsizetype(201) * 2, 'a').replace("aa", "a\n") + "\xff\n"
+        << 0 << u"b"_qs
+        << "b\n" + QByteArray(qsizetype(200) * 2, 'a').replace("aa", "a\n") + "\xff\n";
     QTest::newRow("mixed line ends, edit inside")
         << QByteArray("t\r\nu\nv\rw\r\n") << 1 << u"x\ny"_qs
         << QByteArray("t\r\nx\r\ny\r\nv\rw\r\n");
