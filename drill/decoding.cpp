@@ -184,12 +184,8 @@ QString decodeWithIconv(const QByteArray &bytes, const char *encoding, int *repl
             ++replacements;
             ++in;
             --inLeft;
-        } else if (error == EINVAL) {
-            // A lead byte with nothing after it.
-            text.append(QChar(replacementCharacter));
-            ++replacements;
-            break;
         } else if (error != 0 && error != E2BIG) {
+            // A lead byte with nothing after it (EINVAL), or the converter gave up.
             text.append(QChar(replacementCharacter));
             ++replacements;
             break;

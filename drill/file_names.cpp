@@ -35,7 +35,7 @@ QString decodeFileName(const QByteArray &name)
 
 QByteArray fileSystemPath(const QString &path)
 {
-    const QByteArray utf8 = QFile::encodeName(path);
+    QByteArray utf8 = QFile::encodeName(path);
     if (path.isEmpty() || exists(utf8))
         return utf8;
     QByteArray resolved;

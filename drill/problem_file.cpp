@@ -12,7 +12,7 @@ namespace kazumiru {
 
 namespace {
 
-constexpr qint64 readChunkSize = 64 * 1024;
+constexpr qint64 readChunkSize = qint64(64) * 1024;
 
 class FileDescriptor
 {

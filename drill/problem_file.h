@@ -16,7 +16,7 @@ inline constexpr int maxFileLines = 201;
 inline constexpr int maxLineLength = 4096;
 // At most this many bytes of a problem file are read: 201 lines of any use are far shorter,
 // and a file without line ends (a huge sparse file, a never-ending one) stops here.
-inline constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+inline constexpr qint64 maxFileBytes = qint64(16) * 1024 * 1024;
 
 // A problem file as the loader reads it: its first lines, decoded, before classification.
 struct ProblemFile

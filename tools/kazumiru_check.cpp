@@ -105,7 +105,7 @@ QString shownName(const QByteArray &name)
 // or hides, and different names stay different.
 QString imageFolderName(const QByteArray &file)
 {
-    const QString name = QFileInfo(kazumiru::decodeFileName(file)).completeBaseName();
+    QString name = QFileInfo(kazumiru::decodeFileName(file)).completeBaseName();
     if (name.isEmpty() || name.startsWith(u'.') || name.startsWith(u'_'))
         return u'_' + name;
     return name;
