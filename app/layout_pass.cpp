@@ -170,12 +170,7 @@ void MainWindow::layoutPass()
     setTopPx(Label2[1], 304 * scaleY);
 
     // Repainting clears the header; print it again as it stands.
-    erasePrints();
-    const Drill &d = *drillState;
-    if (d.questionNo)
-        printNumberHeader(*d.questionNo);
-    if (d.questionTotal)
-        printCountHeader(*d.questionTotal);
+    printHeader(drillState->header());
 }
 
 } // namespace kazumiru

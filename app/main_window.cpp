@@ -343,7 +343,7 @@ void MainWindow::connectHandlers()
         // show a folder opened from elsewhere: load from where it looks.
         if (!bytes.isEmpty() && bytes != QFile::encodeName(name))
             d.loadFile(fileSystemPath(listedFolder) + '/' + bytes);
-        else if (name.isEmpty() || listedFolder == d.gradeFolder)
+        else if (name.isEmpty() || listedFolder == d.state().gradeFolder)
             d.load(name);
         else
             openFile(QDir(listedFolder).filePath(name));
@@ -536,6 +536,42 @@ void MainWindow::printNumberHeader(qint64 questionNo)
 void MainWindow::printCountHeader(double questionTotal)
 {
     Picture1->print(render::countHeader(questionTotal, Picture1->width()));
+}
+
+void MainWindow::showGreeting()
+{
+    setGreetingsVisible(true);
+    setQuestionSlotsVisible(false);
+    setAnswerSlotsVisible(false);
+    setRootSignVisible(false);
+}
+
+void MainWindow::showQuestion(const DisplayValue &display)
+{
+    setGreetingsVisible(false);
+    setQuestionSlotsVisible(true);
+    showLines(display);
+}
+
+void MainWindow::hideAnswer()
+{
+    setAnswerSlotsVisible(false);
+}
+
+void MainWindow::showAnswer(const DisplayValue &display, AnswerLook look)
+{
+    setAnswerSlotsVisible(true);
+    setAnswerSlotsBlue(look == AnswerLook::Run);
+    showLines(display);
+}
+
+void MainWindow::printHeader(const PanelHeader &header)
+{
+    erasePrints();
+    if (header.number)
+        printNumberHeader(*header.number);
+    if (header.total)
+        printCountHeader(*header.total);
 }
 
 void MainWindow::showLoadError()

@@ -108,19 +108,26 @@ public:
     QTimer *closeHintTimer = nullptr;
     static constexpr int closeHintMs = 4000;
 
+    // The panel's parts, one at a time; the drill view below is made of them.
+    void setGreetingsVisible(bool visible);
+    void setQuestionSlotsVisible(bool visible); // mon(0) to mon(5)
+    void setRootSignVisible(bool visible); // mon(6)
+    void setAnswerSlotsVisible(bool visible); // kota(0) to kota(5)
+    void setAnswerSlotsBlue(bool blue); // blue during a run, else black
+    void showLines(const DisplayValue &display);
+    void erasePrints();
+    void printNumberHeader(qint64 questionNo);
+    void printCountHeader(double questionTotal);
+
     // DrillView
     void setControlEnabled(Control control, bool enabled) override;
     void setControlVisible(Control control, bool visible) override;
     void setResumeCaption(const QString &caption) override;
-    void setGreetingsVisible(bool visible) override;
-    void setQuestionSlotsVisible(bool visible) override;
-    void setRootSignVisible(bool visible) override;
-    void setAnswerSlotsVisible(bool visible) override;
-    void setAnswerSlotsBlue(bool blue) override;
-    void showLines(const DisplayValue &display) override;
-    void erasePrints() override;
-    void printNumberHeader(qint64 questionNo) override;
-    void printCountHeader(double questionTotal) override;
+    void showGreeting() override;
+    void showQuestion(const DisplayValue &display) override;
+    void hideAnswer() override;
+    void showAnswer(const DisplayValue &display, AnswerLook look) override;
+    void printHeader(const PanelHeader &header) override;
     void showLoadError() override;
     bool answersOn() override;
     bool beepsOff() override;

@@ -31,7 +31,7 @@ QString MainWindow::fileToEdit() const
     const QListWidgetItem *item = File1->currentItem();
     if (item && item->isSelected())
         return QDir(listedFolder).absoluteFilePath(item->text());
-    return drillState->loadedPath;
+    return drillState->loadedFile();
 }
 
 void MainWindow::editFile()

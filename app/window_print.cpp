@@ -31,7 +31,7 @@ void MainWindow::printSheetDialog()
     // The load button is disabled during a run, and so is this; a key can still come here.
     if (d.running())
         return;
-    if (d.loadedPath.isEmpty()) {
+    if (d.loadedFile().isEmpty()) {
         QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを読み込んでください。"_qs);
         return;
     }
@@ -39,13 +39,13 @@ void MainWindow::printSheetDialog()
     choice.countText = countText();
     // A random sheet gets a seed of its own, printed on it: kazumiru-print --random=SEED makes
     // the same sheet again.
-    if (d.lastRunRandom)
+    if (d.lastRunWasRandom())
         choice.seed = timeSeed() % 1000000;
-    Worksheet sheet = makeWorksheet(d.set, choice);
-    sheet.source = QFileInfo(d.loadedPath).fileName();
+    Worksheet sheet = makeWorksheet(d.problems(), choice);
+    sheet.source = QFileInfo(d.loadedFile()).fileName();
     if (sheet.problems.isEmpty()) {
         QMessageBox::warning(this, u"エラー"_qs,
-                             d.set.lineCount / 2 - 1 < 1
+                             d.problems().lineCount / 2 - 1 < 1
                                  ? u"このファイルには問題の対がありません。"_qs
                                  : u"「問題数」の数では、プリントに入れる問題がありません。"_qs);
         return;
@@ -56,7 +56,7 @@ void MainWindow::printSheetDialog()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested
         = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
-              .filePath(QFileInfo(d.loadedPath).completeBaseName() + u".pdf"_qs);
+              .filePath(QFileInfo(d.loadedFile()).completeBaseName() + u".pdf"_qs);
     QString path = services.chooseSheetPath
         ? services.chooseSheetPath(suggested)
         : QFileDialog::getSaveFileName(this, printCaption, suggested, u"PDF (*.pdf)"_qs);
@@ -64,7 +64,7 @@ void MainWindow::printSheetDialog()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u".pdf"_qs; // a name typed without its ending still opens as a PDF
-    if (replacesInput(path, {d.loadedPath})) {
+    if (replacesInput(path, {d.loadedFile()})) {
         QMessageBox::warning(
             this, u"エラー"_qs,
             text(SheetMessage::OutputIsInput, Language::Japanese).arg(shownPath(path)));

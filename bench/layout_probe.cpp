@@ -55,25 +55,12 @@ int main(int argc, char *argv[])
     d.chooseGrade(std::atoi(argv[1]));
     d.load(QString::fromLocal8Bit(argv[2]));
     const int line = std::atoi(argv[3]);
-    if (d.set.lineCount < line + 2) {
+    if (d.problems().lineCount < line + 2) {
         std::fprintf(stderr, "cannot load %s\n", argv[2]);
         return 1;
     }
     // As in a run: the headers printed, the question and the blue answer on the panel.
-    d.questionNo = line / 2;
-    window.erasePrints();
-    window.printNumberHeader(*d.questionNo);
-    window.printCountHeader(d.questionTotal.value_or(0));
-    d.currentText = d.set.problem.lineAt(line).toStdU16String();
-    d.currentKind = d.set.problem.kindAt(line);
-    typesetQuestion(d.display, d.currentText, d.currentKind);
-    window.showLines(d.display);
-    d.currentText = d.set.problem.lineAt(line + 1).toStdU16String();
-    d.currentKind = d.set.problem.kindAt(line + 1);
-    typesetAnswer(d.display, d.currentText, d.currentKind);
-    window.setAnswerSlotsVisible(true);
-    window.setAnswerSlotsBlue(true);
-    window.showLines(d.display);
+    d.showProblem(line / 2);
     QCoreApplication::processEvents();
 
     // Out to 1.5 times the design size and back, a few pixels per step, painting in between.

@@ -45,21 +45,33 @@ class TimedWindow : public MainWindow
 public:
     explicit TimedWindow(std::vector<int> perProblem) : speeds(std::move(perProblem)) { }
 
-    void showLines(const DisplayValue &display) override
+    void showQuestion(const DisplayValue &display) override
     {
-        if (running && stamps.size() % 2 == 0) {
+        if (running) {
             const size_t problem = stamps.size() / 2;
             if (problem < speeds.size())
                 Option1[speeds[problem]]->click();
         }
-        MainWindow::showLines(display);
-        if (running)
-            stamps.push_back(monotonicNs());
+        MainWindow::showQuestion(display);
+        stamp();
+    }
+
+    void showAnswer(const DisplayValue &display, AnswerLook look) override
+    {
+        MainWindow::showAnswer(display, look);
+        stamp();
     }
 
     std::vector<int> speeds;
     std::vector<std::int64_t> stamps; // question, answer, question, ...
     bool running = false;
+
+private:
+    void stamp()
+    {
+        if (running)
+            stamps.push_back(monotonicNs());
+    }
 };
 
 } // namespace
@@ -82,7 +94,7 @@ int main(int argc, char *argv[])
     Drill &d = window.drill();
     d.chooseGrade(std::atoi(argv[1]));
     d.load(QString::fromLocal8Bit(argv[2]));
-    if (d.set.lineCount < 4) {
+    if (d.problems().lineCount < 4) {
         std::fprintf(stderr, "cannot load %s\n", argv[2]);
         return 1;
     }

@@ -59,17 +59,9 @@ bool loadAndShowProblem(kazumiru::MainWindow &window, int grade, const QString &
     Drill &d = window.drill();
     d.chooseGrade(grade);
     d.load(fileName);
-    if (d.set.lineCount < 4)
+    if (d.problems().lineCount < 4)
         return false;
-    d.currentText = d.set.problem.lineAt(2).toStdU16String();
-    d.currentKind = d.set.problem.kindAt(2);
-    typesetQuestion(d.display, d.currentText, d.currentKind);
-    window.showLines(d.display);
-    d.currentText = d.set.problem.lineAt(3).toStdU16String();
-    d.currentKind = d.set.problem.kindAt(3);
-    typesetAnswer(d.display, d.currentText, d.currentKind);
-    window.setAnswerSlotsBlue(true);
-    window.showLines(d.display);
+    d.showProblem(1);
     window.repaint();
     return true;
 }

@@ -36,12 +36,9 @@ void Drill::chooseGrade(int index)
 
 void Drill::resetDisplay()
 {
-    view.erasePrints();
-    view.setGreetingsVisible(true);
-    view.setQuestionSlotsVisible(false);
-    view.setAnswerSlotsVisible(false);
+    printHeader({});
     display.rootSign.visible = false;
-    view.setRootSignVisible(false);
+    view.showGreeting();
     view.setControlEnabled(Control::Start, false);
     view.setControlEnabled(Control::Pause, false);
     view.setControlEnabled(Control::Random, false);
@@ -90,14 +87,10 @@ void Drill::readAndShow(const QByteArray &path, const QString &shownPath)
     }
     loadedPath = shownPath;
 
-    view.setGreetingsVisible(false);
-    view.setQuestionSlotsVisible(true);
-    view.setAnswerSlotsVisible(true);
-    view.setAnswerSlotsBlue(false);
     questionTotal = std::floor(set.lineCount / 2.0) - 1;
-    view.printCountHeader(*questionTotal);
-    showQuestion(set.problem.lineAt(0), set.problem.kindAt(0));
-    showAnswer(set.problem.lineAt(1), set.problem.kindAt(1));
+    printHeader({std::nullopt, questionTotal});
+    showQuestion(set.problem, 0);
+    showAnswer(set.problem, 1, AnswerLook::Title);
     view.setControlEnabled(Control::Start, true);
     view.setControlEnabled(Control::Random, true);
 }
@@ -107,7 +100,7 @@ void Drill::runSequential()
     lastRunRandom = false;
     view.setControlEnabled(Control::Pause, true);
     view.setControlEnabled(Control::Load, false);
-    view.setAnswerSlotsVisible(false);
+    view.hideAnswer();
     fillTail(set.problem, set.lineCount);
     questionTotal = chooseCount(view.countText(), set.lineCount);
     runDrill(set.problem);
@@ -118,7 +111,7 @@ void Drill::runRandom()
     lastRunRandom = true;
     view.setControlEnabled(Control::Pause, true);
     view.setControlEnabled(Control::Load, false);
-    view.setAnswerSlotsVisible(false);
+    view.hideAnswer();
     shufflePairs(set.shuffled, set.lineCount, random);
     fillTail(set.shuffled, set.lineCount);
     questionTotal = chooseCount(view.countText(), set.lineCount);
@@ -136,20 +129,16 @@ void Drill::runDrill(const LineTable &table)
         // problems must stay resumable, or this wait would hold for ever.
         if (questionTotal == double(*questionNo) && tomaru == 0)
             view.setControlEnabled(Control::Pause, false);
-        view.erasePrints();
-        view.printNumberHeader(*questionNo);
-        view.printCountHeader(questionTotal.value_or(0));
+        printHeader({questionNo, questionTotal.value_or(0)});
         if (!view.beepsOff())
             beeper.beep();
-        showQuestion(table.lineAt(2 * *questionNo), table.kindAt(2 * *questionNo));
+        showQuestion(table, 2 * *questionNo);
         runWait(std::llround(questionMs * speedFactor));
 
         if (kotaetobasi == 0 && view.answersOn()) {
             if (!view.beepsOff())
                 beeper.beep();
-            view.setAnswerSlotsVisible(true);
-            view.setAnswerSlotsBlue(true);
-            showAnswer(table.lineAt(2 * *questionNo + 1), table.kindAt(2 * *questionNo + 1));
+            showAnswer(table, 2 * *questionNo + 1, AnswerLook::Run);
             runWait(answerMs);
         }
         kotaetobasi = 0;
@@ -207,20 +196,29 @@ void Drill::updateResumeCaption()
                           + u"問から"_qs);
 }
 
-void Drill::showQuestion(const QString &text, LineKind kind)
+void Drill::showProblem(qint64 number)
 {
-    currentText = text.toStdU16String();
-    currentKind = kind;
-    typesetQuestion(display, currentText, currentKind);
-    view.showLines(display);
+    printHeader({number, questionTotal.value_or(0)});
+    showQuestion(set.problem, 2 * number);
+    showAnswer(set.problem, 2 * number + 1, AnswerLook::Run);
 }
 
-void Drill::showAnswer(const QString &text, LineKind kind)
+void Drill::showQuestion(const LineTable &table, qint64 line)
 {
-    currentText = text.toStdU16String();
-    currentKind = kind;
-    typesetAnswer(display, currentText, currentKind);
-    view.showLines(display);
+    typesetQuestion(display, table.lineAt(line).toStdU16String(), table.kindAt(line));
+    view.showQuestion(display);
+}
+
+void Drill::showAnswer(const LineTable &table, qint64 line, AnswerLook look)
+{
+    typesetAnswer(display, table.lineAt(line).toStdU16String(), table.kindAt(line));
+    view.showAnswer(display, look);
+}
+
+void Drill::printHeader(const PanelHeader &header)
+{
+    printed = header;
+    view.printHeader(header);
 }
 
 } // namespace kazumiru

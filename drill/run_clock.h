@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill_run.h"
+#include "run_interfaces.h"
 
 #include <QElapsedTimer>
 

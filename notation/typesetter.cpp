@@ -31,38 +31,34 @@ std::u16string_view trimmed(std::u16string_view text)
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
-void setPlainUnits(PanelValue &panel, std::u16string &currentText, LineKind currentKind)
+void setPlainUnits(PanelValue &panel, std::u16string_view line, LineKind currentKind)
 {
-    currentText = std::u16string(trimmed(currentText));
+    const std::u16string_view currentText = trimmed(line);
     // An out-of-range kind still gets a sane width rather than a negative one.
     const std::size_t limit
         = plainLineWidth * static_cast<std::size_t>(std::max(1, static_cast<int>(currentKind)));
     const std::size_t split = currentText.find(glyphs::blank);
-    if (split != std::u16string::npos) {
+    if (split != std::u16string_view::npos) {
         panel.slots[upperLine] = currentText.substr(0, split);
         panel.slots[lowerLine] = currentText.substr(split);
     } else if (currentText.size() < limit) {
         panel.slots[mainLine] = currentText;
     } else {
         panel.slots[upperLine] = currentText.substr(0, limit - 1);
-        panel.slots[lowerLine] = std::u16string(glyphs::halfBlank) + currentText.substr(limit - 1);
+        panel.slots[lowerLine] = std::u16string(glyphs::halfBlank);
+        panel.slots[lowerLine] += currentText.substr(limit - 1);
     }
 }
 
 // A split by length counts characters, and never falls inside one.
-void setPlainText(PanelValue &panel, std::u16string &currentText, LineKind currentKind)
+void setPlainText(PanelValue &panel, std::u16string_view currentText, LineKind currentKind)
 {
     const StandIns standIns(currentText);
-    if (standIns.empty()) {
-        setPlainUnits(panel, currentText, currentKind);
+    setPlainUnits(panel, standIns.text(), currentKind);
+    if (standIns.empty())
         return;
-    }
-    std::u16string text(standIns.text());
-    setPlainUnits(panel, text, currentKind);
     for (Slot slot : {mainLine, upperLine, lowerLine})
         standIns.restore(panel.slots[slot]);
-    standIns.restore(text);
-    currentText = std::move(text);
 }
 
 } // namespace
@@ -72,7 +68,7 @@ std::u16string_view faceName(SlotFace face)
     return face == SlotFace::Gyosho ? gyoshoFaceName : minchoFaceName;
 }
 
-void typesetQuestion(DisplayValue &display, std::u16string &currentText, LineKind currentKind)
+void typesetQuestion(DisplayValue &display, std::u16string_view currentText, LineKind currentKind)
 {
     for (int slot = 0; slot < slotCount; ++slot) {
         display.question.slots[slot].clear();
@@ -91,7 +87,7 @@ void typesetQuestion(DisplayValue &display, std::u16string &currentText, LineKin
         setPlainText(display.question, currentText, currentKind);
 }
 
-void typesetAnswer(DisplayValue &display, std::u16string &currentText, LineKind currentKind)
+void typesetAnswer(DisplayValue &display, std::u16string_view currentText, LineKind currentKind)
 {
     display.answer.face = letterFace(currentText);
     if (currentKind == LineKind::Notation)

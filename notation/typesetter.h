@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kazumiru {
 
@@ -62,10 +63,10 @@ struct DisplayValue
 };
 
 // Lays currentText out on the question slots and primes the answer slots with one blank
-// column. A plain line is trimmed in place, as the caller's currentText.
-void typesetQuestion(DisplayValue &display, std::u16string &currentText, LineKind currentKind);
+// column; everything else in display starts afresh. A plain line shows trimmed.
+void typesetQuestion(DisplayValue &display, std::u16string_view currentText, LineKind currentKind);
 
 // Appends currentText to the answer slots; call it after typesetQuestion for the same pair.
-void typesetAnswer(DisplayValue &display, std::u16string &currentText, LineKind currentKind);
+void typesetAnswer(DisplayValue &display, std::u16string_view currentText, LineKind currentKind);
 
 } // namespace kazumiru

@@ -2,7 +2,7 @@
 
 // Simulated time for drill runs: waits return at once, moving the clock to their deadline or to
 // the next scheduled action, which runs inside the wait as a user's click would.
-#include "drill_run.h"
+#include "run_interfaces.h"
 
 #include <QString>
 #include <QtTest>

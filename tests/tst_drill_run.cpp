@@ -1,9 +1,11 @@
+#include "fake_view.h"
 #include "run_clock.h"
 #include "window_fixture.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <random>
 #include <sys/resource.h>
 
@@ -41,14 +43,25 @@ struct Recorder
     QList<qint64> waits;
     QList<qint64> starts;
 
+    void attach(SimClock &clock, std::function<QString()> question, std::function<QString()> answer)
+    {
+        clock.onWait = [this, &clock, question, answer](qint64 ms) {
+            shown << (ms == 2000 ? u"A"_qs + answer() : u"Q"_qs + question());
+            waits << ms;
+            starts << clock.now - clock.start;
+        };
+    }
     void attach(WindowFixture &f)
     {
-        f.clock.onWait = [this, &f](qint64 ms) {
-            MainWindow &w = *f.window;
-            shown << (ms == 2000 ? u"A"_qs + w.kota[0]->text() : u"Q"_qs + w.mon[0]->text());
-            waits << ms;
-            starts << f.clock.now - f.clock.start;
-        };
+        MainWindow *w = f.window.get();
+        attach(
+            f.clock, [w] { return w->mon[0]->text(); }, [w] { return w->kota[0]->text(); });
+    }
+    void attach(DrillFixture &f)
+    {
+        RecordingView *v = &f.view;
+        attach(
+            f.clock, [v] { return v->question(); }, [v] { return v->answer(); });
     }
 };
 
@@ -117,16 +130,16 @@ void TestDrillRun::sequentialRun()
     QFETCH(QString, count);
     QFETCH(QStringList, shown);
 
-    WindowFixture f;
+    DrillFixture f;
     QVERIFY(f.load(wideSet(lineCount)));
     Recorder r;
     r.attach(f);
-    f.window->Combo2->setEditText(count);
-    f.window->Command1->click();
+    f.view.count = count;
+    f.drill.runSequential();
     QCOMPARE(r.shown, shown);
-    QVERIFY(f.window->Command6->isEnabled());
-    QVERIFY(!f.window->Command3->isEnabled());
-    QCOMPARE(f.window->drill().questionNo, std::optional<qint64>(shown.size() / 2 + 1));
+    QVERIFY(f.view.isEnabled(Control::Load));
+    QVERIFY(!f.view.isEnabled(Control::Pause));
+    QCOMPARE(f.drill.state().questionNo, std::optional<qint64>(shown.size() / 2 + 1));
 }
 
 void TestDrillRun::runHeadersAndTimes()
@@ -184,14 +197,15 @@ void TestDrillRun::countEdges_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<int>("problems");
     QTest::addColumn<bool>("pauseEnabledAfter");
-    QTest::addColumn<QString>("countHeader");
+    QTest::addColumn<double>("headerTotal");
 
-    QTest::newRow("zero") << u"0"_qs << 0 << true << u"全 10 問"_qs;
-    QTest::newRow("no number") << u"abc"_qs << 0 << true << u"全 10 問"_qs;
-    QTest::newRow("negative") << u"-3"_qs << 0 << true << u"全 10 問"_qs;
-    QTest::newRow("not finite") << u"1e999"_qs << 0 << true << u"全 10 問"_qs;
-    QTest::newRow("fraction") << u"  2.5"_qs << 2 << true << u"全 2.5 問"_qs;
-    QTest::newRow("101 reaches the empty slots") << u"101"_qs << 101 << false << u"全 101 問"_qs;
+    // A run without problems leaves the load's "全 10 問" alone.
+    QTest::newRow("zero") << u"0"_qs << 0 << true << 10.0;
+    QTest::newRow("no number") << u"abc"_qs << 0 << true << 10.0;
+    QTest::newRow("negative") << u"-3"_qs << 0 << true << 10.0;
+    QTest::newRow("not finite") << u"1e999"_qs << 0 << true << 10.0;
+    QTest::newRow("fraction") << u"  2.5"_qs << 2 << true << 2.5;
+    QTest::newRow("101 reaches the empty slots") << u"101"_qs << 101 << false << 101.0;
 }
 
 void TestDrillRun::countEdges()
@@ -199,22 +213,19 @@ void TestDrillRun::countEdges()
     QFETCH(QString, count);
     QFETCH(int, problems);
     QFETCH(bool, pauseEnabledAfter);
-    QFETCH(QString, countHeader);
+    QFETCH(double, headerTotal);
 
-    WindowFixture f;
+    DrillFixture f;
     QVERIFY(f.load(wideSet(22)));
-    MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
-    w.Combo2->setEditText(count);
-    w.Command1->click();
+    f.view.count = count;
+    f.drill.runSequential();
     QCOMPARE(r.shown.size(), problems * 2);
-    QCOMPARE(w.Command3->isEnabled(), pauseEnabledAfter);
-    QVERIFY(w.Command6->isEnabled());
-    if (problems > 0)
-        QVERIFY(w.Picture1->printedText().endsWith(countHeader));
-    else
-        QCOMPARE(w.Picture1->printedText(), countHeader);
+    QCOMPARE(f.view.isEnabled(Control::Pause), pauseEnabledAfter);
+    QVERIFY(f.view.isEnabled(Control::Load));
+    QCOMPARE(f.view.header.total, std::optional<double>(headerTotal));
+    QCOMPARE(f.view.header.number.has_value(), problems > 0);
     if (problems == 101) {
         // Slots 202 and 203 are never written: problem 101 is empty, question and answer.
         QCOMPARE(r.shown.at(200), u"Q"_qs);
@@ -238,12 +249,12 @@ void TestDrillRun::randomRunOrders()
     QSet<QString> seen;
     for (int seed = 0; seed < 60 && seen.size() < orders; ++seed) {
         auto engine = std::make_shared<std::mt19937>(seed);
-        WindowFixture f([engine] { return std::uniform_real_distribution<>(0, 1)(*engine); });
+        DrillFixture f([engine] { return std::uniform_real_distribution<>(0, 1)(*engine); });
         QVERIFY(f.load(wideSet(lineCount)));
         Recorder r;
         r.attach(f);
-        f.window->Check1->setChecked(false);
-        f.window->Command4->click();
+        f.view.answers = false;
+        f.drill.runRandom();
         QCOMPARE(r.shown.size(), lineCount / 2 - 1);
         seen.insert(r.shown.join(u','));
     }
@@ -307,29 +318,38 @@ void TestDrillRun::pauseAndStep()
     QFETCH(QString, caption);
     QFETCH(QStringList, shown);
 
-    WindowFixture f;
+    DrillFixture f;
     QVERIFY(f.load(wideSet(22)));
-    MainWindow &w = *f.window;
+    const RecordingView &v = f.view;
     Recorder r;
     r.attach(f);
-    bool pausedLook = false;
+    const QList<Control> pausedControls
+        = {Control::PausedLabel, Control::ResumeLabel, Control::StepBack, Control::StepForward};
+    auto pausedLook = [&] {
+        return std::all_of(pausedControls.begin(), pausedControls.end(),
+                           [&](Control c) { return v.isVisible(c); });
+    };
+    auto anyPausedControl = [&] {
+        return std::any_of(pausedControls.begin(), pausedControls.end(),
+                           [&](Control c) { return v.isVisible(c); });
+    };
+    bool lookedPaused = false;
     QString seenCaption;
-    f.clock.at(pauseAt, [&] { w.Command3->click(); });
+    f.clock.at(pauseAt, [&] { f.drill.pauseResume(); });
     int t = pauseAt + 100;
     for (int k : steps)
-        f.clock.at(t += 100, [&w, k] { w.Command5[k]->click(); });
+        f.clock.at(t += 100, [&f, k] { f.drill.step(k); });
     f.clock.at(t + 100, [&] {
-        pausedLook = w.Label6->isVisible() && w.Label7->isVisible() && w.Command5[0]->isVisible()
-            && w.Command5[1]->isVisible();
-        seenCaption = w.Label7->text();
-        w.Command3->click();
+        lookedPaused = pausedLook();
+        seenCaption = v.resumeCaption;
+        f.drill.pauseResume();
     });
-    w.Command1->click();
-    QVERIFY(pausedLook);
+    f.drill.runSequential();
+    QVERIFY(lookedPaused);
     QCOMPARE(seenCaption, caption);
     QCOMPARE(r.shown, shown);
-    QVERIFY(!w.Label6->isVisible() && !w.Label7->isVisible() && !w.Command5[0]->isVisible());
-    QCOMPARE(w.drill().kotaetobasi, 0);
+    QVERIFY(!anyPausedControl());
+    QCOMPARE(f.drill.state().kotaetobasi, 0);
 }
 
 void TestDrillRun::longPauseEndsWaitAtResume()
@@ -357,7 +377,7 @@ void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
     w.Command1->click();
     QVERIFY(w.Command3->isEnabled());
     w.Command3->click();
-    QCOMPARE(w.drill().tomaru, 1);
+    QCOMPARE(w.drill().state().tomaru, 1);
     Recorder r;
     r.attach(f);
     // One problem: its start would disable the button that has to resume it.
@@ -376,20 +396,19 @@ void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
 
 void TestDrillRun::nestedRun()
 {
-    WindowFixture f;
+    DrillFixture f;
     QVERIFY(f.load(wideSet(8)));
-    MainWindow &w = *f.window;
     Recorder r;
     r.attach(f);
     // During problem 2's question a second run starts from problem 1, runs to its end, and the
     // first run goes on with the number the second left (4: problem 1 again, by the tail fill).
-    f.clock.at(7000, [&] { w.Command1->click(); });
-    w.Command1->click();
+    f.clock.at(7000, [&] { f.drill.runSequential(); });
+    f.drill.runSequential();
     const QStringList shown = QStringList {u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs}
         + expected({1, 2, 3}) + QStringList {u"A答１"_qs};
     QCOMPARE(r.shown, shown);
-    QCOMPARE(w.drill().questionNo, std::optional<qint64>(5));
-    QVERIFY(w.Command6->isEnabled());
+    QCOMPARE(f.drill.state().questionNo, std::optional<qint64>(5));
+    QVERIFY(f.view.isEnabled(Control::Load));
 }
 
 void TestDrillRun::quitInsideWait()

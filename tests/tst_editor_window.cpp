@@ -539,8 +539,8 @@ void TestEditorWindow::editFromTheWindow()
     QVERIFY(editor);
     QCOMPARE(host.edit(second), editor);
     QVERIFY(editor->tryRun());
-    QCOMPARE(window->drill().loadedPath, second);
-    QCOMPARE(window->drill().set.problem.lineAt(2), u"2+2"_qs);
+    QCOMPARE(window->drill().loadedFile(), second);
+    QCOMPARE(window->drill().problems().problem.lineAt(2), u"2+2"_qs);
     QVERIFY(host.closeAll());
     QTRY_VERIFY(host.editors().isEmpty());
     window.reset();

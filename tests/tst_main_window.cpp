@@ -283,8 +283,8 @@ void TestMainWindow::startUpState()
         QVERIFY(!s->isVisible());
     QCOMPARE(w.mon[6]->text(), u"√"_qs);
     QVERIFY(w.Picture1->prints().isEmpty());
-    QCOMPARE(w.drill().gradeFolder, u"中１"_qs);
-    QCOMPARE(w.drill().speedFactor, 1.0); // while "0.7" shows as chosen
+    QCOMPARE(w.drill().state().gradeFolder, u"中１"_qs);
+    QCOMPARE(w.drill().state().speedFactor, 1.0); // while "0.7" shows as chosen
     QCOMPARE(w.fileListFolder(), u"中１"_qs);
 }
 
@@ -443,7 +443,7 @@ void TestMainWindow::gradeChoice()
     const QString shown = w.mon[0]->text();
 
     w.Option2[0]->click();
-    QCOMPARE(w.drill().gradeFolder, u"小学"_qs);
+    QCOMPARE(w.drill().state().gradeFolder, u"小学"_qs);
     QStringList listed;
     for (int i = 0; i < w.File1->count(); ++i)
         listed << w.File1->item(i)->text();
@@ -455,7 +455,7 @@ void TestMainWindow::gradeChoice()
     QDir(f.dir.filePath(u"発展"_qs)).removeRecursively();
     w.Option2[4]->click();
     QCOMPARE(w.File1->count(), 0);
-    QCOMPARE(w.drill().gradeFolder, u"発展"_qs);
+    QCOMPARE(w.drill().state().gradeFolder, u"発展"_qs);
 }
 
 void TestMainWindow::loadShowsTitlePair()
@@ -574,7 +574,7 @@ void TestMainWindow::loadFailures()
     QVERIFY(!w.Command1->isEnabled() && !w.Command4->isEnabled());
     QVERIFY(w.Label2[0]->isVisible());
     QVERIFY(!w.mon[0]->isVisible());
-    QCOMPARE(w.drill().set.lineCount, 4); // unchanged when the file could not be opened
+    QCOMPARE(w.drill().problems().lineCount, 4); // unchanged when the file could not be opened
 }
 
 void TestMainWindow::columnsLineUp_data()

@@ -53,7 +53,7 @@ void TestPresenterKeys::wholeRunFromKeys()
     f.clock.at(7000, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
     int pausedBeforeStep = -1;
     f.clock.at(7100, [&] {
-        pausedBeforeStep = w.drill().tomaru;
+        pausedBeforeStep = w.drill().state().tomaru;
         QTest::keyClick(w.Picture1, Qt::Key(stepKey));
     });
     f.clock.at(7200, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
@@ -62,7 +62,7 @@ void TestPresenterKeys::wholeRunFromKeys()
     QCOMPARE(pausedBeforeStep, 1);
     QCOMPARE(questions.value(1), u"問２"_qs);
     QCOMPARE(questions.value(2), after);
-    QCOMPARE(w.drill().tomaru, 0);
+    QCOMPARE(w.drill().state().tomaru, 0);
 }
 
 void TestPresenterKeys::keysOfUnusableControlsDoNothing_data()
@@ -83,9 +83,9 @@ void TestPresenterKeys::keysOfUnusableControlsDoNothing()
     MainWindow &w = *f.window;
     w.Picture1->setFocus();
     QTest::keyClick(w.Picture1, Qt::Key(key));
-    QCOMPARE(w.drill().tomaru, 0);
-    QCOMPARE(w.drill().kotaetobasi, 0);
-    QVERIFY(!w.drill().questionNo.has_value());
+    QCOMPARE(w.drill().state().tomaru, 0);
+    QCOMPARE(w.drill().state().kotaetobasi, 0);
+    QVERIFY(!w.drill().state().questionNo.has_value());
     QCOMPARE(f.beeper.beeps.size(), 0);
 }
 
@@ -115,7 +115,7 @@ void TestPresenterKeys::countBoxKeepsItsKeys()
         w.Combo2->clearEditText();
         QTest::keyClicks(w.Combo2->lineEdit(), u"25 2.5b"_qs);
         QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_Left);
-        pausedAfterTyping = w.drill().tomaru;
+        pausedAfterTyping = w.drill().state().tomaru;
     });
     w.Command1->click();
     QCOMPARE(pausedAfterTyping, 0); // neither Space nor "." nor "b" paused the run
@@ -139,7 +139,7 @@ void TestPresenterKeys::focusLeavesTheLoadButtonForThePanel()
     f.clock.at(1000, [&] {
         panelFocused = w.Picture1->hasFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        paused = w.drill().tomaru == 1;
+        paused = w.drill().state().tomaru == 1;
         // Page keys step even from the count box, which has no use for them.
         w.Combo2->setFocus();
         QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_PageDown);
@@ -163,12 +163,12 @@ void TestPresenterKeys::focusedButtonNotPressedTwice()
     f.clock.at(1000, [&] {
         w.Command3->setFocus();
         QTest::keyClick(w.Command3, Qt::Key_Space);
-        pausedAfter = w.drill().tomaru;
+        pausedAfter = w.drill().state().tomaru;
         QTest::keyClick(w.Command3, Qt::Key_Space);
     });
     w.Command1->click();
     QCOMPARE(pausedAfter, 1);
-    QCOMPARE(w.drill().tomaru, 0);
+    QCOMPARE(w.drill().state().tomaru, 0);
 }
 
 void TestPresenterKeys::fullScreen()

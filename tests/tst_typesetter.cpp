@@ -512,7 +512,16 @@ void TstTypesetter::plainText()
         QCOMPARE(display.question.face, face);
         QCOMPARE(slotTexts(display.answer), primedAnswer);
     }
-    QCOMPARE(text(currentText), trimmed);
+    // The caller's line is left as it was; trimming is all that happens before the split.
+    QCOMPARE(text(currentText), line);
+    DisplayValue fromTrimmed;
+    if (answerPanel) {
+        typesetQuestion(fromTrimmed, u"問", LineKind::WideText);
+        typesetAnswer(fromTrimmed, u16(trimmed), kind);
+    } else {
+        typesetQuestion(fromTrimmed, u16(trimmed), kind);
+    }
+    QVERIFY(fromTrimmed.question == display.question && fromTrimmed.answer == display.answer);
 }
 
 void TstTypesetter::decimalCarriesToAnswer_data()

@@ -247,7 +247,7 @@ void TestWindowDesktop::chooseFolder()
     w.useFolder(root + u'/' + chosen);
     QCOMPARE(QDir::currentPath(), folder.isEmpty() ? root : root + u'/' + folder);
     QCOMPARE(w.fileListFolder(), listed);
-    QTEST(w.drill().gradeFolder, "listed");
+    QTEST(w.drill().state().gradeFolder, "listed");
     QFETCH(int, grade);
     QVERIFY(w.Option2[grade]->isChecked());
     QCOMPARE(shown.boxes.size(), asked ? 1 : 0);
