@@ -38,6 +38,7 @@ constexpr int fileNameRole = Qt::UserRole;
 using geometry::twipsPerPixel;
 const QColor windowGreen(0, 128, 0);
 const QColor answerBlue(0, 0, 255);
+const QString manualMark = u"手動"_qs; // printed beside the header in a manual run
 
 int px(double twips)
 {
@@ -258,6 +259,8 @@ void MainWindow::createControls()
     for (int i = 0; i < int(Command5.size()); ++i)
         Command5[i] = control<QPushButton>("Command5", i);
     Label7 = control<QLabel>("Label7");
+    manualButton = control<QPushButton>("manualButton");
+    endButton = control<QPushButton>("endButton");
     gradeGroup = new QButtonGroup(this);
     for (int i = 0; i < int(Option2.size()); ++i) {
         Option2[i] = control<QRadioButton>("Option2", i);
@@ -316,10 +319,10 @@ void MainWindow::setTabOrder()
     for (QLabel *l : {Label1, Label3, Label6, Label7, Label2[0], Label2[1]})
         l->setFocusPolicy(Qt::NoFocus);
     const QList<QWidget *> order
-        = {Picture1,   Command1,   Command2,   Check1,     Check2,      Command4,
-           File1,      Command6,   Combo2,     Command3,   Command5[0], Command5[1],
-           Option2[0], Option2[1], Option2[2], Option2[3], Option2[4],  Option1[0],
-           Option1[6], Option1[5], Option1[4], Option1[3], Option1[2],  Option1[1]};
+        = {Picture1,   Command1,   Command2,   Check1,     Check2,     Command4,    manualButton,
+           endButton,  File1,      Command6,   Combo2,     Command3,   Command5[0], Command5[1],
+           Option2[0], Option2[1], Option2[2], Option2[3], Option2[4], Option1[0],  Option1[6],
+           Option1[5], Option1[4], Option1[3], Option1[2], Option1[1]};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     Picture1->setFocus();
@@ -334,6 +337,10 @@ void MainWindow::connectHandlers()
     connect(Command4, &QPushButton::clicked, this, [&d] { d.runRandom(); });
     for (int i = 0; i < 2; ++i)
         connect(Command5[i], &QPushButton::clicked, this, [&d, i] { d.step(i); });
+    connect(manualButton, &QPushButton::clicked, this, [&d] {
+        d.runManual(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    });
+    connect(endButton, &QPushButton::clicked, this, [&d] { d.endRun(); });
     connect(Command6, &QPushButton::clicked, this, [this, &d] {
         QListWidgetItem *item = File1->currentItem();
         const QString name = item && item->isSelected() ? item->text() : QString();
@@ -430,6 +437,10 @@ QWidget *MainWindow::widgetFor(Control control) const
         return Label6;
     case Control::ResumeLabel:
         return Label7;
+    case Control::Manual:
+        return manualButton;
+    case Control::End:
+        return endButton;
     }
     return nullptr;
 }
@@ -572,6 +583,9 @@ void MainWindow::printHeader(const PanelHeader &header)
         printNumberHeader(*header.number);
     if (header.total)
         printCountHeader(*header.total);
+    // Left of the count, where no number header reaches.
+    if (header.manual)
+        Picture1->print({manualMark, 25, Picture1->width() - 177 - 96, 35});
 }
 
 void MainWindow::showLoadError()

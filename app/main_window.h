@@ -89,6 +89,8 @@ public:
     std::array<QRadioButton *, 5> Option2;
     QPushButton *Command6;
     QListWidget *File1;
+    QPushButton *manualButton; // 手動: a run at the teacher's pace (Shift: random order)
+    QPushButton *endButton; // ここまで: ends the run under way
 
     QString fileListFolder() const { return listedFolder; }
     void layoutPass();

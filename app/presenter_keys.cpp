@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace kazumiru {
@@ -22,6 +23,16 @@ bool usable(QWidget *control)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A left click anywhere on the display panel is "next" in a manual run; a quick second
+    // click arrives as a double click and counts too.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        && watched->isWidgetType()
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        auto *clicked = static_cast<QWidget *>(watched);
+        if ((clicked == Picture1 || Picture1->isAncestorOf(clicked)) && drill().use(RunKey::Next))
+            return true;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QWidget::eventFilter(watched, event);
     auto *target = static_cast<QWidget *>(watched);
@@ -56,6 +67,17 @@ bool MainWindow::presenterKey(QWidget *target, QKeyEvent *key)
     const bool inCountBox = target == Combo2 || target == Combo2->lineEdit();
     if (inCountBox && k != Qt::Key_PageUp && k != Qt::Key_PageDown)
         return false;
+
+    // The run's own keys: the steps of a manual run, End, M. Where the run has no use for
+    // one, the key does what it does without a run.
+    const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+    if (const std::optional<RunKey> runKey = runKeyFor(k, shift);
+        runKey && drill().takes(*runKey)) {
+        // Held down, a key steps once.
+        if (!key->isAutoRepeat())
+            drill().use(*runKey);
+        return true;
+    }
 
     QPushButton *control = nullptr;
     switch (k) {

@@ -25,7 +25,6 @@ inline constexpr std::array<SpeedChoice, 7> speedChoices = {{
     {u"3.0", 3.0},
 }};
 inline constexpr int startSpeedOption = 2; // "0.7" shows as chosen at start
-inline constexpr double startSpeedFactor = 1.0; // while the run starts at 1.0 until a click
 
 // Grade folders under the working directory, in the order of the grade options Option2(i).
 inline constexpr std::array<std::u16string_view, 5> gradeFolders

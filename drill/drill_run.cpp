@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace kazumiru {
 
@@ -24,7 +25,8 @@ Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::functi
 void Drill::startUp()
 {
     gradeFolder = gradeFolderName(startGrade);
-    speedFactor = startSpeedFactor;
+    // The speed the window shows chosen at start is the speed the first run goes at.
+    chooseSpeed(startSpeedOption);
     resetDisplay();
 }
 
@@ -47,6 +49,9 @@ void Drill::resetDisplay()
     view.setControlVisible(Control::ResumeLabel, false);
     view.setControlVisible(Control::StepBack, false);
     view.setControlVisible(Control::StepForward, false);
+    ready = false;
+    view.setControlVisible(Control::Manual, false);
+    view.setControlVisible(Control::End, false);
 }
 
 void Drill::load(const QString &fileName)
@@ -93,65 +98,204 @@ void Drill::readAndShow(const QByteArray &path, const QString &shownPath)
     showAnswer(set.problem, 1, AnswerLook::Title);
     view.setControlEnabled(Control::Start, true);
     view.setControlEnabled(Control::Random, true);
+    ready = true;
+    view.setControlVisible(Control::Manual, true);
+    view.setControlEnabled(Control::Manual, !running());
+    view.setControlVisible(Control::End, true);
+    view.setControlEnabled(Control::End, running());
 }
 
 void Drill::runSequential()
 {
-    lastRunRandom = false;
-    view.setControlEnabled(Control::Pause, true);
-    view.setControlEnabled(Control::Load, false);
-    view.hideAnswer();
-    fillTail(set.problem, set.lineCount);
-    questionTotal = chooseCount(view.countText(), set.lineCount);
-    runDrill(set.problem);
+    startRun(false, false);
 }
 
 void Drill::runRandom()
 {
-    lastRunRandom = true;
-    view.setControlEnabled(Control::Pause, true);
-    view.setControlEnabled(Control::Load, false);
-    view.hideAnswer();
-    shufflePairs(set.shuffled, set.lineCount, random);
-    fillTail(set.shuffled, set.lineCount);
-    questionTotal = chooseCount(view.countText(), set.lineCount);
-    runDrill(set.shuffled);
+    startRun(true, false);
 }
 
-void Drill::runDrill(const LineTable &table)
+void Drill::runManual(bool shuffled)
+{
+    // Only from outside a run: a manual run nested in a timed one would hold the timed one's
+    // wait for as long as the teacher takes.
+    if (running() || !ready)
+        return;
+    // A manual run has no pause; one left over from a run without problems goes.
+    if (tomaru == 1)
+        pauseResume();
+    startRun(shuffled, true);
+}
+
+void Drill::startRun(bool shuffled, bool manual)
+{
+    // Every click during a wait nests a whole run in it; beyond a few, a click does nothing,
+    // so no number of clicks can exhaust the stack or queue hours of runs.
+    if (runDepth >= maxRunDepth)
+        return;
+    lastRunRandom = shuffled;
+    view.setControlEnabled(Control::Pause, !manual);
+    view.setControlEnabled(Control::Load, false);
+    view.hideAnswer();
+    LineTable &table = shuffled ? set.shuffled : set.problem;
+    if (shuffled)
+        shufflePairs(set.shuffled, set.lineCount, random);
+    fillTail(table, set.lineCount);
+    questionTotal = chooseCount(view.countText(), set.lineCount);
+    runDrill(table, manual);
+}
+
+void Drill::runDrill(const LineTable &table, bool manual)
 {
     // The end is fixed when the run starts; questionNo is re-read at every step, since the
     // step buttons and nested runs change it while this run waits.
     const double end = questionTotal.value_or(0);
-    ++runDepth;
-    for (questionNo = 1; double(*questionNo) <= end; questionNo = *questionNo + 1) {
+    const LineTable *outerTable = runTable;
+    const bool outerManual = manualRun;
+    runTable = &table;
+    manualRun = manual;
+    if (runDepth++ == 0) {
+        view.setControlEnabled(Control::Manual, false);
+        view.setControlEnabled(Control::End, true);
+    }
+    for (questionNo = 1; double(*questionNo) <= end && !ending; questionNo = *questionNo + 1) {
+        const qint64 number = *questionNo;
         // The last problem cannot be paused; but a pause left over from a run without
         // problems must stay resumable, or this wait would hold for ever.
-        if (questionTotal == double(*questionNo) && tomaru == 0)
+        if (!manual && questionTotal == double(number) && tomaru == 0)
             view.setControlEnabled(Control::Pause, false);
-        printHeader({questionNo, questionTotal.value_or(0)});
+        printHeader({questionNo, questionTotal.value_or(0), manual});
         if (!view.beepsOff())
             beeper.beep();
-        showQuestion(table, 2 * *questionNo);
-        runWait(std::llround(questionMs * speedFactor));
+        showQuestion(table, 2 * number);
+        if (waitOn(manual, std::llround(questionMs * speedFactor))) {
+            questionNo = number - 2; // back: the loop steps on to the problem before
+            continue;
+        }
+        if (ending)
+            break;
 
         if (kotaetobasi == 0 && view.answersOn()) {
             if (!view.beepsOff())
                 beeper.beep();
             showAnswer(table, 2 * *questionNo + 1, AnswerLook::Run);
-            runWait(answerMs);
+            if (waitOn(manual, answerMs)) {
+                questionNo = number - 2;
+                continue;
+            }
         }
         kotaetobasi = 0;
     }
-    --runDepth;
+    runTable = outerTable;
+    manualRun = outerManual;
     view.setControlEnabled(Control::Load, true);
+    if (--runDepth > 0) {
+        // Back in a manual run after a nested timed one: still nothing to pause.
+        if (manualRun)
+            view.setControlEnabled(Control::Pause, false);
+        return;
+    }
+    if (ending) {
+        // Ended: as a run that came to its last problem leaves the window.
+        ending = false;
+        view.setControlEnabled(Control::Pause, false);
+    }
+    view.setControlEnabled(Control::Manual, ready);
+    view.setControlEnabled(Control::End, false);
+}
+
+bool Drill::waitOn(bool manual, qint64 ms)
+{
+    if (manual)
+        return manualWait();
+    runWait(ms);
+    return false;
+}
+
+bool Drill::manualWait()
+{
+    // The same sleeping wait as a timed one, with no deadline: only a step or the end of the
+    // run wakes it for good.
+    pendingStep = ManualStep::None;
+    while (pendingStep == ManualStep::None && !ending)
+        clock.waitEvents(-1);
+    return std::exchange(pendingStep, ManualStep::None) == ManualStep::Back;
+}
+
+bool Drill::takes(RunKey key) const
+{
+    switch (key) {
+    case RunKey::Manual:
+    case RunKey::ManualRandom:
+        return true; // during a run, or with no set, it does nothing
+    case RunKey::End:
+        return running();
+    case RunKey::Next:
+    case RunKey::Back:
+        return manualRunning();
+    }
+    return false;
+}
+
+bool Drill::use(RunKey key)
+{
+    if (!takes(key))
+        return false;
+    switch (key) {
+    case RunKey::Manual:
+    case RunKey::ManualRandom:
+        runManual(key == RunKey::ManualRandom);
+        break;
+    case RunKey::End:
+        endRun();
+        break;
+    case RunKey::Next:
+    case RunKey::Back:
+        // Back at the first problem has nowhere to go.
+        if (key == RunKey::Next || questionNo.value_or(0) > 1) {
+            pendingStep = key == RunKey::Next ? ManualStep::Next : ManualStep::Back;
+            clock.wake();
+        }
+        break;
+    }
+    return true;
+}
+
+void Drill::endRun()
+{
+    if (!running())
+        return;
+    ending = true;
+    if (tomaru == 1)
+        pauseResume();
+    clock.wake();
+}
+
+std::optional<RunKey> runKeyFor(int key, bool shift)
+{
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return RunKey::Next;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        return RunKey::Back;
+    case Qt::Key_End:
+        return RunKey::End;
+    case Qt::Key_M:
+        return shift ? RunKey::ManualRandom : RunKey::Manual;
+    default:
+        return std::nullopt;
+    }
 }
 
 void Drill::runWait(qint64 ms)
 {
     // Paused time counts: a pause longer than the rest of the wait ends it at resume.
     const qint64 start = clock.nowMs();
-    while (tomaru == 1 || clock.nowMs() - start < ms)
+    while (!ending && (tomaru == 1 || clock.nowMs() - start < ms))
         clock.waitEvents(tomaru == 1 ? -1 : start + ms);
 }
 
@@ -188,6 +332,11 @@ void Drill::step(int index)
     questionNo = number;
     updateResumeCaption();
     kotaetobasi = 1;
+    // The chosen problem's question shows at once, so the teacher sees where the run goes on.
+    if (runTable && double(number + 1) <= questionTotal.value_or(0)) {
+        printHeader({number + 1, questionTotal.value_or(0), manualRun});
+        showQuestion(*runTable, 2 * (number + 1));
+    }
 }
 
 void Drill::updateResumeCaption()

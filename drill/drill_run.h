@@ -12,6 +12,12 @@
 
 namespace kazumiru {
 
+// What the keys of a run ask for, whatever key or click the window took them from.
+enum class RunKey { Next, Back, End, Manual, ManualRandom };
+// The run's meaning of a key (Qt::Key): →, PageDown, Enter next; ←, PageUp back; End; M
+// (with Shift: random order).
+std::optional<RunKey> runKeyFor(int key, bool shift);
+
 // What the window's handlers share, as a snapshot: only Drill's own handlers change it.
 struct RunState
 {
@@ -39,6 +45,15 @@ public:
     void loadFile(const QByteArray &path);
     void runSequential(); // Command1
     void runRandom(); // Command4
+    // 手動: a run whose every wait holds until the teacher steps on; file order or shuffled.
+    // Only when a set is loaded and no run is under way.
+    void runManual(bool shuffled);
+    // Ends every run under way at once, nested ones included, as a finished run ends.
+    void endRun();
+    // A key of the run's own, as the window maps keys and the panel's click to them; true
+    // when it has a use in the mode the run is in (back at the first problem does nothing).
+    bool use(RunKey key);
+    bool takes(RunKey key) const; // whether use(key) would have a use now
     void chooseSpeed(int index); // Option1(index)
     void pauseResume(); // Command3
     void step(int index); // Command5(index): 0 back, 1 forward
@@ -50,6 +65,9 @@ public:
     // 4000 ms x speedFactor for the question; holds while paused; events run inside it.
     void runWait(qint64 ms);
     bool running() const { return runDepth > 0; }
+    bool manualRunning() const { return running() && manualRun; }
+    int depth() const { return runDepth; } // runs under way, nested ones included
+    static constexpr int maxRunDepth = 4;
 
     RunState state() const
     {
@@ -66,7 +84,12 @@ public:
 
 private:
     void readAndShow(const QByteArray &path, const QString &shownPath);
-    void runDrill(const LineTable &table);
+    void startRun(bool shuffled, bool manual);
+    void runDrill(const LineTable &table, bool manual);
+    // The question's or the answer's wait: ms, or in a manual run until the teacher steps;
+    // true when the teacher stepped back.
+    bool waitOn(bool manual, qint64 ms);
+    bool manualWait();
     // Every question and answer reaches the panel through these two: typeset, then shown.
     void showQuestion(const LineTable &table, qint64 line);
     void showAnswer(const LineTable &table, qint64 line, AnswerLook look);
@@ -78,6 +101,12 @@ private:
     Beeper &beeper;
     std::function<double()> random;
     int runDepth = 0; // runs under way, nested ones included
+    const LineTable *runTable = nullptr; // the innermost run's, while one is under way
+    bool manualRun = false; // the innermost run's
+    bool ending = false; // End: every wait returns and every run stops
+    bool ready = false; // a set is loaded
+    enum class ManualStep { None, Next, Back };
+    ManualStep pendingStep = ManualStep::None;
 
     ProblemSet set;
     bool lastRunRandom = false;

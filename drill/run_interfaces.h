@@ -42,6 +42,8 @@ enum class Control {
     Load, // Command6
     PausedLabel, // Label6
     ResumeLabel, // Label7
+    Manual, // 手動: starts a manual run
+    End, // ends the run under way
 };
 
 // The header printed on the panel: the problem on show and the count of the run or the set.
@@ -49,6 +51,7 @@ struct PanelHeader
 {
     std::optional<qint64> number; // "No. n"
     std::optional<double> total; // "全 n 問"
+    bool manual = false; // "手動" beside the number
     bool operator==(const PanelHeader &) const = default;
 };
 

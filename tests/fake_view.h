@@ -37,6 +37,18 @@ public:
     {
         return answerShown ? QString::fromStdU16String(shown.answer.slots[mainLine]) : QString();
     }
+    // The panel in a few words: "3 手動 問３／答３" is problem 3's header in a manual run, its
+    // question and its answer.
+    QString panel() const
+    {
+        QString text = header.number ? QString::number(*header.number) : u"-"_qs;
+        if (header.manual)
+            text += u" 手動"_qs;
+        text += u' ' + question();
+        if (!answer().trimmed().isEmpty())
+            text += u'／' + answer();
+        return text;
+    }
 
     void setControlEnabled(Control c, bool on) override { enabled[c] = on; }
     void setControlVisible(Control c, bool on) override { visible[c] = on; }
@@ -83,6 +95,7 @@ struct DrillFixture
         QDir::setCurrent(dir.path());
         beeper.clock = &clock;
         drill.startUp();
+        drill.chooseSpeed(3); // 1.0: the tables count in 4000 ms questions
     }
 
     ~DrillFixture() { QDir::setCurrent(oldCwd); }

@@ -105,6 +105,11 @@ private Q_SLOTS:
     void longPauseEndsWaitAtResume();
     void pauseAfterEmptyRunHoldsNextRun();
     void nestedRun();
+    void repeatedClicksNestBoundedly();
+    void manualRunKeys_data();
+    void manualRunKeys();
+    void firstRunAtShownSpeed();
+    void realManualWaitSleeps();
     void quitInsideWait();
     void realWaitSleeps();
     void realWaitWakesAndNests();
@@ -179,6 +184,7 @@ void TestDrillRun::switchesDuringWait()
     WindowFixture f;
     QVERIFY(f.load(wideSet(10)));
     MainWindow &w = *f.window;
+    w.Option1[3]->click(); // 1.0: 4000 ms questions
     Recorder r;
     r.attach(f);
     // Problem 2's question wait runs from 6000 to 10000 ms.
@@ -289,26 +295,28 @@ void TestDrillRun::pauseAndStep_data()
     QTest::addColumn<int>("pauseAt"); // ms from the run's start
     QTest::addColumn<QList<int>>("steps"); // 0 back, 1 forward, while paused
     QTest::addColumn<QString>("caption"); // resume label after the steps
+    QTest::addColumn<QString>("paused"); // the panel after the steps, while paused
     QTest::addColumn<QStringList>("shown");
 
     // Each problem takes 4000 + 2000 ms; problem 5's question is up from 24000 to 28000.
     QTest::newRow("pause in problem 5, no step")
-        << 25000 << QList<int> {} << u"第 6問から"_qs << expected(range(1, 10));
+        << 25000 << QList<int> {} << u"第 6問から"_qs << u"5 問５"_qs << expected(range(1, 10));
     QTest::newRow("one back shows problem 5 again")
-        << 25000 << QList<int> {0} << u"第 5問から"_qs
+        << 25000 << QList<int> {0} << u"第 5問から"_qs << u"5 問５"_qs
         << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(5, 10));
     QTest::newRow("two back shows problem 4")
-        << 25000 << QList<int> {0, 0} << u"第 4問から"_qs
+        << 25000 << QList<int> {0, 0} << u"第 4問から"_qs << u"4 問４"_qs
         << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(4, 10));
     QTest::newRow("back at problem 1 stops at 1")
-        << 1000 << QList<int> {0, 0, 0} << u"第 1問から"_qs
+        << 1000 << QList<int> {0, 0, 0} << u"第 1問から"_qs << u"1 問１"_qs
         << QStringList {u"Q問１"_qs} + expected(range(1, 10));
     QTest::newRow("forward at problem 8 stops at 10")
-        << 43000 << QList<int> {1, 1, 1} << u"第 10問から"_qs
+        << 43000 << QList<int> {1, 1, 1} << u"第 10問から"_qs << u"10 問１０"_qs
         << expected(range(1, 7)) + QStringList {u"Q問８"_qs} + expected({10});
     // Paused during problem 5's answer: the answer stays; the steps choose what follows.
-    QTest::newRow("forward during an answer") << 29000 << QList<int> {1} << u"第 7問から"_qs
-                                              << expected(range(1, 5)) + expected(range(7, 10));
+    QTest::newRow("forward during an answer")
+        << 29000 << QList<int> {1} << u"第 7問から"_qs << u"7 問７"_qs
+        << expected(range(1, 5)) + expected(range(7, 10));
 }
 
 void TestDrillRun::pauseAndStep()
@@ -316,6 +324,7 @@ void TestDrillRun::pauseAndStep()
     QFETCH(int, pauseAt);
     QFETCH(QList<int>, steps);
     QFETCH(QString, caption);
+    QFETCH(QString, paused);
     QFETCH(QStringList, shown);
 
     DrillFixture f;
@@ -335,6 +344,7 @@ void TestDrillRun::pauseAndStep()
     };
     bool lookedPaused = false;
     QString seenCaption;
+    QString seenPanel;
     f.clock.at(pauseAt, [&] { f.drill.pauseResume(); });
     int t = pauseAt + 100;
     for (int k : steps)
@@ -342,11 +352,13 @@ void TestDrillRun::pauseAndStep()
     f.clock.at(t + 100, [&] {
         lookedPaused = pausedLook();
         seenCaption = v.resumeCaption;
+        seenPanel = v.panel();
         f.drill.pauseResume();
     });
     f.drill.runSequential();
     QVERIFY(lookedPaused);
     QCOMPARE(seenCaption, caption);
+    QCOMPARE(seenPanel, paused);
     QCOMPARE(r.shown, shown);
     QVERIFY(!anyPausedControl());
     QCOMPARE(f.drill.state().kotaetobasi, 0);
@@ -357,6 +369,7 @@ void TestDrillRun::longPauseEndsWaitAtResume()
     WindowFixture f;
     QVERIFY(f.load(wideSet(22)));
     MainWindow &w = *f.window;
+    w.Option1[3]->click(); // 1.0: 4000 ms questions
     Recorder r;
     r.attach(f);
     w.Combo2->setEditText(u"6"_qs);
@@ -411,6 +424,144 @@ void TestDrillRun::nestedRun()
     QVERIFY(f.view.isEnabled(Control::Load));
 }
 
+void TestDrillRun::repeatedClicksNestBoundedly()
+{
+    // An autoclicker on スタート: a click every 2 ms for 4.4 s of a run of 10 problems.
+    WindowFixture f;
+    QVERIFY(f.load(wideSet(22)));
+    MainWindow &w = *f.window;
+    int deepest = 0;
+    for (int t = 0; t < 4400; t += 2)
+        f.clock.at(t, [&] {
+            deepest = std::max(deepest, w.drill().depth());
+            w.Command1->click();
+        });
+    w.Command1->click();
+    QCOMPARE(deepest, Drill::maxRunDepth);
+    QVERIFY(!w.drill().running());
+    // Nothing is left queued: the runs ended within a run's length of the last click.
+    QVERIFY(f.clock.now - f.clock.start < 4400 + 10 * 6000);
+    QVERIFY(w.Command6->isEnabled() && w.Command1->isEnabled());
+    Recorder r;
+    r.attach(f);
+    w.Combo2->setEditText(u"2"_qs);
+    w.Command1->click();
+    QCOMPARE(r.shown, expected({1, 2}));
+}
+
+namespace {
+
+// Stands for a click of スタート in a key sequence.
+constexpr int startClick = -1;
+constexpr int shiftM = int(Qt::Key_M) | int(Qt::ShiftModifier);
+
+} // namespace
+
+void TestDrillRun::manualRunKeys_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QList<int>>("keys"); // the first starts the run
+    QTest::addColumn<QStringList>("panels"); // after each key
+    QTest::addColumn<int>("timedWaits");
+    QTest::addColumn<int>("beeps");
+
+    const int M = Qt::Key_M, R = Qt::Key_Right, L = Qt::Key_Left, E = Qt::Key_End;
+    QTest::newRow("file order, answers on: every key of next and back")
+        << 8 << true
+        << QList<int> {M, R, R, L, Qt::Key_PageDown, Qt::Key_Return, R, Qt::Key_PageUp, E}
+        << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
+                        u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
+                        u"2 手動 問２／答２"_qs, u"1 手動 問１"_qs,       u"1 手動 問１"_qs}
+        << 0 << 8;
+    // The draws swap the two problems: the shuffled order is 2, 1.
+    QTest::newRow("random order; next after the last ends the run")
+        << 6 << true << QList<int> {shiftM, R, R, R, R, R}
+        << QStringList {u"1 手動 問２"_qs,       u"1 手動 問２／答２"_qs, u"2 手動 問１"_qs,
+                        u"2 手動 問１／答１"_qs, u"2 手動 問１／答１"_qs, u"2 手動 問１／答１"_qs}
+        << 0 << 4;
+    QTest::newRow("answers off: next goes from question to question")
+        << 8 << false << QList<int> {M, R, R, L, R, R}
+        << QStringList {u"1 手動 問１"_qs, u"2 手動 問２"_qs, u"3 手動 問３"_qs,
+                        u"2 手動 問２"_qs, u"3 手動 問３"_qs, u"3 手動 問３"_qs}
+        << 0 << 5;
+    QTest::newRow("back at the first problem does nothing")
+        << 8 << true << QList<int> {M, L, R, L, Qt::Key_PageUp, E}
+        << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs,
+                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs}
+        << 0 << 2;
+    QTest::newRow("End in a manual run; the keys do nothing after it")
+        << 8 << true << QList<int> {M, R, E, R, L}
+        << QStringList {u"1 手動 問１"_qs, u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs,
+                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs}
+        << 0 << 2;
+    QTest::newRow("End in a nested timed run ends both")
+        << 8 << true << QList<int> {startClick, startClick, E, R}
+        << QStringList {u"1 問１"_qs, u"1 問１"_qs, u"1 問１"_qs, u"1 問１"_qs} << 2 << 2;
+    QTest::newRow("M during a timed run does nothing")
+        << 8 << true << QList<int> {startClick, M, shiftM, R, E}
+        << QStringList {u"1 問１"_qs, u"1 問１"_qs, u"1 問１"_qs, u"1 問１"_qs, u"1 問１"_qs} << 1
+        << 1;
+}
+
+void TestDrillRun::manualRunKeys()
+{
+    QFETCH(int, lineCount);
+    QFETCH(bool, answers);
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, panels);
+    QFETCH(int, timedWaits);
+    QFETCH(int, beeps);
+
+    auto flip = std::make_shared<int>(0);
+    DrillFixture f([flip] { return (*flip)++ % 2 == 0 ? 0.0 : 0.6; });
+    QVERIFY(f.load(wideSet(lineCount)));
+    f.view.answers = answers;
+    Recorder r;
+    r.attach(f);
+    auto press = [&f](int key) {
+        if (key == startClick) {
+            f.drill.runSequential();
+        } else if (auto runKey = runKeyFor(key & ~int(Qt::KeyboardModifierMask),
+                                           (key & int(Qt::ShiftModifier)) != 0)) {
+            f.drill.use(*runKey);
+        }
+    };
+    QStringList seen;
+    for (int i = 1; i < keys.size(); ++i)
+        f.clock.at(100 * i, [&, key = keys[i]] {
+            seen << f.view.panel();
+            press(key);
+        });
+    press(keys.first());
+    // The keys after the run's end come as they would: outside any run.
+    while (!f.clock.actions.empty()) {
+        auto action = std::move(f.clock.actions.begin()->second);
+        f.clock.actions.erase(f.clock.actions.begin());
+        action();
+    }
+    seen << f.view.panel();
+    QCOMPARE(seen, panels);
+    QCOMPARE(r.waits.size(), timedWaits);
+    QCOMPARE(f.beeper.beeps.size(), beeps);
+    // Ended as a finished run ends: the load button back, nothing to pause or end.
+    QVERIFY(!f.drill.running());
+    QVERIFY(f.view.isEnabled(Control::Load) && f.view.isEnabled(Control::Manual));
+    QVERIFY(!f.view.isEnabled(Control::Pause) && !f.view.isEnabled(Control::End));
+}
+
+void TestDrillRun::firstRunAtShownSpeed()
+{
+    WindowFixture f;
+    QVERIFY(f.load(wideSet(6)));
+    QVERIFY(f.window->Option1[2]->isChecked());
+    QCOMPARE(f.window->Option1[2]->text(), u"0.7"_qs);
+    Recorder r;
+    r.attach(f);
+    f.window->Command1->click();
+    QCOMPARE(r.waits, QList<qint64>({2800, 2000, 2800, 2000}));
+}
+
 void TestDrillRun::quitInsideWait()
 {
     WindowFixture f;
@@ -461,6 +612,35 @@ void TestDrillRun::realWaitWakesAndNests()
     order << u"outer"_qs;
     QCOMPARE(order, QStringList({u"inner"_qs, u"outer"_qs}));
     QVERIFY(clock.nowMs() - start >= 390);
+}
+
+void TestDrillRun::realManualWaitSleeps()
+{
+    // A manual run of one problem without answers on the real clock: it waits for "next",
+    // asleep, and ends on it.
+    EventLoopClock clock;
+    DrillFixture f;
+    Drill drill(f.view, clock, f.beeper, [] { return 0.5; });
+    drill.startUp();
+    QVERIFY(f.load(wideSet(6)));
+    drill.load(u"set.txt"_qs);
+    f.view.answers = false;
+    f.view.count = u"1"_qs;
+    bool waitedForNext = false;
+    QTimer::singleShot(400, [&] {
+        waitedForNext = drill.manualRunning() && f.view.question() == u"問１"_qs;
+        drill.use(RunKey::Next);
+    });
+    QElapsedTimer wall;
+    const double cpuBefore = cpuSeconds();
+    wall.start();
+    drill.runManual(false); // returns when the run has ended
+    const qint64 elapsed = wall.elapsed();
+    const double cpu = cpuSeconds() - cpuBefore;
+    QVERIFY(waitedForNext);
+    QVERIFY(!drill.running());
+    QVERIFY2(elapsed >= 390 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(cpu < 0.3 * elapsed / 1000.0, qPrintable(QString::number(cpu)));
 }
 
 QTEST_MAIN(TestDrillRun)

@@ -284,7 +284,7 @@ void TestMainWindow::startUpState()
     QCOMPARE(w.mon[6]->text(), u"√"_qs);
     QVERIFY(w.Picture1->prints().isEmpty());
     QCOMPARE(w.drill().state().gradeFolder, u"中１"_qs);
-    QCOMPARE(w.drill().state().speedFactor, 1.0); // while "0.7" shows as chosen
+    QCOMPARE(w.drill().state().speedFactor, 0.7); // as "0.7" shows chosen
     QCOMPARE(w.fileListFolder(), u"中１"_qs);
 }
 
