@@ -263,8 +263,11 @@ void TestCommandLine::startsThere()
         start = QDir::currentPath();
         QCOMPARE(ended, 0);
         QCOMPARE(shown.boxes.size(), message.isEmpty() ? 0 : 1);
-        if (!message.isEmpty())
-            QCOMPARE(shown.boxes.first().text.left(message.size()), message.replace(u'@', root));
+        if (!message.isEmpty()) {
+            // Replaced first: the order in which a call's arguments run is the compiler's.
+            const QString expected = message.replace(u'@', root);
+            QCOMPARE(shown.boxes.first().text.left(expected.size()), expected);
+        }
         QCOMPARE(w.fileListFolder(), listed.replace(u'@', root));
         QListWidgetItem *item = w.File1->currentItem();
         QCOMPARE(item && item->isSelected() ? item->text() : QString(), selected);

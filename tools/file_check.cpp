@@ -310,7 +310,7 @@ QString FileChecker::notationMessage(int n, const NotationIssue &issue, Severity
 
 QString FileChecker::characterLabel(char32_t c) const
 {
-    const QString code = u"U+"_qs + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    QString code = u"U+"_qs + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
     if (!QChar::isPrint(c))
         return code;
     const QString shown = QString::fromUcs4(&c, 1);

@@ -137,7 +137,7 @@ std::optional<UsageError> parse(const QStringList &arguments, Options &options)
                 value = arguments.at(++i);
             else
                 return UsageError {SheetMessage::MissingArgument, name, {}};
-            if (const std::optional<UsageError> bad = setOption(name, value, options))
+            if (std::optional<UsageError> bad = setOption(name, value, options))
                 return bad;
         } else {
             return UsageError {SheetMessage::UnknownOption, argument, {}};
