@@ -20,6 +20,7 @@ private Q_SLOTS:
     void focusLeavesTheLoadButtonForThePanel();
     void focusedButtonNotPressedTwice();
     void fullScreen();
+    void manualRunFromKeysAndClicks();
 };
 
 void TestPresenterKeys::wholeRunFromKeys_data()
@@ -188,6 +189,44 @@ void TestPresenterKeys::fullScreen()
     QTRY_VERIFY(w.isFullScreen());
     QTest::keyClick(w.Picture1, Qt::Key_F11);
     QTRY_VERIFY(!w.isFullScreen());
+}
+
+void TestPresenterKeys::manualRunFromKeysAndClicks()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(!w.manualButton->isVisible() && !w.endButton->isVisible());
+    QVERIFY(f.load(problemLines(8)));
+    QVERIFY(w.manualButton->isVisible() && w.manualButton->isEnabled());
+    QVERIFY(w.endButton->isVisible() && !w.endButton->isEnabled());
+    QStringList seen;
+    auto look = [&] {
+        seen << w.mon[0]->text() + u'/'
+                + (w.kota[0]->isVisible() ? w.kota[0]->text().trimmed() : QString());
+    };
+    f.clock.at(100, [&] {
+        look();
+        QVERIFY(w.Picture1->printedText().contains(u"手動"_qs));
+        QVERIFY(!w.manualButton->isEnabled() && w.endButton->isEnabled());
+        QTest::keyClick(w.Picture1, Qt::Key_Right);
+    });
+    f.clock.at(200, [&] {
+        look();
+        QTest::mouseClick(w.mon[0], Qt::LeftButton); // on a slot, which lies on the panel
+    });
+    f.clock.at(300, [&] {
+        look();
+        QTest::keyClick(w.Picture1, Qt::Key_Left);
+    });
+    f.clock.at(400, [&] {
+        look();
+        QTest::keyClick(w.Picture1, Qt::Key_End);
+    });
+    QTest::keyClick(w.Picture1, Qt::Key_M);
+    look();
+    QCOMPARE(seen,
+             QStringList({u"問１/"_qs, u"問１/答１"_qs, u"問２/"_qs, u"問１/"_qs, u"問１/"_qs}));
+    QVERIFY(w.Command6->isEnabled() && w.manualButton->isEnabled() && !w.endButton->isEnabled());
 }
 
 QTEST_MAIN(TestPresenterKeys)
