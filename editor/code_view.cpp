@@ -199,6 +199,17 @@ QTextCursor CodeView::characterAt(int line, int column) const
     return cursor;
 }
 
+QString CodeView::rawText() const
+{
+    QString text;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text.append(u'\n');
+        text.append(block.text());
+    }
+    return text;
+}
+
 void CodeView::setFindings(const QList<check::Diagnostic> &findings)
 {
     shown = findings;

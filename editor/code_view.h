@@ -15,6 +15,10 @@ class CodeView : public QPlainTextEdit
 public:
     explicit CodeView(QWidget *parent = nullptr);
 
+    // The text as typed: toPlainText() would turn a no-break space into a space and a line
+    // separator into a line end, and a save would write them so.
+    QString rawText() const;
+
     void setFindings(const QList<check::Diagnostic> &findings);
     const QList<check::Diagnostic> &findings() const { return shown; }
     // The messages of the findings at a 1-based line and column, one to a line.

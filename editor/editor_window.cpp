@@ -256,7 +256,7 @@ bool EditorWindow::isModified() const
 
 void EditorWindow::textEdited()
 {
-    current = opened.load(codeView->toPlainText());
+    current = opened.load(codeView->rawText());
     updatePreview();
     if (!loading)
         findingsTimer->start();
@@ -265,7 +265,7 @@ void EditorWindow::textEdited()
 void EditorWindow::refresh()
 {
     findingsTimer->stop();
-    current = opened.load(codeView->toPlainText());
+    current = opened.load(codeView->rawText());
     shownPair = -1;
     updatePreview();
     // A new text leaves the underlines' cursors behind: mark everything afresh.
@@ -411,7 +411,7 @@ bool EditorWindow::saveAs(const QString &target)
 
 bool EditorWindow::saveTo(const QString &target)
 {
-    const QString text = codeView->toPlainText();
+    const QString text = codeView->rawText();
     ProblemDocument::Encoded encoded = opened.encode(text);
     if (!encoded.ok()) {
         const QString shown = characterAt(text, encoded.line, encoded.column);

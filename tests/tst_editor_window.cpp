@@ -158,6 +158,10 @@ void TestEditorWindow::openAndSaveKeepBytes_data()
         QTest::newRow(qPrintable(QFileInfo(path).fileName())) << readBytes(path);
     QTest::newRow("UTF-16BE, LF, no last line end")
         << QByteArray("\xFE\xFF\x98\x4C\0\n\0x\0^\0\x32\0\n\0\x33", 17);
+    QTest::newRow("no-break space and line separator, kept as they are")
+        << QByteArray("a\xC2\xA0"
+                      "b\r\nc\xE2\x80\xA8"
+                      "d\r\n");
     QTest::newRow("mixed line ends and a broken byte")
         << QByteArray("\x96\xe2\r\n\x81\nx^2\r[1/2]\r\n\r\n");
 }
