@@ -247,6 +247,17 @@ void EditorWindow::present(const ProblemDocument &document, const QString &fileP
     refresh();
     updateTitle();
     updateStatus();
+    // The text widget breaks a line at a paragraph separator (U+2029): say so before a save
+    // writes that line as two.
+    const QStringList lines = splitText(document.text()).lines;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (lines.at(n).contains(QChar(QChar::ParagraphSeparator))) {
+            tell(QStringLiteral("%1 行目には段落区切りの文字（U+2029）があり、ここでは改行として"
+                                "表示されます。保存すると、この行は分かれて保存されます。")
+                     .arg(n + 1));
+            break;
+        }
+    }
 }
 
 bool EditorWindow::isModified() const

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void openAndSaveKeepBytes();
     void openRefused_data();
     void openRefused();
+    void paragraphSeparatorToldOnOpening();
     void findingsAreTheCheckers_data();
     void findingsAreTheCheckers();
     void findingUnderlinedWithItsMessage();
@@ -215,6 +216,18 @@ void TestEditorWindow::openRefused()
     QVERIFY2(editor.told[0].contains(reason), qPrintable(editor.told[0]));
     QCOMPARE(editor->view()->toPlainText(), u"kept"_qs);
     QVERIFY(editor->filePath().isEmpty());
+}
+
+// A paragraph separator is a line break to the text widget: the teacher hears it on opening.
+void TestEditorWindow::paragraphSeparatorToldOnOpening()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\nx\xE2\x80\xA9y\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    QCOMPARE(editor.told.size(), 1);
+    QVERIFY2(editor.told[0].contains(q(u"3 行目")), qPrintable(editor.told[0]));
 }
 
 void TestEditorWindow::findingsAreTheCheckers_data()
