@@ -354,8 +354,7 @@ void FileChecker::checkSplit(int n)
     // empty, so a second line shows as a non-empty lower line.
     DisplayValue scratch;
     const std::u16string stored = u16(loaded.set.problem.lineAt(n));
-    std::u16string currentText = stored;
-    typesetQuestion(scratch, currentText, loaded.set.problem.kindAt(n));
+    typesetQuestion(scratch, stored, loaded.set.problem.kindAt(n));
     const std::u16string &lower = scratch.question.slots[lowerLine];
     if (lower.empty())
         return;
