@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
             QMessageBox::warning(shown, u"エラー"_qs, u"出題中は読み込めません。"_qs);
             return;
         }
-        shown->openFile(path);
+        shown->runFile(path);
         shown->raise();
         shown->activateWindow();
     });

@@ -98,6 +98,7 @@ public:
     // Problem files and folders from anywhere (window_files.cpp).
     void showAsStarted(); // full screen when the command line asked for it
     void openFile(const QString &path); // loads it and lists its folder, it selected
+    void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
     void useFolder(const QString &folder); // the folder holding the grade folders
     void openFileDialog(); // "問題ファイルを開く…"
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"

@@ -235,6 +235,19 @@ void MainWindow::openFile(const QString &path)
     openingPath.clear();
 }
 
+void MainWindow::runFile(const QString &path)
+{
+    openFile(path);
+    // A failed load keeps no set to run; the earlier set must not start in its place.
+    if (drillState->loadedFile() != QFileInfo(path).absoluteFilePath())
+        return;
+    // Queued, so that whoever asked (an editor's action) returns before the run's waits begin.
+    QTimer::singleShot(0, Command1, [this] {
+        if (Command1->isEnabled())
+            Command1->click();
+    });
+}
+
 void MainWindow::useFolder(const QString &folder)
 {
     QFileInfo info(folder);

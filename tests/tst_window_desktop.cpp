@@ -75,6 +75,8 @@ private Q_SLOTS:
     void foldersThatCannotBeMade_data();
     void foldersThatCannotBeMade();
     void refusedCloseSaysWhy();
+    void runFileStartsARun_data();
+    void runFileStartsARun();
 };
 
 void TestWindowDesktop::initTestCase()
@@ -326,6 +328,39 @@ void TestWindowDesktop::refusedCloseSaysWhy()
     QVERIFY(!frameClose());
     QVERIFY(!w.closeHint->isVisible());
     QCOMPARE(f.ended, 0);
+}
+
+// The editor's try run: the file given is loaded and run in file order; a file that does not
+// load runs nothing, not even the set loaded before it.
+void TestWindowDesktop::runFileStartsARun_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("a file that loads runs") << true;
+    QTest::newRow("a missing file runs nothing") << false;
+}
+
+void TestWindowDesktop::runFileStartsARun()
+{
+    QFETCH(bool, present);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(problemLines(4)));
+    const QString file = f.dir.filePath(u"usb/かけ算.txt"_qs);
+    QVERIFY(QDir(f.dir.path()).mkpath(u"usb"_qs));
+    if (present)
+        QVERIFY(writeFile(file, u"かけざん\r\n九九\r\n2*3\r\n6\r\n"_qs.toUtf8()));
+    QString shownDuringRun;
+    f.clock.at(100, [&] {
+        for (int i = 0; i < 6; ++i) // mon(6) is the large root sign, always "√"
+            shownDuringRun += w.mon[i]->text().trimmed();
+    });
+    BoxWatch box;
+    w.runFile(file);
+    QCOMPARE(box.seen, !present);
+    QTRY_VERIFY(!present || !shownDuringRun.isEmpty());
+    QTest::qWait(0);
+    QCOMPARE(shownDuringRun, present ? u"２×３"_qs : QString());
+    QVERIFY(!w.drill().running());
 }
 
 QTEST_MAIN(TestWindowDesktop)
