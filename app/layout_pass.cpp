@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace kazumiru {
 
@@ -120,6 +123,146 @@ void MainWindow::anchorControls(int W, int H)
     }
 }
 
+namespace {
+
+constexpr int designClientWidth = 1009; // pixels
+constexpr int designOuterWidthTwips = 15135 + MainWindow::assumedFrameWidthTwips;
+constexpr int panelTopTwips = 960;
+constexpr int rightMargin = 16; // of the quit button and the file list at the design size
+constexpr int minGap = 2;
+constexpr int fileListMinWidth = 120; // the start of a file name stays readable
+
+struct Member
+{
+    QWidget *widget;
+    const ControlDesign *design;
+    int left, width, minWidth; // pixels, as at the design size
+};
+
+// Controls standing one above another, moved together.
+struct Column
+{
+    std::vector<Member> members;
+    int left = 0, width = 0, minWidth = 0;
+    bool fills = false; // the file list: it reaches to the right edge
+};
+
+// The width a control may come down to and still show what it holds.
+int narrowest(const Member &m)
+{
+    switch (m.design->kind) {
+    case ControlKind::PushButton:
+    case ControlKind::ComboBox:
+        return std::min(m.width, m.widget->minimumSizeHint().width());
+    case ControlKind::CheckBox:
+        return std::min(m.width, m.widget->sizeHint().width());
+    case ControlKind::FileList:
+        return std::min(m.width, fileListMinWidth);
+    case ControlKind::GroupBox: {
+        int right = 0;
+        for (const QWidget *child : m.widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            right = std::max(right, child->geometry().right() + 1);
+        return std::min(m.width, right + 2);
+    }
+    default:
+        return m.width;
+    }
+}
+
+} // namespace
+
+// Below the design width the two strips of controls, above and below the panel, would run into
+// each other (the quit button over the speed options) and the file list would shrink to
+// nothing. There, the gaps between columns close first, then the controls give up width down to
+// what shows their captions; the last column stays against the right edge.
+void MainWindow::squeezeStrips()
+{
+    if (width() >= designClientWidth)
+        return; // the design's own places, anchored
+    for (const bool top : {true, false}) {
+        std::vector<Member> members;
+        for (const ControlDesign &d : controlTable()) {
+            if (d.parent != Parent::Window || d.kind == ControlKind::DisplayPanel
+                || (d.twips.top < panelTopTwips) != top)
+                continue;
+            QWidget *w = control<QWidget>(d.name);
+            const int width = d.has(FollowsText) ? w->width()
+                : d.anchor.widthFromRight ? px(designOuterWidthTwips - d.anchor.widthFromRight)
+                                          : px(d.twips.width);
+            Member m {w, &d, px(d.twips.left), width, 0};
+            m.minWidth = narrowest(m);
+            members.push_back(m);
+        }
+        std::sort(members.begin(), members.end(),
+                  [](const Member &a, const Member &b) { return a.left < b.left; });
+        std::vector<Column> columns;
+        for (const Member &m : members) {
+            if (columns.empty() || m.left >= columns.back().left + columns.back().width - 1)
+                columns.push_back({{}, m.left, 0, 0, false});
+            Column &c = columns.back();
+            c.members.push_back(m);
+            c.width = std::max(c.width, m.left + m.width - c.left);
+            c.minWidth = std::max(c.minWidth, m.left - c.left + m.minWidth);
+            c.fills = c.fills || m.design->anchor.widthFromRight;
+        }
+        if (columns.empty())
+            continue;
+        const int right = width() - rightMargin;
+        const int total = columns.back().left + columns.back().width - columns.front().left;
+        // Squeezed to the last, the strip may use the right margin too.
+        const int deficit = std::max(0, total - (right - columns.front().left));
+        std::vector<int> gaps, gapSlacks, widthSlacks;
+        int gapSlack = 0, widthSlack = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            widthSlacks.push_back(columns[i].width - columns[i].minWidth);
+            widthSlack += widthSlacks.back();
+            if (i + 1 < columns.size()) {
+                gaps.push_back(columns[i + 1].left - columns[i].left - columns[i].width);
+                gapSlacks.push_back(std::max(0, gaps.back() - minGap));
+                gapSlack += gapSlacks.back();
+            }
+        }
+        const int fromGaps = std::min(deficit, gapSlack);
+        const int fromWidths = std::min(deficit - fromGaps, widthSlack);
+        // Each gap and each column gives in proportion to what it can give, to the pixel.
+        auto shares = [](const std::vector<int> &slacks, int pool, int take) {
+            std::vector<int> out;
+            long long before = 0;
+            int given = 0;
+            for (int slack : slacks) {
+                before += slack;
+                const int upTo = pool > 0 ? int(before * take / pool) : 0;
+                out.push_back(upTo - given);
+                given = upTo;
+            }
+            return out;
+        };
+        const std::vector<int> gapCuts = shares(gapSlacks, gapSlack, fromGaps);
+        const std::vector<int> widthCuts = shares(widthSlacks, widthSlack, fromWidths);
+        int x = columns.front().left;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Column &c = columns[i];
+            const bool last = i + 1 == columns.size();
+            int newWidth = c.width - widthCuts[i];
+            if (last && c.fills)
+                newWidth = std::max(c.minWidth, right - x);
+            else if (last)
+                x = std::max(x, right - newWidth);
+            for (const Member &m : c.members) {
+                const int offset = m.left - c.left;
+                m.widget->move(x + offset, m.widget->y());
+                if (m.minWidth < m.width || c.fills)
+                    m.widget->resize(std::max(m.minWidth, std::min(m.width, newWidth - offset))
+                                         + (c.fills ? std::max(0, newWidth - offset - m.width) : 0),
+                                     m.widget->height());
+            }
+            x += newWidth;
+            if (!last)
+                x += gaps[i] - gapCuts[i];
+        }
+    }
+}
+
 void MainWindow::layoutPass()
 {
     if (isMinimized())
@@ -144,6 +287,7 @@ void MainWindow::layoutPass()
     }
 
     anchorControls(W, H);
+    squeezeStrips();
     const double panelHeight = H - findDesign("Picture1")->anchor.heightFromBottom;
     const double panelWidth = W - findDesign("Picture1")->anchor.widthFromRight;
 

@@ -150,6 +150,7 @@ private:
     QWidget *createControl(const ControlDesign &design);
     void createControls();
     void anchorControls(int W, int H);
+    void squeezeStrips();
     template<typename T> T *control(const char *name) const
     {
         return findChild<T *>(QString::fromLatin1(name));

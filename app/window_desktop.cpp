@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -204,8 +205,17 @@ void MainWindow::makeGradeFolders(bool withSamples)
 
 void MainWindow::showAsStarted()
 {
+    // A window larger than the screen (a small projector, a large scale factor) would open with
+    // its bottom strip out of reach: it starts maximised instead.
+    const QScreen *on = screen();
+    const QSize outer = size() + frameExtra();
+    const bool fits = !on
+        || (outer.width() <= on->availableGeometry().width()
+            && outer.height() <= on->availableGeometry().height());
     if (startOptions.fullscreen)
         showFullScreen();
+    else if (!fits)
+        showMaximized();
     else
         show();
 }

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <QGroupBox>
+
 using namespace kazumiru;
 using namespace kazumiru::test;
 
@@ -28,6 +30,9 @@ class TestLayoutPass : public QObject
 private Q_SLOTS:
     void sizes_data();
     void sizes();
+    void noControlsOverlap_data();
+    void noControlsOverlap();
+    void startsMaximisedWhenTooLarge();
     void neverBelowMinimum();
     void minimisedChangesNothing();
     void headerReprint_data();
@@ -50,10 +55,11 @@ void TestLayoutPass::sizes_data()
     QTest::newRow("start-up size")
         << QSize(1009, 602) << 1.0 << 1.0 << 48.0 << QList<int> {144, 116, 178, 145, 88, 150, 113}
         << QList<int> {304, 276, 338, 305, 248, 310} << 960 << 961 << 233;
-    // The smallest window: 12000 x 7005 twips outside (7000 is not a whole pixel).
+    // The smallest window: 12000 x 7005 twips outside (7000 is not a whole pixel). The strips
+    // close up below the design width, so the file list keeps room for a name.
     QTest::newRow("minimum size") << QSize(784, 429) << 0.770 << 0.608 << 29.17
                                   << QList<int> {88, 71, 109, 88, 54, 92, 69}
-                                  << QList<int> {185, 168, 206, 185, 151, 189} << 739 << 584 << 8;
+                                  << QList<int> {185, 168, 206, 185, 151, 189} << 739 << 584 << 159;
     QTest::newRow("wider only") << QSize(1400, 602) << 1.40 << 1.0 << 48.0
                                 << QList<int> {144, 116, 178, 145, 88, 150, 113}
                                 << QList<int> {304, 276, 338, 305, 248, 310} << 1344 << 961 << 624;
@@ -95,11 +101,77 @@ void TestLayoutPass::sizes()
     const int H = (client.height() + 38) * 15;
     QCOMPARE(w.Command1->y(), qRound((H - 1680) / 15.0));
     QCOMPARE(w.Option2[3]->y(), qRound((H - 1200) / 15.0));
-    QCOMPARE(w.Command2->x(), qRound((W - 1815) / 15.0));
+    // Below the design width the strips close up instead (noControlsOverlap).
+    if (client.width() >= 1009)
+        QCOMPARE(w.Command2->x(), qRound((W - 1815) / 15.0));
     QCOMPARE(w.Picture1->size(), QSize(qRound((W - 720) / 15.0), qRound((H - 2985) / 15.0)));
     QCOMPARE(w.Label1->pos(), QPoint(16, 8)); // nothing else moves
     QCOMPARE(w.mon[0]->x(), 20);
     QCOMPARE(w.kota[3]->x(), 8);
+}
+
+void TestLayoutPass::noControlsOverlap_data()
+{
+    QTest::addColumn<QSize>("client"); // empty: full screen
+    QTest::newRow("minimum size") << QSize(784, 429);
+    QTest::newRow("between minimum and design") << QSize(900, 500);
+    QTest::newRow("design size") << QSize(1009, 602);
+    QTest::newRow("large") << QSize(1600, 1000);
+    QTest::newRow("full screen") << QSize();
+}
+
+// Every control on the window, whoever added it, stays inside the window and clear of every
+// other, and the file list keeps room for the start of a name. The design's own option buttons
+// share a pixel row with their neighbours, so a sliver of one pixel is not an overlap.
+void TestLayoutPass::noControlsOverlap()
+{
+    QFETCH(QSize, client);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(problemLines(6)));
+    if (client.isEmpty()) {
+        w.showFullScreen();
+        QTRY_COMPARE(w.size(), w.screen()->size());
+    } else {
+        resizeClient(w, client.width(), client.height());
+        QCOMPARE(w.size(), client);
+    }
+    // What a pause shows as well.
+    for (QWidget *c :
+         {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label7),
+          static_cast<QWidget *>(w.Command5[0]), static_cast<QWidget *>(w.Command5[1])})
+        c->show();
+    QList<QWidget *> controls;
+    for (QWidget *c : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (c->isVisibleTo(&w) && !c->isWindow())
+            controls << c;
+    QVERIFY(controls.size() >= 20);
+    for (QWidget *c : controls)
+        QVERIFY2(w.rect().contains(c->geometry()), qPrintable(c->objectName()));
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QRect both = controls[i]->geometry() & controls[j]->geometry();
+            QVERIFY2(
+                both.width() <= 1 || both.height() <= 1,
+                qPrintable(controls[i]->objectName() + u" over "_qs + controls[j]->objectName()));
+        }
+    // Inside the speed frame, the quit button's old victims.
+    for (QRadioButton *o : w.Option1)
+        QVERIFY2(w.Frame1->rect().contains(o->geometry()), qPrintable(o->objectName()));
+    QVERIFY(w.File1->width() >= 120);
+}
+
+// The offscreen screen (800 x 800) is narrower than the start-up window with its frame.
+void TestLayoutPass::startsMaximisedWhenTooLarge()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    w.hide();
+    const QRect available = w.screen()->availableGeometry();
+    QVERIFY(available.width() < 1009 + 16);
+    w.showAsStarted();
+    QTRY_VERIFY(w.isMaximized());
+    QTRY_VERIFY(available.contains(w.frameGeometry()));
 }
 
 void TestLayoutPass::neverBelowMinimum()

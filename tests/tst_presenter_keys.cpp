@@ -182,7 +182,9 @@ void TestPresenterKeys::fullScreen()
     QTRY_COMPARE(w.size(), w.screen()->size());
     // Laid out at the screen's size.
     QCOMPARE(w.Picture1->width(), qRound(((w.width() + 16) * 15 - 720) / 15.0));
-    QCOMPARE(w.Command2->x(), qRound(((w.width() + 16) * 15 - 1815) / 15.0));
+    // Against the right edge (a screen narrower than the design closes the strip up).
+    QCOMPARE(w.Command2->geometry().right() + 1,
+             qRound(((w.width() + 16) * 15 - 1815 + 1335) / 15.0));
     QTest::keyClick(w.Picture1, Qt::Key_Escape);
     QTRY_VERIFY(!w.isFullScreen());
     QTest::keyClick(w.Picture1, Qt::Key_F11);
