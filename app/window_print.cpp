@@ -73,11 +73,8 @@ void MainWindow::printSheetDialog()
     int pages = 0;
     const WriteError error = writeSheets(path, {sheet}, SheetOptions {}, &pages);
     if (error != WriteError::None) {
-        const SheetMessage message = error == WriteError::FolderMissing
-            ? SheetMessage::FolderMissing
-            : SheetMessage::CannotWrite;
         QMessageBox::warning(this, u"エラー"_qs,
-                             text(message, Language::Japanese).arg(shownPath(path)));
+                             text(messageFor(error), Language::Japanese).arg(shownPath(path)));
         return;
     }
     QMessageBox::information(

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kazumiru::test;
@@ -426,6 +427,13 @@ void TestKazumiruPrint::badInput_data()
         << QStringList {u"f.txt"_qs, u"-o"_qs, readOnly} << set << 2 << u"書き込めません"_qs;
     QTest::newRow("a folder as the output")
         << QStringList {u"f.txt"_qs, u"-o"_qs, u"."_qs} << set << 2 << u"書き込めません"_qs;
+    // A finished sheet is renamed into place, which would turn these into plain files.
+    QTest::newRow("a FIFO as the output")
+        << QStringList {u"f.txt"_qs, u"-o"_qs, u"pipe"_qs} << set << 2
+        << u"pipe: 普通のファイルではないので書き出せません"_qs;
+    QTest::newRow("a device as the output")
+        << QStringList {u"f.txt"_qs, u"-o"_qs, u"/dev/null"_qs} << set << 2
+        << u"/dev/null: 普通のファイルではないので書き出せません"_qs;
     QTest::newRow("output over the problem file")
         << QStringList {u"f.txt"_qs, u"-o"_qs, u"./f.txt"_qs} << set << 2
         << u"./f.txt: 問題ファイルの上には書き出せません"_qs;
@@ -461,7 +469,14 @@ void TestKazumiruPrint::badInput()
     QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
     QVERIFY(QDir(dir.path()).mkdir(u"ro"_qs));
     QVERIFY(QFile::setPermissions(dir.filePath(u"ro"_qs), QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray pipe = QFile::encodeName(dir.filePath(u"pipe"_qs));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
     const ToolRun run = print(arguments, dir.path());
+    struct stat status
+    {
+    };
+    QVERIFY(stat(pipe.constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    QVERIFY(stat("/dev/null", &status) == 0 && S_ISCHR(status.st_mode));
     QFile::setPermissions(dir.filePath(u"ro"_qs),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(run.exitCode, exitCode);

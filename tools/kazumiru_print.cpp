@@ -190,10 +190,7 @@ int main(int argc, char *argv[])
         options.choice.seed = timeSeed() % 1000000; // short enough to copy from the footer
 
     auto writeError = [&](WriteError error) {
-        const SheetMessage message = error == WriteError::FolderMissing
-            ? SheetMessage::FolderMissing
-            : SheetMessage::CannotWrite;
-        return fail(exitUsage, text(message, language).arg(options.output), language);
+        return fail(exitUsage, text(messageFor(error), language).arg(options.output), language);
     };
     if (replacesInput(options.output, options.files))
         return fail(exitUsage, text(SheetMessage::OutputIsInput, language).arg(options.output),

@@ -12,6 +12,7 @@ enum class SheetMessage {
     FolderMissing, // %1 output
     CannotWrite, // %1 output
     OutputIsInput, // %1 output
+    NotRegularFile, // %1 output
     Written, // %1 output, %2 pages
     UnknownOption, // %1 option
     MissingArgument, // %1 option

@@ -178,9 +178,26 @@ WriteError checkOutputPath(const QString &path)
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir())
         return WriteError::FolderMissing;
+    // Renaming a finished sheet over a device or a FIFO would put a plain file in its place.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return WriteError::NotRegularFile;
     if (!folder.isWritable() || info.isDir())
         return WriteError::CannotWrite;
     return WriteError::None;
+}
+
+SheetMessage messageFor(WriteError error)
+{
+    switch (error) {
+    case WriteError::FolderMissing:
+        return SheetMessage::FolderMissing;
+    case WriteError::NotRegularFile:
+        return SheetMessage::NotRegularFile;
+    case WriteError::None:
+    case WriteError::CannotWrite:
+        break;
+    }
+    return SheetMessage::CannotWrite;
 }
 
 bool replacesInput(const QString &output, const QStringList &inputs)

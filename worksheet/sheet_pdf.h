@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet_layout.h"
+#include "sheet_messages.h"
 #include "worksheet.h"
 
 #include <QList>
@@ -13,7 +14,11 @@ enum class WriteError {
     None,
     FolderMissing, // the output's folder does not exist
     CannotWrite, // the folder is read-only, or the file could not be written to its end
+    NotRegularFile, // a FIFO, a device or the like is there, which a sheet must never replace
 };
+
+// The message that tells the teacher what went wrong; its %1 is the output.
+SheetMessage messageFor(WriteError error);
 
 // Tells before any work whether a sheet could be written there at all.
 WriteError checkOutputPath(const QString &path);
