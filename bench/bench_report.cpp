@@ -3,7 +3,9 @@
 // a polling wait, the run's waits against their intended times, typesetting, loading and the
 // layout pass against their goals.
 // argv: [EXAMPLES-FOLDER] (default: the bundled samples)
+#include "choices.h"
 #include "probe_util.h"
+#include "x_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,12 +37,10 @@ namespace {
 
 using namespace kazumiru::bench;
 
-const QStringList gradeFolders = {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs, u"発展"_qs};
 constexpr int startupRuns = 15;
 // One problem per speed option, then the faster options again: about 75 s of real waits.
 const QStringList runSpeeds = {u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs,
                                u"6"_qs, u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs};
-const char *const speedCaptions[] = {"0.2", "0.5", "0.7", "1.0", "1.5", "2.0", "3.0"};
 
 double median(std::vector<double> v)
 {
@@ -363,7 +363,7 @@ void runRows(const QString &bin, const QString &cwd, const QProcessEnvironment &
 {
     double total = 0;
     for (const QString &s : runSpeeds)
-        total += 4 * QString::fromLatin1(speedCaptions[s.toInt()]).toDouble() + 2;
+        total += 4 * kazumiru::speedChoices[std::size_t(s.toInt())].factor + 2;
     progress(u"a real drill run of %1 problems, %2 s"_qs.arg(runSpeeds.size()).arg(total));
     const auto doc
         = runJson(bin + u"/bench_run"_qs, fileArgs + runSpeeds, cwd, env, int(total) + 60);
@@ -413,33 +413,6 @@ void runRows(const QString &bin, const QString &cwd, const QProcessEnvironment &
     rows.push_back(waitRow(u"Wait, the answer: answer shown → next question or end"_qs, answers));
 }
 
-std::optional<QProcess *> startXvfb(QString &display)
-{
-    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_qs);
-    if (xvfb.isEmpty())
-        return std::nullopt;
-    auto *p = new QProcess;
-    p->start(xvfb,
-             {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1280x1024x24"_qs,
-              u"-nolisten"_qs, u"tcp"_qs});
-    QByteArray out;
-    while (p->waitForReadyRead(5000)) {
-        out += p->readAllStandardOutput();
-        if (out.contains('\n'))
-            break;
-    }
-    bool ok = false;
-    const int number = out.trimmed().toInt(&ok);
-    if (!ok) {
-        p->kill();
-        p->waitForFinished();
-        delete p;
-        return std::nullopt;
-    }
-    display = u":"_qs + QString::number(number);
-    return p;
-}
-
 QString cpuModel()
 {
     QFile f(u"/proc/cpuinfo"_qs);
@@ -482,8 +455,8 @@ int main(int argc, char *argv[])
     int largestGrade = -1;
     QString largestFile;
     qint64 largestSize = -1;
-    for (int g = 0; g < gradeFolders.size(); ++g) {
-        const QDir dir(work.filePath(gradeFolders[g]));
+    for (int g = 0; g < kazumiru::gradeCount; ++g) {
+        const QDir dir(work.filePath(kazumiru::gradeFolderName(g)));
         for (const QFileInfo &f : dir.entryInfoList({u"*.txt"_qs}, QDir::Files)) {
             if (f.size() > largestSize) {
                 largestSize = f.size();
@@ -506,20 +479,16 @@ int main(int argc, char *argv[])
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     startupRows(u"offscreen"_qs, bin, work.path(), offscreen, fileArgs);
-    QString display;
-    if (auto xvfb = startXvfb(display)) {
+    if (const kazumiru::XServer xvfb; xvfb.isRunning()) {
         QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
         x.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-        x.insert(u"DISPLAY"_qs, display);
+        x.insert(u"DISPLAY"_qs, xvfb.display());
         startupRows(u"Xvfb"_qs, bin, work.path(), x, fileArgs);
-        (*xvfb)->terminate();
-        (*xvfb)->waitForFinished();
-        delete *xvfb;
     } else {
         progress(u"no Xvfb: start-up under X skipped"_qs);
     }
     notationRows(bin, work.path(), offscreen,
-                 work.filePath(gradeFolders[largestGrade] + u'/' + largestFile));
+                 work.filePath(kazumiru::gradeFolderName(largestGrade) + u'/' + largestFile));
     layoutRows(bin, work.path(), offscreen, layoutArgs);
     editorRows(bin, work.path(), offscreen);
     runRows(bin, work.path(), offscreen, fileArgs);
@@ -527,8 +496,8 @@ int main(int argc, char *argv[])
     std::printf("Measured on %s, %d logical processors; Qt %s; largest sample: %s/%s (%lld "
                 "bytes).\n\n",
                 qUtf8Printable(cpuModel()), QThread::idealThreadCount(), qVersion(),
-                qUtf8Printable(gradeFolders[largestGrade]), qUtf8Printable(largestFile),
-                static_cast<long long>(largestSize));
+                qUtf8Printable(kazumiru::gradeFolderName(largestGrade)),
+                qUtf8Printable(largestFile), static_cast<long long>(largestSize));
     std::printf("| figure | measured | bound (same run) | ratio | goal | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
     bool allMet = true;
