@@ -1,5 +1,6 @@
 #include "slot_label.h"
 
+#include "fonts.h"
 #include "panel_geometry.h"
 #include "slot_cells.h"
 
@@ -33,8 +34,9 @@ void SlotLabel::setAutoSize(bool on)
     fitToText();
 }
 
-void SlotLabel::setFaceName(const QString &family)
+void SlotLabel::setFaceName(const QString &designName)
 {
+    const QString family = installedFamily(designName);
     if (font().family() == family)
         return;
     QFont f = font();

@@ -22,7 +22,7 @@ public:
     // Size follows the text: the label takes the grid extent of its text and one em of height.
     void setAutoSize(bool on);
     bool autoSize() const { return autoSizing; }
-    void setFaceName(const QString &family);
+    void setFaceName(const QString &designName); // drawn in its installed substitute
     void setPointSize(double points);
 
     double columnWidth() const; // pixels of one full-width column

@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace kazumiru {
@@ -19,9 +21,29 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(pMincho, QStringList {u"IPAPMincho"_qs, u"Ume P Mincho"_qs});
 }
 
+QString installedFamily(const QString &designName)
+{
+    // Resolved once: the installed families do not change while the program runs.
+    static const QHash<QString, QString> resolved = [] {
+        installFontSubstitutes();
+        QHash<QString, QString> names;
+        for (const QString &name : {mincho, gyosho, pGothic, pMincho}) {
+            names.insert(name, name);
+            for (const QString &substitute : QFont::substitutes(name)) {
+                if (QFontDatabase::hasFamily(substitute)) {
+                    names.insert(name, substitute);
+                    break;
+                }
+            }
+        }
+        return names;
+    }();
+    return resolved.value(designName, designName);
+}
+
 QFont designFont(const QString &family, double points, bool italic)
 {
-    QFont font(family);
+    QFont font(installedFamily(family));
     font.setPointSizeF(points);
     font.setItalic(italic);
     return font;

@@ -14,6 +14,11 @@ inline const QString gyosho = u"HG行書体"_qs; // slots with letters, the bar 
 // asking for the names the design gives.
 void installFontSubstitutes();
 
+// The first installed substitute of a design name (the name itself when none is installed).
+// Asking for an installed family spares Qt a fontconfig fallback search for the missing design
+// name before it tries the substitutes; the pixels are the same.
+QString installedFamily(const QString &designName);
+
 QFont designFont(const QString &family, double points, bool italic = false);
 
 } // namespace kazumiru

@@ -1,4 +1,5 @@
 #include "control_table.h"
+#include "fonts.h"
 #include "test_services.h"
 #include "window_fixture.h"
 
@@ -170,7 +171,7 @@ void TestMainWindow::designValues()
     if (twips.width() > 0)
         QCOMPARE(c->size(), QSize(qRound(twips.width() / 15.0), qRound(twips.height() / 15.0)));
     if (!face.isEmpty()) {
-        QCOMPARE(c->font().family(), face);
+        QCOMPARE(c->font().family(), installedFamily(face));
         QCOMPARE(c->font().pointSizeF(), points);
     }
     QString text;
@@ -211,8 +212,9 @@ void TestMainWindow::tableDrivesControls()
     if (d.face == Face::Platform) {
         QCOMPARE(c->font(), QApplication::font(c));
     } else {
-        QCOMPARE(c->font().family(),
-                 d.face == Face::PMincho ? u"ＭＳ Ｐ明朝"_qs : u"ＭＳ Ｐゴシック"_qs);
+        QCOMPARE(
+            c->font().family(),
+            installedFamily(d.face == Face::PMincho ? u"ＭＳ Ｐ明朝"_qs : u"ＭＳ Ｐゴシック"_qs));
         if (d.parent != Parent::Panel) // the layout pass scales the greetings' type
             QCOMPARE(c->font().pointSizeF(), d.points);
         QCOMPARE(c->font().italic(), d.has(Italic));
@@ -603,7 +605,7 @@ void TestMainWindow::columnsLineUp()
     const double column = w.mon[0]->columnWidth();
     for (int i = 1; i < 6; ++i)
         QCOMPARE(w.mon[i]->columnWidth(), i == 3 ? column / 2 : column);
-    QCOMPARE(w.mon[4]->font().family(), u"HG行書体"_qs);
+    QCOMPARE(w.mon[4]->font().family(), installedFamily(u"HG行書体"_qs));
 
     auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
     if (root) {
