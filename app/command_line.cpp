@@ -6,8 +6,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace kazumiru {
 
@@ -73,21 +71,6 @@ bool asksForTextOnly(int argc, char *argv[])
         }
     }
     return false;
-}
-
-bool installQtTranslations()
-{
-    static QTranslator *qtbase = nullptr;
-    if (qtbase)
-        return true;
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(u"qtbase_ja"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    qtbase = translator;
-    return true;
 }
 
 CommandLine parseCommandLine(const QStringList &arguments)

@@ -27,8 +27,4 @@ CommandLine parseCommandLine(const QStringList &arguments);
 // Asks only for the help or the version, which need no display.
 bool asksForTextOnly(int argc, char *argv[]);
 
-// Loads Qt's own Japanese texts, so standard buttons and file dialogs speak the window's language.
-// Returns false when the translation is not installed.
-bool installQtTranslations();
-
 } // namespace kazumiru

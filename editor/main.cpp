@@ -1,4 +1,5 @@
 // kazumiru-edit: writes and checks problem files, showing each problem as the class will see it.
+#include "editor_application.h"
 #include "editor_window.h"
 #include "tool_language.h"
 #include "version.h"
@@ -71,8 +72,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(u"kazumiru-edit"_qs);
-    QApplication::setApplicationVersion(QString::fromLatin1(kazumiru::version));
+    kazumiru::editor::setUpEditorApplication();
     if (files.isEmpty())
         files.append(QString());
     std::vector<std::unique_ptr<kazumiru::editor::EditorWindow>> windows;

@@ -4,6 +4,7 @@
 #include "message_boxes.h"
 #include "slot_label.h"
 #include "test_services.h"
+#include "tool_language.h"
 #include "version.h"
 
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The editor as a teacher uses it: open, edit, check, preview, save and run problem files.
 #include "code_view.h"
 #include "display_panel.h"
+#include "editor_application.h"
 #include "editor_host.h"
 #include "editor_window.h"
 #include "file_check.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -146,6 +148,7 @@ private Q_SLOTS:
     void newFileFromTemplate();
     void runSavesFirst();
     void closingWithChangesAsks();
+    void questionButtonsInJapanese();
     void changeByAnotherProgram();
     void editFromTheWindow();
     void commandLine_data();
@@ -488,6 +491,29 @@ void TestEditorWindow::closingWithChangesAsks()
     QCOMPARE(editor.asked.size(), 2);
     QVERIFY(editor.asked[0].contains(u"f.txt"_qs));
     QCOMPARE(readBytes(path), QByteArray("t\nu\n"));
+}
+
+// The editor on its own sets up Qt's Japanese texts: its own question about unsaved changes
+// offers its buttons in the language of the question.
+void TestEditorWindow::questionButtonsInJapanese()
+{
+    setUpEditorApplication();
+    EditorWindow editor;
+    editor.show();
+    editor.view()->textCursor().insertText(u"x"_qs);
+    editor.refresh();
+    QStringList buttons;
+    QTimer::singleShot(0, &editor, [&buttons] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QMessageBox::StandardButton button :
+             {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
+            buttons.append(box->button(button) ? box->button(button)->text() : QString());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(!editor.close());
+    QCOMPARE(buttons, QStringList({u"保存"_qs, u"変更を破棄"_qs, u"キャンセル"_qs}));
 }
 
 void TestEditorWindow::changeByAnotherProgram()

@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "message_boxes.h"
 #include "test_services.h"
+#include "tool_language.h"
 #include "window_fixture.h"
 
 #include <QAction>

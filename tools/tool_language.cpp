@@ -3,6 +3,9 @@
 #include "version.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QtGlobal>
 
 namespace kazumiru {
@@ -48,6 +51,21 @@ void writeText(std::FILE *stream, const QString &text)
 QString versionLine(const char *tool)
 {
     return QString::fromLatin1(tool) + u' ' + QString::fromLatin1(version) + u'\n';
+}
+
+bool installQtTranslations()
+{
+    static QTranslator *qtbase = nullptr;
+    if (qtbase)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(u"qtbase_ja"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtbase = translator;
+    return true;
 }
 
 } // namespace kazumiru

@@ -30,4 +30,8 @@ void writeText(std::FILE *stream, const QString &text);
 // "TOOL VERSION", the answer to --version.
 QString versionLine(const char *tool);
 
+// Loads Qt's own Japanese texts, so standard buttons and file dialogs speak the windows'
+// language. Returns false when the translation is not installed.
+bool installQtTranslations();
+
 } // namespace kazumiru
