@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -695,10 +696,13 @@ void TestKazumiruCheck::fileNames()
     QFETCH(QByteArray, name);
     QFETCH(QString, shown);
     QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path()).append('/').append(name);
+    // The folder's own removal reads names as UTF-8 and would miss a CP932 one: it goes by
+    // its bytes, whatever the test's outcome.
+    const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
     {
         QFile file;
-        const int fd = ::open(QFile::encodeName(dir.path()).append('/').append(name).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         QVERIFY(fd >= 0);
         QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
         QVERIFY(file.write(utf8(u"題\n1+[2\n")) > 0);
