@@ -1,10 +1,12 @@
 // Runs every benchmark of the program against its bound in the same run and prints the table:
-// start-up and memory against an empty window, the processor during a real drill run against
-// a polling wait, the run's waits against their intended times, typesetting, loading and the
-// layout pass against their goals.
+// start-up and memory against the floor window and an empty one, the processor during a real
+// drill run against a polling wait, the run's waits against their intended times, typesetting,
+// loading and the layout pass against their goals. The probe runner starts the probes, the
+// table printer prints; this file says which figures stand against which bounds.
 // argv: [EXAMPLES-FOLDER] (default: the bundled samples)
 #include "choices.h"
-#include "probe_util.h"
+#include "probe_runner.h"
+#include "report_table.h"
 #include "x_server.h"
 
 #include <QCoreApplication>
@@ -15,23 +17,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -42,198 +35,75 @@ constexpr int startupRuns = 15;
 const QStringList runSpeeds = {u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs,
                                u"6"_qs, u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs};
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double maximum(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
 void progress(const QString &what)
 {
     std::fprintf(stderr, "bench: %s\n", qUtf8Printable(what));
 }
 
-struct Row
-{
-    QString figure, measured, bound, ratio, goal;
-    std::optional<bool> met; // none: no goal
-};
 std::vector<Row> rows;
 
-// ---- probes started by hand, so that the time before exec is known to the nanosecond ----
-
-struct Timed
+struct Series
 {
-    std::int64_t startNs = 0;
-    QByteArray out;
-    bool ok = false;
+    std::vector<double> ms, frameRssKiB, peakRssKiB;
 };
 
-Timed spawnTimed(const QString &program, const QStringList &args, const QString &cwd,
-                 const QProcessEnvironment &env)
+void startupRows(const QString &platform, const ProbeRunner &runner, const QStringList &windowArgs)
 {
-    std::vector<QByteArray> argBytes {QFile::encodeName(program)};
-    for (const QString &a : args)
-        argBytes.push_back(a.toLocal8Bit());
-    std::vector<QByteArray> envBytes;
-    for (const QString &e : env.toStringList())
-        envBytes.push_back(e.toLocal8Bit());
-    std::vector<char *> argv, envp;
-    for (QByteArray &a : argBytes)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (QByteArray &e : envBytes)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    Timed t;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return t;
-    const QByteArray dir = QFile::encodeName(cwd);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    t.startNs = monotonicNs();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-            t.out.append(buffer, n);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    close(pipeFds[0]);
-    return t;
-}
-
-struct Startup
-{
-    std::vector<double> ms;
-    std::vector<double> rssKiB;
-};
-
-bool probeOnce(const QString &program, const QStringList &args, const QString &cwd,
-               const QProcessEnvironment &env, Startup &into)
-{
-    const Timed t = spawnTimed(program, args, cwd, env);
-    static const QRegularExpression re(u"firstFrameNs=(\\d+) peakRssKiB=(\\d+)"_qs);
-    const auto m = re.match(QString::fromLatin1(t.out));
-    if (!t.ok || !m.hasMatch())
-        return false;
-    into.ms.push_back(double(m.captured(1).toLongLong() - t.startNs) / 1e6);
-    into.rssKiB.push_back(m.captured(2).toDouble());
-    return true;
-}
-
-QString fmt(double v, int decimals)
-{
-    return QString::number(v, 'f', decimals);
-}
-
-QString times(double ratio, int decimals = 2)
-{
-    return fmt(ratio, decimals) + u"×"_qs;
-}
-
-void startupRows(const QString &platformName, const QString &bin, const QString &cwd,
-                 const QProcessEnvironment &env, const QStringList &windowArgs)
-{
-    progress(u"start-up and memory, %1, %2 runs each"_qs.arg(platformName).arg(startupRuns));
-    const QString window = bin + u"/bench_startup_window"_qs;
-    const QString empty = bin + u"/bench_startup_empty"_qs;
-    const QString text = bin + u"/bench_startup_text"_qs;
-    Startup w, e, t, discard;
-    // The first start fills the font and file caches; it is nobody's figure.
-    bool ok = probeOnce(window, windowArgs, cwd, env, discard)
-        && probeOnce(empty, {}, cwd, env, discard) && probeOnce(text, {}, cwd, env, discard);
-    for (int i = 0; ok && i < startupRuns; ++i) {
-        // Interleaved, so that a busy spell on the machine hits all alike.
-        ok = probeOnce(window, windowArgs, cwd, env, w) && probeOnce(empty, {}, cwd, env, e)
-            && probeOnce(text, {}, cwd, env, t);
+    progress(u"start-up and memory, %1, %2 runs each"_qs.arg(platform).arg(startupRuns));
+    enum { window, floorWindow, empty, text, probeCount };
+    const char *const probes[probeCount] = {"bench_startup_window", "bench_startup_floor",
+                                            "bench_startup_empty", "bench_startup_text"};
+    Series series[probeCount];
+    bool ok = true;
+    // Round 0 fills the font and file caches; it is nobody's figure. The probes take turns, so
+    // that a busy spell on the machine hits all alike.
+    for (int round = 0; ok && round <= startupRuns; ++round) {
+        for (int p = 0; ok && p < probeCount; ++p) {
+            const auto f = runner.firstFrame(QString::fromLatin1(probes[p]),
+                                             p == window ? windowArgs : QStringList());
+            ok = f.has_value();
+            if (ok && round > 0) {
+                series[p].ms.push_back(f->ms);
+                series[p].frameRssKiB.push_back(f->frameRssKiB);
+                series[p].peakRssKiB.push_back(f->peakRssKiB);
+            }
+        }
     }
     if (!ok) {
-        rows.push_back({u"Start-up, "_qs + platformName, u"probe failed"_qs, {}, {}, {}, false});
+        rows.push_back({u"Start-up, "_qs + platform, u"probe failed"_qs, {}, {}, {}, false});
         return;
     }
-    const double ms = median(w.ms), floorMs = median(e.ms);
-    rows.push_back(
-        {u"Start-up to first frame, %1 (median of %2)"_qs.arg(platformName).arg(startupRuns),
-         fmt(ms, 1) + u" ms"_qs, u"empty window "_qs + fmt(floorMs, 1) + u" ms"_qs,
-         times(ms / floorMs), u"≤ 1.3×"_qs, ms / floorMs <= 1.3});
-    const double textMs = median(t.ms);
-    rows.push_back(
-        {u"… the same against a window with one line of Japanese text, %1"_qs.arg(platformName),
-         fmt(ms, 1) + u" ms"_qs,
-         u"text window "_qs + fmt(textMs, 1) + u" ms"_qs,
-         times(ms / textMs),
-         {},
-         std::nullopt});
-    const double rss = median(w.rssKiB), floorRss = median(e.rssKiB);
-    rows.push_back({u"Peak RSS, largest sample loaded and a problem shown, %1"_qs.arg(platformName),
-                    fmt(rss / 1024, 1) + u" MiB"_qs,
-                    u"empty window "_qs + fmt(floorRss / 1024, 1) + u" MiB"_qs,
-                    times(rss / floorRss), u"≤ 1.3×"_qs, rss / floorRss <= 1.3});
-    const double textRss = median(t.rssKiB);
-    rows.push_back(
-        {u"… the same against a window with one line of Japanese text, %1"_qs.arg(platformName),
-         fmt(rss / 1024, 1) + u" MiB"_qs,
-         u"text window "_qs + fmt(textRss / 1024, 1) + u" MiB"_qs,
-         times(rss / textRss),
-         {},
-         std::nullopt});
+    const auto against = [&](const QString &figure, double measured, const QString &unit,
+                             const QString &boundName, double bound, double goal) {
+        const double ratio = measured / bound;
+        rows.push_back({figure, fmt(measured, 1) + unit, boundName + fmt(bound, 1) + unit,
+                        times(ratio), goal > 0 ? u"≤ "_qs + times(goal) : QString(),
+                        goal > 0 ? std::optional<bool>(ratio <= goal) : std::nullopt});
+    };
+    const auto ms = [&](int p) { return median(series[p].ms); };
+    const auto frameMiB = [&](int p) { return median(series[p].frameRssKiB) / 1024; };
+    const auto peakMiB = [&](int p) { return median(series[p].peakRssKiB) / 1024; };
+    const QString same = u"… the same, %1"_qs.arg(platform);
+    against(u"Start-up to first frame, %1 (median of %2)"_qs.arg(platform).arg(startupRuns),
+            ms(window), u" ms"_qs, u"floor window "_qs, ms(floorWindow), 1.05);
+    against(same, ms(window), u" ms"_qs, u"empty window "_qs, ms(empty), 1.3);
+    against(same, ms(window), u" ms"_qs, u"one line of Japanese text "_qs, ms(text), 0);
+    against(u"Peak RSS at the first frame, %1"_qs.arg(platform), frameMiB(window), u" MiB"_qs,
+            u"floor window "_qs, frameMiB(floorWindow), 1.05);
+    against(u"Peak RSS, largest sample loaded and a problem shown, %1"_qs.arg(platform),
+            peakMiB(window), u" MiB"_qs, u"empty window "_qs, peakMiB(empty), 1.3);
+    against(same, peakMiB(window), u" MiB"_qs, u"one line of Japanese text "_qs, peakMiB(text), 0);
 }
 
-// ---- the other probes report JSON ----
-
-std::optional<QJsonDocument> runJson(const QString &program, const QStringList &args,
-                                     const QString &cwd, const QProcessEnvironment &env,
-                                     int timeoutS)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(cwd);
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutS * 1000) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0) {
-        p.kill();
-        p.waitForFinished();
-        std::fprintf(stderr, "%s", p.readAllStandardError().constData());
-        return std::nullopt;
-    }
-    QJsonParseError error {};
-    QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return doc;
-}
-
-void notationRows(const QString &bin, const QString &cwd, QProcessEnvironment env,
-                  const QString &sample)
+void notationRows(const ProbeRunner &runner, const QString &sample)
 {
     progress(u"typesetting and loading (Google Benchmark, 5 repetitions)"_qs);
-    env.insert(u"KAZUMIRU_BENCH_SAMPLE"_qs, sample);
     const auto doc
-        = runJson(bin + u"/bench_notation"_qs,
-                  {u"--benchmark_format=json"_qs, u"--benchmark_repetitions=5"_qs,
-                   u"--benchmark_report_aggregates_only=true"_qs, u"--benchmark_min_time=0.2"_qs},
-                  cwd, env, 300);
+        = runner.with(u"KAZUMIRU_BENCH_SAMPLE"_qs, sample)
+              .json(u"bench_notation"_qs,
+                    {u"--benchmark_format=json"_qs, u"--benchmark_repetitions=5"_qs,
+                     u"--benchmark_report_aggregates_only=true"_qs, u"--benchmark_min_time=0.2"_qs},
+                    300);
     if (!doc) {
         rows.push_back({u"Typesetting and loading"_qs, u"benchmark failed"_qs, {}, {}, {}, false});
         return;
@@ -294,11 +164,10 @@ void notationRows(const QString &bin, const QString &cwd, QProcessEnvironment en
                     times(load / read, 1), u"well under 1 ms"_qs, load >= 0 && load < 1000});
 }
 
-void layoutRows(const QString &bin, const QString &cwd, const QProcessEnvironment &env,
-                const QStringList &args)
+void layoutRows(const ProbeRunner &runner, const QStringList &args)
 {
     progress(u"layout pass, dragging the window through 600 sizes"_qs);
-    const auto doc = runJson(bin + u"/bench_layout"_qs, args, cwd, env, 120);
+    const auto doc = runner.json(u"bench_layout"_qs, args, 120);
     std::vector<double> ms;
     if (doc) {
         for (const QJsonValue &v : doc->object().value(u"passMs"_qs).toArray())
@@ -308,9 +177,7 @@ void layoutRows(const QString &bin, const QString &cwd, const QProcessEnvironmen
         rows.push_back({u"Layout pass"_qs, u"probe failed"_qs, {}, {}, {}, false});
         return;
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    const double p90 = sorted[sorted.size() * 9 / 10];
+    const double p90 = percentile90(ms);
     const double m = median(ms);
     rows.push_back(
         {u"Layout pass with question and answer shown (median of %1; p90 %2, max %3 ms)"_qs
@@ -321,10 +188,10 @@ void layoutRows(const QString &bin, const QString &cwd, const QProcessEnvironmen
          u"< 2 ms"_qs, m < 2});
 }
 
-void editorRows(const QString &bin, const QString &cwd, const QProcessEnvironment &env)
+void editorRows(const ProbeRunner &runner)
 {
     progress(u"editor: 400 keystrokes in a 201-line file"_qs);
-    const auto doc = runJson(bin + u"/bench_editor"_qs, {}, cwd, env, 120);
+    const auto doc = runner.json(u"bench_editor"_qs, {}, 120);
     const auto series = [&doc](const QString &name) {
         std::vector<double> ms;
         if (doc) {
@@ -339,10 +206,7 @@ void editorRows(const QString &bin, const QString &cwd, const QProcessEnvironmen
         rows.push_back({u"Editor keystroke"_qs, u"probe failed"_qs, {}, {}, {}, false});
         return;
     }
-    const auto p90 = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() * 9 / 10];
-    };
+    const auto p90 = percentile90;
     const double k = median(keystroke);
     rows.push_back(
         {u"Editor: a keystroke in a 201-line file to its painted frame: text, gutter and "
@@ -358,15 +222,13 @@ void editorRows(const QString &bin, const QString &cwd, const QProcessEnvironmen
                     u"< 16.7 ms"_qs, f < 16.7});
 }
 
-void runRows(const QString &bin, const QString &cwd, const QProcessEnvironment &env,
-             const QStringList &fileArgs)
+void runRows(const ProbeRunner &runner, const QStringList &fileArgs)
 {
     double total = 0;
     for (const QString &s : runSpeeds)
         total += 4 * kazumiru::speedChoices[std::size_t(s.toInt())].factor + 2;
     progress(u"a real drill run of %1 problems, %2 s"_qs.arg(runSpeeds.size()).arg(total));
-    const auto doc
-        = runJson(bin + u"/bench_run"_qs, fileArgs + runSpeeds, cwd, env, int(total) + 60);
+    const auto doc = runner.json(u"bench_run"_qs, fileArgs + runSpeeds, int(total) + 60);
     if (!doc) {
         rows.push_back({u"Drill run"_qs, u"probe failed"_qs, {}, {}, {}, false});
         return;
@@ -478,41 +340,29 @@ int main(int argc, char *argv[])
 
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    startupRows(u"offscreen"_qs, bin, work.path(), offscreen, fileArgs);
+    const ProbeRunner runner(bin, work.path(), offscreen);
+    startupRows(u"offscreen"_qs, runner, fileArgs);
     if (const kazumiru::XServer xvfb; xvfb.isRunning()) {
         QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
         x.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
         x.insert(u"DISPLAY"_qs, xvfb.display());
-        startupRows(u"Xvfb"_qs, bin, work.path(), x, fileArgs);
+        startupRows(u"Xvfb"_qs, ProbeRunner(bin, work.path(), x), fileArgs);
     } else {
         progress(u"no Xvfb: start-up under X skipped"_qs);
     }
-    notationRows(bin, work.path(), offscreen,
+    notationRows(runner,
                  work.filePath(kazumiru::gradeFolderName(largestGrade) + u'/' + largestFile));
-    layoutRows(bin, work.path(), offscreen, layoutArgs);
-    editorRows(bin, work.path(), offscreen);
-    runRows(bin, work.path(), offscreen, fileArgs);
+    layoutRows(runner, layoutArgs);
+    editorRows(runner);
+    runRows(runner, fileArgs);
 
-    std::printf("Measured on %s, %d logical processors; Qt %s; largest sample: %s/%s (%lld "
-                "bytes).\n\n",
-                qUtf8Printable(cpuModel()), QThread::idealThreadCount(), qVersion(),
-                qUtf8Printable(kazumiru::gradeFolderName(largestGrade)),
-                qUtf8Printable(largestFile), static_cast<long long>(largestSize));
-    std::printf("| figure | measured | bound (same run) | ratio | goal | met |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    bool allMet = true;
-    for (const Row &r : rows) {
-        if (r.met == false)
-            allMet = false;
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", qUtf8Printable(r.figure),
-                    qUtf8Printable(r.measured),
-                    qUtf8Printable(r.bound.isEmpty() ? u"—"_qs : r.bound),
-                    qUtf8Printable(r.ratio.isEmpty() ? u"—"_qs : r.ratio),
-                    qUtf8Printable(r.goal.isEmpty() ? u"—"_qs : r.goal),
-                    !r.met       ? "—"
-                        : *r.met ? "yes"
-                                 : "**no**");
-    }
-    std::printf("\n%s\n", allMet ? "All goals met." : "Some goals missed.");
+    const bool allMet = printTable(
+        u"Measured on %1, %2 logical processors; Qt %3; largest sample: %4/%5 (%6 bytes)."_qs
+            .arg(cpuModel())
+            .arg(QThread::idealThreadCount())
+            .arg(QString::fromLatin1(qVersion()), kazumiru::gradeFolderName(largestGrade),
+                 largestFile)
+            .arg(largestSize),
+        rows);
     return allMet ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Start-up probe: shows the program's window as main.cpp does (or, built with
 // KAZUMIRU_EMPTY_WINDOW, an empty window of the same size; with KAZUMIRU_TEXT_WINDOW as well, one
-// that shows a single line of Japanese text), prints the monotonic time at
-// which its first frame was painted and flushed, then the peak resident set and exits.
+// that shows a single line of Japanese text; with KAZUMIRU_FLOOR_WINDOW instead, the floor
+// window: the same standard widgets and captions in the two installed faces, nothing else),
+// prints the monotonic time at which its first frame was painted and flushed, the peak resident
+// set then and at the end, and exits.
 // The window variant loads a problem file and puts a problem on the panel before it reads
 // the resident set: argv[1] is the grade index, argv[2] the file name.
 #include "probe_util.h"
@@ -16,7 +18,17 @@
 #include <cstdlib>
 #include <functional>
 
-#ifndef KAZUMIRU_EMPTY_WINDOW
+#if defined(KAZUMIRU_FLOOR_WINDOW)
+#include "control_table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#elif !defined(KAZUMIRU_EMPTY_WINDOW)
 #include "main_window.h"
 #include "typesetter.h"
 
@@ -49,7 +61,76 @@ private:
     bool seen = false;
 };
 
-#ifndef KAZUMIRU_EMPTY_WINDOW
+#ifdef KAZUMIRU_FLOOR_WINDOW
+// The window's controls from its design table as plain Qt widgets, captions and colours
+// included, in the faces the design names resolve to, asked for by their own names.
+void buildFloor(QWidget &window)
+{
+    using namespace kazumiru;
+    window.resize(1009, 602);
+    QWidget *frame = nullptr;
+    QWidget *panel = nullptr;
+    const auto px = [](int twips) { return qRound(twips / 15.0); };
+    for (const ControlDesign &d : controlTable()) {
+        QWidget *parent = d.parent == Parent::SpeedFrame ? frame
+            : d.parent == Parent::Panel                  ? panel
+                                                         : &window;
+        const QString caption = d.caption ? QString::fromUtf16(d.caption) : QString();
+        QWidget *w = nullptr;
+        switch (d.kind) {
+        case ControlKind::Label:
+            w = new QLabel(caption, parent);
+            break;
+        case ControlKind::CheckBox:
+            w = new QCheckBox(caption, parent);
+            break;
+        case ControlKind::ComboBox: {
+            auto *c = new QComboBox(parent);
+            c->setEditable(true);
+            for (const char16_t *item : countChoices)
+                c->addItem(QString::fromUtf16(item));
+            w = c;
+            break;
+        }
+        case ControlKind::GroupBox:
+            w = frame = new QGroupBox(caption, parent);
+            break;
+        case ControlKind::PushButton:
+            w = new QPushButton(caption, parent);
+            break;
+        case ControlKind::OptionButton:
+            w = new QRadioButton(caption, parent);
+            break;
+        case ControlKind::DisplayPanel:
+            w = panel = new QFrame(parent);
+            break;
+        case ControlKind::FileList:
+            w = new QListWidget(parent);
+            break;
+        }
+        if (d.face != Face::Platform) {
+            QFont font(d.face == Face::PMincho ? u"IPAPMincho"_qs : u"Ume P Gothic"_qs);
+            font.setPointSizeF(d.points);
+            font.setItalic(d.has(Italic));
+            w->setFont(font);
+        }
+        QPalette palette = w->palette();
+        if (d.background.isSet()) {
+            palette.setColor(QPalette::Window,
+                             QColor(d.background.r, d.background.g, d.background.b));
+            w->setAutoFillBackground(true);
+        }
+        if (d.text.isSet())
+            palette.setColor(QPalette::WindowText, QColor(d.text.r, d.text.g, d.text.b));
+        w->setPalette(palette);
+        w->setGeometry(px(d.twips.left), px(d.twips.top), px(d.twips.width), px(d.twips.height));
+        if (d.has(FollowsText))
+            w->adjustSize();
+    }
+}
+#endif
+
+#if !defined(KAZUMIRU_EMPTY_WINDOW) && !defined(KAZUMIRU_FLOOR_WINDOW)
 // The state a user sees after loading the file and starting on its first problem.
 bool loadAndShowProblem(kazumiru::MainWindow &window, int grade, const QString &fileName)
 {
@@ -72,7 +153,10 @@ bool loadAndShowProblem(kazumiru::MainWindow &window, int grade, const QString &
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-#ifdef KAZUMIRU_EMPTY_WINDOW
+#if defined(KAZUMIRU_FLOOR_WINDOW)
+    QWidget window;
+    buildFloor(window);
+#elif defined(KAZUMIRU_EMPTY_WINDOW)
     QWidget window;
     window.resize(1009, 602);
 #ifdef KAZUMIRU_TEXT_WINDOW
@@ -94,12 +178,13 @@ int main(int argc, char *argv[])
 #endif
     int status = 0;
     FirstFrame probe([&](std::int64_t paintedNs) {
-#ifndef KAZUMIRU_EMPTY_WINDOW
+        const long frameRss = peakRssKiB();
+#if !defined(KAZUMIRU_EMPTY_WINDOW) && !defined(KAZUMIRU_FLOOR_WINDOW)
         if (!loadAndShowProblem(window, grade, fileName))
             status = 1;
 #endif
-        std::printf("firstFrameNs=%lld peakRssKiB=%ld\n", static_cast<long long>(paintedNs),
-                    peakRssKiB());
+        std::printf("firstFrameNs=%lld frameRssKiB=%ld peakRssKiB=%ld\n",
+                    static_cast<long long>(paintedNs), frameRss, peakRssKiB());
         std::fflush(stdout);
         QCoreApplication::exit(status);
     });
