@@ -22,6 +22,7 @@ namespace {
 constexpr char16_t barChar = u'―'; // fraction bars and overlines
 constexpr char16_t rootChar = u'√';
 constexpr char16_t minusChar = u'－'; // its stroke is the face's mathematical axis
+constexpr int outlineFine = 8;
 
 // The line under each overline slot: the overline on the upper line covers a root on the main
 // line, the upper bar line one in a numerator, the lower bar line one in a denominator.
@@ -113,14 +114,21 @@ struct InkPoints
     QPointF topRight; // the topmost ink, its right end, from the glyph's origin
     double tipThickness = 1; // how far the ink goes down from there
     double strokeMiddle = 0; // the middle of the rows where the glyph is thickest, from its origin
+    double bottom = 0; // the lowest ink's lower edge, from the origin
+    double right = 0; // the rightmost ink's right edge, from the origin
 };
 
-InkPoints inkPoints(const QFont &font, QStringView glyph)
+// Found on the panel's own pixels for a glyph drawn there as it is (hinted), or on its outline
+// drawn `fine` times larger for paper, a scaled painter or a grown sign, which show the outline
+// as it is: a join placed to the panel's whole pixels would miss it there.
+InkPoints inkPoints(const QFont &panelSize, QStringView glyph, int fine)
 {
     static QHash<QString, InkPoints> known;
-    const QString key = font.key() + u'|' + glyph.toString();
+    const QString key = panelSize.key() + u'|' + glyph.toString() + u'|' + QString::number(fine);
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
+    QFont font = panelSize;
+    font.setPointSizeF(panelSize.pointSizeF() * fine);
     const QFontMetricsF metrics(font);
     const int size = int(std::ceil(metrics.height() + metrics.maxWidth())) + 4;
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -164,14 +172,16 @@ InkPoints inkPoints(const QFont &font, QStringView glyph)
             }
         }
     }
+    // The stroke's thickness across the last panel pixel, not at its very point.
+    const int probe = std::max(0, right - fine / 2);
     int y = top;
-    while (y < size && !dark(right, y))
+    while (y < size && !dark(probe, y))
         ++y;
     const int strokeTop = y;
-    while (y < size && dark(right, y))
+    while (y < size && dark(probe, y))
         ++y;
-    points.topRight = QPointF(right + 1 - origin.x(), top - origin.y());
-    points.tipThickness = std::max(1, y - strokeTop);
+    points.topRight = QPointF(right + 1 - origin.x(), top - origin.y()) / fine;
+    points.tipThickness = std::max(fine, y - strokeTop) / double(fine);
     const auto thickest = std::max_element(rowInk.begin(), rowInk.end());
     int from = int(thickest - rowInk.begin());
     int to = from;
@@ -180,9 +190,26 @@ InkPoints inkPoints(const QFont &font, QStringView glyph)
         --from;
     while (to + 1 < size && thick(to + 1))
         ++to;
-    points.strokeMiddle = (from + to + 1) / 2.0 - origin.y();
+    points.strokeMiddle = ((from + to + 1) / 2.0 - origin.y()) / fine;
+    points.bottom = (bottom + 1 - origin.y()) / fine;
+    int rightmost = right;
+    for (int row = top; row <= bottom; ++row) {
+        for (int x = size - 1; x > rightmost; --x) {
+            if (dark(x, row)) {
+                rightmost = x;
+                break;
+            }
+        }
+    }
+    points.right = (rightmost + 1 - origin.x()) / fine;
     known.insert(key, points);
     return points;
+}
+
+// A root sign's ink ends at its cell's right edge: found as its overline's start is.
+double rootRight(const Slot &slot, QStringView glyph, int fine)
+{
+    return fine == 1 ? slot.ink(glyph).right() : inkPoints(slot.inkFont, glyph, fine).right;
 }
 
 QString faceOf(const DisplayValue &display, Side side, int index)
@@ -209,8 +236,10 @@ QString slotText(const DisplayValue &display, Side side, int index)
 }
 
 SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &layout,
-                   bool rootSignShown, const QPaintDevice *device)
+                   bool rootSignShown, const QPaintDevice *device, bool panelPixels)
 {
+    // How finely to find a glyph's ink: on the pixels it is drawn to, or on its outline.
+    const int fine = panelPixels ? 1 : outlineFine;
     const double f = layout.fontScale;
     const double gap = 3 * f; // clear space between a fraction bar and the ink beside it
     // Nothing beyond this is ever seen, however small a long line is drawn.
@@ -249,7 +278,7 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
     // push a numerator up or a denominator down until their ink keeps clear of the bar.
     Slot &main = slots[mainLine];
     const double axis
-        = main.baseline + inkPoints(main.inkFont, QStringView(&minusChar, 1)).strokeMiddle;
+        = main.baseline + inkPoints(main.inkFont, QStringView(&minusChar, 1), fine).strokeMiddle;
     const double barThickness = main.ruleThickness();
     const double barTop = axis - barThickness / 2;
     const double barBottom = axis + barThickness / 2;
@@ -287,6 +316,7 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
         return int(std::lround(left / main.halfWidth()));
     }();
     std::array<std::vector<bool>, 6> drawnAsOverline;
+    std::array<QHash<std::size_t, QTransform>, 6> stretched; // root signs by cell
     for (int s = 0; s < slotCount; ++s) {
         const int l = radicandLine[std::size_t(s)];
         if (l < 0)
@@ -328,14 +358,11 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
             }
             // The sign's ink ends at its cell's right edge; its stroke rises to a point at or a
             // little left of it, where the overline begins, as thick as the stroke there.
-            const InkPoints signInk = inkPoints(line.inkFont, line.glyphOf(*sign));
-            const QPointF tip = signInk.topRight;
-            const double t = std::min(line.ruleThickness(), signInk.tipThickness);
-            const double signRight = line.ink(line.glyphOf(*sign)).right();
-            const double signTop = line.baseline + line.shiftAt(sign->half) + tip.y();
-            const double start = line.x(run.from) - (signRight - tip.x());
-            // On the radicand's own grid, so the overline ends with its last column.
-            const double end = line.x(run.to);
+            const QStringView signGlyph = line.glyphOf(*sign);
+            const double signBase = line.baseline + line.shiftAt(sign->half);
+            InkPoints signInk = inkPoints(line.inkFont, signGlyph, fine);
+            double t = std::min(line.ruleThickness(), signInk.tipThickness);
+            double signTop = signBase + signInk.topRight.y();
             double top = signTop;
             // A tall radicand lifts the overline, and the sign's stroke goes up to it.
             cellsIn(line, run, [&](const SlotCell &c) {
@@ -354,13 +381,28 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
                                            + exponents.ink(exponents.glyphOf(c)).top() - gap - t);
                 }
             }
-            out.slots[std::size_t(s)].rules.append(QRectF(start, top, end - start, t));
-            if (top < signTop - 0.5) {
-                const double w = std::max(t, 2.0);
-                out.slots[std::size_t(l)].strokes.append(
-                    QPolygonF(QRectF(start - w, top, w, signTop - top + t)));
-                out.slots[std::size_t(s)].rules.last().setLeft(start - w);
+            const bool lifted = top < signTop - 0.5;
+            if (lifted) {
+                // The sign grows from its foot until its top meets the overline, drawn from
+                // its outline; the overline, as thick as the grown stroke, keeps its clearance
+                // from the ink.
+                const double clearance = top + t;
+                signInk = inkPoints(line.inkFont, signGlyph, outlineFine);
+                t = std::min(line.ruleThickness(), signInk.tipThickness);
+                signTop = signBase + signInk.topRight.y();
+                const double foot = signBase + signInk.bottom;
+                const double k = (foot - clearance) / (foot - signTop - t);
+                t *= k;
+                top = clearance - t;
+                stretched[std::size_t(l)].insert(
+                    std::size_t(sign - line.cells.begin()),
+                    QTransform::fromTranslate(0, foot).scale(1, k).translate(0, -foot));
             }
+            const double signRight = rootRight(line, signGlyph, lifted ? outlineFine : fine);
+            const double start = line.x(run.from) - (signRight - signInk.topRight.x());
+            // On the radicand's own grid, so the overline ends with its last column.
+            const double end = line.x(run.to);
+            out.slots[std::size_t(s)].rules.append(QRectF(start, top, end - start, t));
         }
     }
 
@@ -383,12 +425,17 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
                 continue;
             }
             const QString glyph = s.glyphOf(c).toString();
+            const bool grown = stretched[std::size_t(i)].contains(k);
             if (c.first == rootChar)
-                m.glyphs.append({glyph, QPointF(x + c.cell.width - s.ink(glyph).right(), y)});
+                m.glyphs.append(
+                    {glyph,
+                     QPointF(x + c.cell.width - rootRight(s, glyph, grown ? outlineFine : fine), y),
+                     stretched[std::size_t(i)].value(k)});
             else
                 m.glyphs.append(
                     {glyph,
-                     QPointF(x + (c.cell.width - s.metrics->horizontalAdvance(glyph)) / 2, y)});
+                     QPointF(x + (c.cell.width - s.metrics->horizontalAdvance(glyph)) / 2, y),
+                     {}});
         }
     }
     return out;

@@ -5,9 +5,9 @@
 
 #include <QFont>
 #include <QList>
-#include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <array>
 
@@ -22,6 +22,7 @@ struct Glyph
 {
     QString text;
     QPointF baseline; // where the glyph's origin goes, in panel pixels
+    QTransform stretch; // a root sign grown up to a raised overline
 };
 
 struct SlotMarks
@@ -31,7 +32,6 @@ struct SlotMarks
     bool opaque = false;
     QList<Glyph> glyphs;
     QList<QRectF> rules; // bars and overlines
-    QList<QPolygonF> strokes; // a root sign's stroke lengthened up to a raised overline
 };
 
 // The large root sign over a fraction: strokes filling its blank column, its top meeting the
@@ -59,7 +59,8 @@ QFont panelFont(const QString &family, double points, const QPaintDevice *device
 
 QString slotText(const DisplayValue &display, Side side, int index);
 
+// panelPixels: drawn 1:1 onto a 96 dpi raster, where glyphs are hinted to its pixels.
 SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &layout,
-                   bool rootSignShown, const QPaintDevice *device);
+                   bool rootSignShown, const QPaintDevice *device, bool panelPixels);
 
 } // namespace kazumiru::render::marks

@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -78,16 +79,18 @@ void drawSlot(QPainter &painter, const marks::SlotMarks &slot, const SlotPlace &
     painter.setTransform(fit, true);
     painter.setFont(slot.font);
     painter.setPen(ink);
-    for (const marks::Glyph &glyph : slot.glyphs)
+    for (const marks::Glyph &glyph : slot.glyphs) {
+        if (glyph.stretch.isIdentity()) {
+            painter.drawText(glyph.baseline, glyph.text);
+            continue;
+        }
+        painter.save();
+        painter.setTransform(glyph.stretch, true);
         painter.drawText(glyph.baseline, glyph.text);
+        painter.restore();
+    }
     for (const QRectF &rule : slot.rules)
         painter.fillRect(rule, ink);
-    if (!slot.strokes.isEmpty()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        for (const QPolygonF &stroke : slot.strokes)
-            painter.drawPolygon(stroke);
-    }
     painter.restore();
 }
 
@@ -202,11 +205,14 @@ void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &l
         }
     }
     const DisplayValue &display = scene.display;
+    const bool panelPixels = painter.deviceTransform().type() <= QTransform::TxTranslate
+        && painter.device()->logicalDpiY() == int(geometry::panelDpi);
     std::array<std::optional<marks::SideMarks>, 2> sides;
     for (Side side : {Side::Question, Side::Answer}) {
         if (sideShown(scene, side, options))
-            sides[std::size_t(side)] = marks::markSide(
-                display, side, layout, scene.rootSignVisible && options.question, painter.device());
+            sides[std::size_t(side)]
+                = marks::markSide(display, side, layout, scene.rootSignVisible && options.question,
+                                  painter.device(), panelPixels);
     }
     for (const SlotRef &ref : stackingOrder) {
         const std::optional<marks::SideMarks> &marks = sides[std::size_t(ref.side)];
@@ -220,7 +226,7 @@ void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &l
         // Over a hidden question the sign stands alone, as the window shows it.
         const marks::SideMarks question = sides[0]
             ? *sides[0]
-            : marks::markSide(display, Side::Question, layout, true, painter.device());
+            : marks::markSide(display, Side::Question, layout, true, painter.device(), panelPixels);
         if (question.sign.shown) {
             painter.save();
             painter.setTransform(fitTransform(display, Side::Question, layout, options.fitToWidth),

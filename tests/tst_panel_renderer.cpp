@@ -386,6 +386,8 @@ void TestPanelRenderer::strokesMeetAndStandApart_data()
         {"fraction beside minus and plus", u"[1/2]-[1/3]+1", u"[2x+y/3]-[x-y/2]", false, false,
          Axis | Clear},
         {"exponent under an overline", u"r(2^2+1):", u"r(x^2+1):", false, false, Join},
+        {"parentheses under an overline", u"r(16+9):", u"r(x+9):", false, false, Join},
+        {"parentheses under an overline, answer", u"r(2+3):", u"r(x+3):", true, false, Join},
     };
     for (const Construct &c : constructs) {
         for (const QSize &panel : {startPanel, fullScreenPanel}) {
@@ -432,6 +434,17 @@ void TestPanelRenderer::strokesMeetAndStandApart()
     QVERIFY(bar);
 
     if (checks & Join) {
+        // A row of ink all along the overline is the overline, though the sign's stroke runs
+        // into it from the left.
+        auto fullRow = [&](int y) {
+            for (int x = overline.left; x <= overline.right; ++x) {
+                if (y >= image.height() || !dark(image, x, y))
+                    return false;
+            }
+            return true;
+        };
+        while (fullRow(overline.bottom + 1))
+            ++overline.bottom;
         // The sign: the ink just left of the overline's end and under it, not the overline
         // itself, nor a fraction bar above the sign's column.
         const int from = int(overline.left - column);
@@ -474,6 +487,19 @@ void TestPanelRenderer::strokesMeetAndStandApart()
                             + QString::number(overline.bottom)));
         QVERIFY2(overline.left >= topRight - tolerance,
                  qPrintable(u"the overline sticks out left: "_qs + where));
+        // No step where they meet: the sign's own ink, left of where the overline begins,
+        // rises to the overline's rows (a pixel further for the rising stroke's antialiasing).
+        int stepTop = image.height();
+        for (int x = std::max(0, int(overline.left - column / 4)); x < overline.left; ++x) {
+            for (int y = firstRow; y < stepTop; ++y) {
+                if (dark(image, x, y))
+                    stepTop = y;
+            }
+        }
+        QVERIFY2(stepTop <= overline.bottom + 2 * tolerance,
+                 qPrintable(u"a step: the sign's ink left of the overline starts at row %1, "
+                            "the overline ends at row %2"_qs.arg(stepTop)
+                                .arg(overline.bottom)));
         // Nothing touches the overline from below: the radicand and its exponents stand free.
         QVERIFY2(!inkInRow(image, overline.bottom + 1, overline.left + int(column / 4),
                            overline.right - 2),
