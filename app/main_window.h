@@ -164,6 +164,7 @@ private:
     void connectHandlers();
     void startUp();
     void pointFileList(const QString &folder);
+    void checkGradeOf(const QString &folder);
     void quit();
     bool presenterKey(QWidget *target, QKeyEvent *key);
     QWidget *widgetFor(Control control) const;

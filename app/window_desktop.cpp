@@ -233,6 +233,7 @@ void MainWindow::openFile(const QString &path)
     }
     const QString absolute = info.absoluteFilePath();
     pointFileList(info.absolutePath());
+    checkGradeOf(info.absolutePath());
     const QList<QListWidgetItem *> items = File1->findItems(info.fileName(), Qt::MatchExactly);
     if (!items.isEmpty())
         File1->setCurrentItem(items.first());
@@ -243,6 +244,25 @@ void MainWindow::openFile(const QString &path)
     else
         drillState->loadFile(absolute);
     openingPath.clear();
+}
+
+// The grade options name the folder the list shows: a grade folder's own option, or none for
+// a folder that is no grade's.
+void MainWindow::checkGradeOf(const QString &folder)
+{
+    const QString name = QFileInfo(folder).fileName();
+    for (int i = 0; i < gradeCount; ++i) {
+        if (name == gradeFolderName(i)) {
+            Option2[i]->setChecked(true);
+            drillState->chooseGrade(i);
+            return;
+        }
+    }
+    // An exclusive group keeps one button checked; it lets go only while it is not exclusive.
+    gradeGroup->setExclusive(false);
+    if (QAbstractButton *checked = gradeGroup->checkedButton())
+        checked->setChecked(false);
+    gradeGroup->setExclusive(true);
 }
 
 void MainWindow::runFile(const QString &path)
@@ -265,8 +285,10 @@ void MainWindow::useFolder(const QString &folder)
         showError(this, u"フォルダが見つかりません。\n\n"_qs + shown(folder));
         return;
     }
+    // With no grade checked (a file from elsewhere is listed), a new folder opens on the grade
+    // the program starts on.
+    int grade = gradeGroup->checkedId() >= 0 ? gradeGroup->checkedId() : startGrade;
     // A grade folder chosen by mistake stands for the folder that holds it.
-    int grade = gradeGroup->checkedId();
     for (int i = 0; i < gradeCount; ++i) {
         if (info.fileName() == gradeFolderName(i)
             && !QDir(folder).exists(gradeFolderName(startGrade))) {

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -183,38 +184,43 @@ void TestCommandLine::startsThere_data()
     QTest::addColumn<QString>("message"); // text of the one message box; empty: none
     // A file named Documents in the home, started in a folder without grade folders.
     QTest::addColumn<bool>("blocked");
+    QTest::addColumn<QString>("checkedGrade"); // the grade option checked; empty: none
 
     QTest::newRow("no argument") << QStringList {} << u"中１"_qs << QString() << QString()
-                                 << QString() << false;
+                                 << QString() << false << u"中１"_qs;
     QTest::newRow("a folder, full screen")
         << QStringList {u"--fullscreen"_qs, u"@/library"_qs} << u"中１"_qs << QString() << QString()
-        << QString() << false;
+        << QString() << false << u"中１"_qs;
     QTest::newRow("a file in a folder that is not a grade folder")
         << QStringList {u"@/stick/足し算.txt"_qs} << u"@/stick"_qs << u"足し算.txt"_qs
-        << u"たしざん"_qs << QString() << false;
+        << u"たしざん"_qs << QString() << false << QString();
     QTest::newRow("library on an empty home")
         << QStringList {u"--library"_qs} << u"中１"_qs << QString() << QString()
-        << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs << false;
+        << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs << false << u"中１"_qs;
     // As the menu entry starts the program for a file dropped on it.
     QTest::newRow("library with a file")
         << QStringList {u"--library"_qs, u"@/stick/足し算.txt"_qs} << u"@/stick"_qs
         << u"足し算.txt"_qs << u"たしざん"_qs << u"【ＯＫ】で、次のようにフォルダを作成します。"_qs
-        << false;
+        << false << QString();
+    QTest::newRow("a file in a grade folder, from the folder that holds it")
+        << QStringList {u"中３/平方根.txt"_qs} << u"@/work/中３"_qs << u"平方根.txt"_qs
+        << u"へいほうこん"_qs << QString() << false << u"中３"_qs;
     QTest::newRow("missing path") << QStringList {u"@/nowhere.txt"_qs} << u"中１"_qs << QString()
                                   << QString()
                                   << u"ファイルまたはフォルダが見つかりません。\n\n@/nowhere.txt"_qs
-                                  << false;
+                                  << false << u"中１"_qs;
     // Opens, and fails on the first read, even for root.
     QTest::newRow("file that cannot be read")
         << QStringList {u"/proc/self/mem"_qs} << u"/proc/self"_qs << QString() << QString()
-        << u"問題ファイルを読めません。\n\n/proc/self/mem"_qs << false;
+        << u"問題ファイルを読めません。\n\n/proc/self/mem"_qs << false << QString();
     // Opening it would wait for a writer for ever.
     QTest::newRow("a named pipe") << QStringList {u"@/stick/pipe.txt"_qs} << u"@/stick"_qs
                                   << QString() << QString()
-                                  << u"問題ファイルを読めません。\n\n@/stick/pipe.txt"_qs << false;
+                                  << u"問題ファイルを読めません。\n\n@/stick/pipe.txt"_qs << false
+                                  << QString();
     QTest::newRow("library where the documents folder cannot be made")
         << QStringList {u"--library"_qs} << u"中１"_qs << QString() << QString()
-        << u"フォルダを作成できません。\n\n@/home/Documents/カズミル\n（"_qs << true;
+        << u"フォルダを作成できません。\n\n@/home/Documents/カズミル\n（"_qs << true << u"中１"_qs;
 }
 
 void TestCommandLine::startsThere()
@@ -225,6 +231,7 @@ void TestCommandLine::startsThere()
     QFETCH(QString, title);
     QFETCH(QString, message);
     QFETCH(bool, blocked);
+    QFETCH(QString, checkedGrade);
 
     QTemporaryDir dir;
     const QString root = dir.path();
@@ -237,6 +244,8 @@ void TestCommandLine::startsThere()
     QVERIFY(
         writeFile(root + u"/stick/足し算.txt"_qs, u"たしざん\r\n１年\r\n1+2\r\n3\r\n"_qs.toUtf8()));
     QVERIFY(writeFile(root + u"/stick/other.txt"_qs, "x\r\n"));
+    QVERIFY(writeFile(root + u"/work/中３/平方根.txt"_qs,
+                      u"へいほうこん\r\n中３\r\nr2\r\n1.414\r\n"_qs.toUtf8()));
     QCOMPARE(::mkfifo(QFile::encodeName(root + u"/stick/pipe.txt"_qs).constData(), 0600), 0);
     QVERIFY(QDir(root).mkpath(u"home"_qs));
 
@@ -272,6 +281,10 @@ void TestCommandLine::startsThere()
         QCOMPARE(w.fileListFolder(), listed.replace(u'@', root));
         QListWidgetItem *item = w.File1->currentItem();
         QCOMPARE(item && item->isSelected() ? item->text() : QString(), selected);
+        QString checked;
+        for (int i = 0; i < gradeCount; ++i)
+            checked += w.Option2[i]->isChecked() ? gradeFolderName(i) : QString();
+        QCOMPARE(checked, checkedGrade);
         QCOMPARE(w.mon[0]->isHidden() ? QString() : w.mon[0]->text(), title);
         QCOMPARE(w.Command1->isEnabled(), !title.isEmpty());
         QCOMPARE(!w.Label2[0]->isHidden(), title.isEmpty());
