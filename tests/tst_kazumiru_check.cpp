@@ -275,6 +275,11 @@ void TestKazumiruCheck::findings_data()
         << utf8(u"x²\nab\"\n1🍎\n𠮷野\n")
         << QStringList {u"1:2: warning"_qs, u"1:2: warning"_qs, u"2:3: warning"_qs,
                         u"3:2: warning"_qs, u"4:1: warning"_qs};
+    QTest::newRow("a character the face cannot draw is told once a line, where it first stands")
+        << QByteArray("1\t2\t3\x01\x01\t\n\t\t\n")
+        << QStringList {u"1:2: warning"_qs, u"1:6: warning"_qs, u"2:1: warning"_qs};
+    QTest::newRow("a line of NULs is one missing character, however long") << QByteArray(4096, '\0')
+            + "\n1\n" << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
 }
 
 void TestKazumiruCheck::findings()

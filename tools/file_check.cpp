@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kazumiru::check {
 
@@ -327,6 +328,9 @@ void FileChecker::checkGlyphs(int n, const DisplayValue &after)
     const SlotFace face = question ? after.question.face : after.answer.face;
     const bool notation = loaded.set.problem.kindAt(n) == LineKind::Notation;
     const QString line = raw(n);
+    // One finding per character a line cannot show, at its first column: a line of the same
+    // control character pasted a thousand times is one mistake.
+    std::vector<char32_t> told;
     for (qsizetype i = markOffset(n); i < line.size(); ++i) {
         const qsizetype start = i;
         char32_t c = line.at(i).unicode();
@@ -339,8 +343,10 @@ void FileChecker::checkGlyphs(int n, const DisplayValue &after)
         const char32_t shown = notation && c <= 0xFFFF ? toFullWidth(char16_t(c)) : c;
         // A replacement character is already reported as the bytes it stands for.
         if (shown == u' ' || shown == ideographicSpace || shown == replacementCharacter
+            || std::find(told.begin(), told.end(), shown) != told.end()
             || faces->canDraw(face, shown))
             continue;
+        told.push_back(shown);
         const bool otherFace = face == SlotFace::Gyosho && faces->canDraw(SlotFace::Mincho, shown);
         addAt(n, start, Severity::Warning,
               text(otherFace ? Message::MissingGlyphBrush : Message::MissingGlyph, language)
