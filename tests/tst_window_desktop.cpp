@@ -73,6 +73,7 @@ private Q_SLOTS:
     void drop();
     void chooseFolder_data();
     void chooseFolder();
+    void chooseFolderWithNoGradeChecked();
     void foldersThatCannotBeMade_data();
     void foldersThatCannotBeMade();
     void refusedCloseSaysWhy();
@@ -259,6 +260,29 @@ void TestWindowDesktop::chooseFolder()
             u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs));
         QCOMPARE(shown.boxes.first().informative, u"作成する場所："_qs + root + u"/empty"_qs);
         QCOMPARE(QDir(root + u"/empty/発展"_qs).exists(), answer == QMessageBox::Ok);
+    }
+}
+
+// A file from outside the grade folders leaves no grade checked; a folder chosen then opens on
+// the grade the program starts on, and a grade folder chosen on its own grade.
+void TestWindowDesktop::chooseFolderWithNoGradeChecked()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    const QString root = QDir::currentPath();
+    for (const QString &grade : {u"中１"_qs, u"中３"_qs})
+        QVERIFY(QDir(root).mkpath(u"school/"_qs + grade));
+    QVERIFY(QDir(root).mkpath(u"stick"_qs));
+    QVERIFY(writeFile(root + u"/stick/式.txt"_qs, "t\r\nu\r\nx\r\n1\r\n"));
+    for (const QString &chosen : {u"school"_qs, u"school/中３"_qs}) {
+        w.openFile(root + u"/stick/式.txt"_qs);
+        QCOMPARE(w.fileListFolder(), root + u"/stick"_qs);
+        for (QRadioButton *option : w.Option2)
+            QVERIFY(!option->isChecked());
+        w.useFolder(root + u'/' + chosen);
+        const int grade = chosen.endsWith(u"中３"_qs) ? 3 : 1;
+        QCOMPARE(w.fileListFolder(), gradeFolderName(grade));
+        QVERIFY(w.Option2[grade]->isChecked());
     }
 }
 
