@@ -23,6 +23,7 @@ constexpr char16_t barChar = u'―'; // fraction bars and overlines
 constexpr char16_t rootChar = u'√';
 constexpr char16_t minusChar = u'－'; // its stroke is the face's mathematical axis
 constexpr int outlineFine = 8;
+constexpr double overlapFactor = 0.5;
 
 // The line under each overline slot: the overline on the upper line covers a root on the main
 // line, the upper bar line one in a numerator, the lower bar line one in a denominator.
@@ -399,7 +400,10 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
                     QTransform::fromTranslate(0, foot).scale(1, k).translate(0, -foot));
             }
             const double signRight = rootRight(line, signGlyph, lifted ? outlineFine : fine);
-            const double start = line.x(run.from) - (signRight - signInk.topRight.x());
+            // Off the panel's pixels the glyph is drawn from its outline, hinted or not, and
+            // may end a pixel short of where it was found: the overline reaches into it.
+            const double overlap = fine == 1 ? 0 : overlapFactor * t;
+            const double start = line.x(run.from) - (signRight - signInk.topRight.x()) - overlap;
             // On the radicand's own grid, so the overline ends with its last column.
             const double end = line.x(run.to);
             out.slots[std::size_t(s)].rules.append(QRectF(start, top, end - start, t));

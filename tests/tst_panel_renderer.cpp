@@ -217,6 +217,8 @@ private Q_SLOTS:
     void strokesMeetAndStandApart();
     void longLinesFitTheWidth_data();
     void longLinesFitTheWidth();
+    void joinHoldsAtAnyScale_data();
+    void joinHoldsAtAnyScale();
 };
 
 void TestPanelRenderer::rootSignStandsInItsColumn_data()
@@ -615,6 +617,61 @@ void TestPanelRenderer::longLinesFitTheWidth()
     if (allShown)
         QVERIFY(!inkInRow(image.transformed(QTransform().rotate(90)), image.width() - 1, 0,
                           image.height()));
+}
+
+void TestPanelRenderer::joinHoldsAtAnyScale_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<double>("scale"); // device pixels per panel pixel, as on paper
+    for (const char16_t *line : {u"r12:", u"r(16+9):", u"[r2:/3]"}) {
+        for (double scale : {2.5, 4.3, 6.0})
+            QTest::addRow("%s at %.1f", qPrintable(QString::fromUtf16(line)), scale)
+                << QString::fromUtf16(line) << scale;
+    }
+}
+
+void TestPanelRenderer::joinHoldsAtAnyScale()
+{
+    QFETCH(QString, line);
+    QFETCH(double, scale);
+    // The question drawn large through a scaled painter, as a worksheet draws it.
+    RenderOptions options;
+    options.answer = false;
+    options.header = false;
+    options.background = QColor();
+    options.ink = Qt::black;
+    const PanelScene scene = sceneFor(typesetLine(line), false);
+    const QRectF extent = sceneExtent(scene, panelLayout(startPanel), options);
+    QImage image((extent.size() * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintFitted(painter, QRectF(QPointF(0, 0), image.size()), scene, options);
+    }
+    const double column = panelLayout(startPanel).question[mainLine].column() * scale;
+    const QList<Rule> rules = rulesIn(image, int(column * 0.8));
+    QVERIFY(!rules.isEmpty());
+    const Rule overline = *std::min_element(
+        rules.begin(), rules.end(), [](const Rule &a, const Rule &b) { return a.top < b.top; });
+    // In the overline's rows, no blank column between the sign's ink and the overline.
+    auto inkAt = [&](int x) {
+        for (int y = overline.top; y <= overline.bottom; ++y) {
+            if (x >= 0 && dark(image, x, y))
+                return true;
+        }
+        return false;
+    };
+    int blank = overline.left - 1;
+    while (blank > overline.left - column / 2 && inkAt(blank))
+        --blank;
+    for (int x = blank - 1; x > blank - column / 2; --x)
+        QVERIFY2(!inkAt(x),
+                 qPrintable(u"a gap at column %1 between the sign's ink at %2 and the overline "
+                            "from %3, rows %4 to %5"_qs.arg(blank)
+                                .arg(x)
+                                .arg(overline.left)
+                                .arg(overline.top)
+                                .arg(overline.bottom)));
 }
 
 QTEST_MAIN(TestPanelRenderer)
