@@ -186,6 +186,8 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
         auto *c = new QComboBox(parent);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // What is typed is the count: a "5" completed from the list to "50" would run 50.
+        c->setCompleter(nullptr);
         for (const char16_t *item : countChoices)
             c->addItem(QString::fromUtf16(item));
         c->setCurrentIndex(0);

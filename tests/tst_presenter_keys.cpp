@@ -17,6 +17,8 @@ private Q_SLOTS:
     void keysOfUnusableControlsDoNothing();
     void noNestedRunFromAKey();
     void countBoxKeepsItsKeys();
+    void countBoxTakesWhatIsTyped_data();
+    void countBoxTakesWhatIsTyped();
     void focusLeavesTheLoadButtonForThePanel();
     void focusedButtonNotPressedTwice();
     void fullScreen();
@@ -122,6 +124,43 @@ void TestPresenterKeys::countBoxKeepsItsKeys()
     QCOMPARE(pausedAfterTyping, 0); // neither Space nor "." nor "b" paused the run
     QCOMPARE(w.Combo2->currentText(), u"25 2.5b"_qs);
     QCOMPARE(w.Combo2->lineEdit()->cursorPosition(), 6);
+}
+
+void TestPresenterKeys::countBoxTakesWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("typed"); // over the whole text, selected
+    QTest::addColumn<bool>("enter"); // Enter in the box before ランダム
+    QTest::addColumn<double>("total"); // the run's count
+    // Each typed text begins one of the list's: "50", "100", "20", "すべて".
+    QTest::newRow("5, Enter") << u"5"_qs << true << 5.0;
+    QTest::newRow("1") << u"1"_qs << false << 1.0;
+    QTest::newRow("2, Enter") << u"2"_qs << true << 2.0;
+    QTest::newRow("す: no number, no problems") << u"す"_qs << true << 0.0;
+}
+
+void TestPresenterKeys::countBoxTakesWhatIsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(double, total);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(problemLines(22)));
+    w.activateWindow();
+    w.Combo2->setFocus();
+    QTRY_VERIFY(w.Combo2->lineEdit()->hasFocus());
+    QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : typed) // as a keyboard or an input method sends them, one at a time
+        QTest::sendKeyEvent(QTest::Click, w.Combo2->lineEdit(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    QCOMPARE(w.Combo2->currentText(), typed);
+    if (enter)
+        QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w.Combo2->currentText(), typed);
+    QTest::mouseClick(w.Command4, Qt::LeftButton);
+    QCOMPARE(w.drill().state().questionTotal, std::optional<double>(total));
+    QCOMPARE(w.Combo2->currentText(), typed);
 }
 
 // Loading with a click leaves the focus on the load button, which the run then disables: the
