@@ -207,8 +207,8 @@ void TestLayoutPass::headerReprint_data()
     QTest::newRow("before any load") << u"start"_qs << QString();
     QTest::newRow("after a load") << u"loaded"_qs << u"全 10 問"_qs;
     QTest::newRow("during a run") << u"running"_qs << u"No. 2 \n全 10 問"_qs;
-    // A step back from problem 2 chooses problem 2 again, and the header says so.
-    QTest::newRow("paused after a step back") << u"stepped"_qs << u"No. 2 \n全 10 問"_qs;
+    // A step back from problem 2 puts problem 1 on the panel, and the header says so.
+    QTest::newRow("paused after a step back") << u"stepped"_qs << u"No. 1 \n全 10 問"_qs;
     QTest::newRow("after a run of 10: the last problem shown")
         << u"ended"_qs << u"No. 10 \n全 10 問"_qs;
     QTest::newRow("a new load prints only its count") << u"reloaded"_qs << u"全 1 問"_qs;

@@ -61,7 +61,8 @@ void TestPresenterKeys::wholeRunFromKeys()
     });
     f.clock.at(7200, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
     QTest::keyClick(w.Picture1, Qt::Key(startKey));
-    const QString after = stepKey == Qt::Key_Left ? u"問２"_qs : u"問４"_qs;
+    // A step goes from the problem on the panel: back to 1, or on to 3.
+    const QString after = stepKey == Qt::Key_Left ? u"問１"_qs : u"問３"_qs;
     QCOMPARE(pausedBeforeStep, 1);
     QCOMPARE(questions.value(1), u"問２"_qs);
     QCOMPARE(questions.value(2), after);
@@ -190,7 +191,7 @@ void TestPresenterKeys::focusLeavesTheLoadButtonForThePanel()
     QTest::keyClick(w.Command6, Qt::Key_F5);
     QVERIFY(panelFocused);
     QVERIFY(paused);
-    QCOMPARE(caption, u"第 3問から"_qs);
+    QCOMPARE(caption, u"第 2問から"_qs); // paused in problem 1, one on: problem 2
     QCOMPARE(w.Combo2->currentText(), u"すべて"_qs);
 }
 
