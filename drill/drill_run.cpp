@@ -201,6 +201,9 @@ void Drill::runDrill(const LineTable &table, bool manual)
         ending = false;
         view.setControlEnabled(Control::Pause, false);
     }
+    // "手動" names a run under way; the problem and the count stay as they were.
+    if (printed.manual)
+        printHeader({printed.number, printed.total});
     view.setControlEnabled(Control::Manual, ready);
     view.setControlEnabled(Control::End, false);
 }

@@ -537,28 +537,29 @@ void TestDrillRun::manualRunKeys_data()
         << QList<int> {M, R, R, L, Qt::Key_PageDown, Qt::Key_Return, R, Qt::Key_PageUp, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
                         u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
-                        u"2 手動 問２／答２"_qs, u"1 手動 問１"_qs,       u"1 手動 問１"_qs}
+                        u"2 手動 問２／答２"_qs, u"1 手動 問１"_qs,       u"1 問１"_qs}
         << 0 << 8;
     // The draws swap the two problems: the shuffled order is 2, 1.
     QTest::newRow("random order; next after the last ends the run")
         << 6 << true << QList<int> {shiftM, R, R, R, R, R}
         << QStringList {u"1 手動 問２"_qs,       u"1 手動 問２／答２"_qs, u"2 手動 問１"_qs,
-                        u"2 手動 問１／答１"_qs, u"2 手動 問１／答１"_qs, u"2 手動 問１／答１"_qs}
+                        u"2 手動 問１／答１"_qs, u"2 問１／答１"_qs,      u"2 問１／答１"_qs}
         << 0 << 4;
     QTest::newRow("answers off: next goes from question to question")
         << 8 << false << QList<int> {M, R, R, L, R, R}
         << QStringList {u"1 手動 問１"_qs, u"2 手動 問２"_qs, u"3 手動 問３"_qs,
-                        u"2 手動 問２"_qs, u"3 手動 問３"_qs, u"3 手動 問３"_qs}
+                        u"2 手動 問２"_qs, u"3 手動 問３"_qs, u"3 問３"_qs}
         << 0 << 5;
     QTest::newRow("back at the first problem does nothing")
         << 8 << true << QList<int> {M, L, R, L, Qt::Key_PageUp, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs,
-                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs}
+                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs, u"1 問１／答１"_qs}
         << 0 << 2;
+    // The run is over: "手動" goes with it, the problem and the count stay.
     QTest::newRow("End in a manual run; the keys do nothing after it")
         << 8 << true << QList<int> {M, R, E, R, L}
-        << QStringList {u"1 手動 問１"_qs, u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs,
-                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs}
+        << QStringList {u"1 手動 問１"_qs, u"1 手動 問１／答１"_qs, u"1 問１／答１"_qs,
+                        u"1 問１／答１"_qs, u"1 問１／答１"_qs}
         << 0 << 2;
     QTest::newRow("End in a nested timed run ends both")
         << 8 << true << QList<int> {startClick, startClick, E, R}

@@ -268,6 +268,8 @@ void TestPresenterKeys::manualRunFromKeysAndClicks()
     look();
     QCOMPARE(seen,
              QStringList({u"問１/"_qs, u"問１/答１"_qs, u"問２/"_qs, u"問１/"_qs, u"問１/"_qs}));
+    // "手動" went with the run; its last problem and the count stay.
+    QCOMPARE(w.Picture1->printedText(), u"No. 1 \n全 3 問"_qs);
     QVERIFY(w.Command6->isEnabled() && w.manualButton->isEnabled() && !w.endButton->isEnabled());
 }
 
