@@ -43,7 +43,8 @@ struct Recorder
     QList<qint64> waits;
     QList<qint64> starts;
 
-    void attach(SimClock &clock, std::function<QString()> question, std::function<QString()> answer)
+    void attach(SimClock &clock, const std::function<QString()> &question,
+                const std::function<QString()> &answer)
     {
         clock.onWait = [this, &clock, question, answer](qint64 ms) {
             shown << (ms == 2000 ? u"A"_qs + answer() : u"Q"_qs + question());
