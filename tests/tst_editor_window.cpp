@@ -146,6 +146,8 @@ private Q_SLOTS:
     void lineMarks_data();
     void lineMarks();
     void newFileFromTemplate();
+    void previewCount_data();
+    void previewCount();
     void runSavesFirst();
     void closingWithChangesAsks();
     void questionButtonsInJapanese();
@@ -456,6 +458,36 @@ void TestEditorWindow::newFileFromTemplate()
     QVERIFY(standalone->openFile(path));
     QVERIFY(standalone->newFile(q(u"発展"), q(u"次")));
     QCOMPARE(standalone->filePath(), library.filePath(q(u"発展/次.txt")));
+}
+
+void TestEditorWindow::previewCount_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("empty file") << QByteArray() << q(u"全 0 問");
+    QTest::newRow("one line") << QByteArray("t\r\n") << q(u"全 0 問");
+    QTest::newRow("the title pair alone") << QByteArray("t\r\nu\r\n") << q(u"全 0 問");
+    QTest::newRow("a question without its answer")
+        << QByteArray("t\r\nu\r\n1+1\r\n") << q(u"全 0 問");
+    QTest::newRow("one problem") << QByteArray("t\r\nu\r\n1+1\r\n2\r\n") << q(u"全 1 問");
+}
+
+// The preview's count header never counts below none, on every line of the file.
+void TestEditorWindow::previewCount()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, count);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, file));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    for (int line = 1; line <= editor->view()->blockCount(); ++line) {
+        editor->view()->goTo(line, 1);
+        const QList<render::HeaderPrint> header = editor->preview()->scene().header;
+        QVERIFY(!header.isEmpty());
+        QCOMPARE(header.last().text, count);
+    }
 }
 
 void TestEditorWindow::runSavesFirst()
