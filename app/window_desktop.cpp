@@ -97,15 +97,15 @@ struct LibraryPlace
 
 LibraryPlace libraryPlace()
 {
-    const QString elsewhere = u"\n\n表示面の右クリックの「問題フォルダを選ぶ…」で、問題フォルダを"
-                              "選べます。"_qs;
+    const QString elsewhere = u"\n\n表示面の右クリックの「問題フォルダを選ぶ…」で、\n"
+                              "問題フォルダを選べます。"_qs;
     // Without a home the documents folder would be one under the root folder, and a relative one
     // would be looked up from wherever the program was started.
     const QString home = qEnvironmentVariable("HOME");
     if (!QDir::isAbsolutePath(home)) {
         return {{},
                 u"ドキュメントフォルダの場所が分かりません。\n"
-                "ホームフォルダ（環境変数 HOME）が設定されていないか、絶対パスではありません。"
+                "ホームフォルダ（環境変数 HOME）が設定されていないか、\n絶対パスではありません。"
                 "\n\nHOME=%1"_qs.arg(home)
                     + elsewhere};
     }
@@ -114,7 +114,7 @@ LibraryPlace libraryPlace()
     if (!QDir::isAbsolutePath(documents)) {
         return {{},
                 u"ドキュメントフォルダの場所が分かりません。\n"
-                "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、"
+                "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、\n"
                 "絶対パスではありません。\n\nXDG_DOCUMENTS_DIR=%1"_qs.arg(documents)
                     + elsewhere};
     }

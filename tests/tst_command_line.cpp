@@ -370,11 +370,12 @@ void TestCommandLine::libraryAsksBeforeMaking_data()
         = u"【ＯＫ】で、次のようにフォルダを作成します。\n"
           "その後、それぞれのフォルダに\n付属の見本の問題ファイルをコピーします。"_qs;
     const QString noHome = u"ドキュメントフォルダの場所が分かりません。\n"
-                           "ホームフォルダ（環境変数 HOME）が設定されていないか、"
+                           "ホームフォルダ（環境変数 HOME）が設定されていないか、\n"
                            "絶対パスではありません。\n\nHOME="_qs;
-    const QString noDocuments = u"ドキュメントフォルダの場所が分かりません。\n"
-                                "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、"
-                                "絶対パスではありません。\n\nXDG_DOCUMENTS_DIR="_qs;
+    const QString noDocuments
+        = u"ドキュメントフォルダの場所が分かりません。\n"
+          "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、\n"
+          "絶対パスではありません。\n\nXDG_DOCUMENTS_DIR="_qs;
     const int ok = QMessageBox::Ok;
 
     QTest::newRow("home not set") << QString() << QString() << ok << noHome + u"\n"_qs << QString();
