@@ -377,14 +377,13 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    bool askForFolders = true;
-    const QString file = startFolder(askForFolders);
-    const QString firstGrade = gradeFolderName(startGrade);
-    if (!isFolder(firstGrade) && askForFolders && !askForGradeFolders(true)) {
+    QString foldersPlace;
+    const QString file = startFolder(foldersPlace);
+    if (!foldersPlace.isEmpty() && !askForGradeFolders(true, foldersPlace)) {
         services.endProgram();
         return;
     }
-    pointFileList(firstGrade);
+    pointFileList(gradeFolderName(startGrade));
     drillState->startUp();
     if (!file.isEmpty())
         openFile(file);
