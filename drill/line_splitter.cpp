@@ -1,6 +1,7 @@
 #include "line_splitter.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace kazumiru {
@@ -23,6 +24,26 @@ bool cutToLength(QString &text)
         --keep;
     text.truncate(keep);
     return true;
+}
+
+// What follows the last line read is looked at up to here for anything but blank lines.
+constexpr qsizetype tailLimit = qsizetype(64) * 1024;
+
+// False when the unit can be part of no blank line in any encoding read here: for bytes, the
+// spaces and line ends of code page 932, EUC-JP, UTF-8 and ISO-2022-JP with its escapes.
+bool mayBeBlank(char16_t unit, bool wide)
+{
+    if (wide)
+        return unit == u'\r' || unit == u'\n' || isBlankLine(QStringView(&unit, 1));
+    constexpr std::string_view blankBytes(" \r\n\x81\x40\xA1\xE3\x80\x1B$B(J!");
+    return blankBytes.find(char(unit)) != std::string_view::npos;
+}
+
+bool onlyBlankLines(QString text)
+{
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return isBlankLine(text);
 }
 
 } // namespace
@@ -78,6 +99,10 @@ ProblemFile LineSplitter::finish(bool complete)
     file.encoding = encoding();
     file.mayBeEucJp = file.encoding == FileEncoding::Cp932 && format == Format::Bytes
         && readsAsEucJp(readBytes());
+    if (!tail.isEmpty() && !moreLines) {
+        int replaced = 0;
+        moreLines = !onlyBlankLines(decodeLine(tail, file.encoding, tailLimit, replaced));
+    }
     file.moreLines = moreLines;
     file.byteLimitReached = byteLimitReached;
     file.lineEnd = firstLineEnd;
@@ -96,6 +121,15 @@ ProblemFile LineSplitter::finish(bool complete)
         file.lines.append(text);
         file.replacedSequences.append(replaced);
         file.cut.append(cut);
+    }
+    // Only a file read to its end is known to end in blank lines.
+    if (complete && !moreLines && !byteLimitReached) {
+        // Copied, not shrunk: a list shrunk to nothing keeps its buffer, and Qt compares it
+        // with an empty one through memcmp on a null pointer.
+        const qsizetype kept = linesBeforeTrailingBlanks(file.lines);
+        file.lines = file.lines.first(kept);
+        file.replacedSequences = file.replacedSequences.first(kept);
+        file.cut = file.cut.first(kept);
     }
     return file;
 }
@@ -149,8 +183,15 @@ void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char se
         noteLineEnd(LineEnd::Cr);
     }
     if (rawLines.size() == maxFileLines) {
-        moreLines = true;
-        stage = Stage::Done;
+        // Blank lines that end the file are none of its lines: what follows counts as more
+        // lines only once it holds anything else.
+        tail.append(char(first));
+        if (wide())
+            tail.append(char(second));
+        if (!mayBeBlank(unit, wide()) || tail.size() > tailLimit) {
+            moreLines = true;
+            stage = Stage::Done;
+        }
         return;
     }
     if (!wide())

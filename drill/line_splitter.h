@@ -14,7 +14,8 @@ namespace kazumiru {
 class LineSplitter
 {
 public:
-    // Consumes bytes until maxFileLines lines are complete and it is known that more follows.
+    // Consumes bytes until maxFileLines lines are complete and it is known that more than blank
+    // lines follows.
     void feed(const char *data, qsizetype size);
     bool done() const { return stage == Stage::Done; }
     // complete is false after a read error: a line cut off by it is dropped.
@@ -45,6 +46,7 @@ private:
     Stage stage = Stage::Header;
     Format format = Format::Bytes;
     QByteArray header;
+    QByteArray tail; // what follows the last line read, while it may be blank lines only
     QList<RawLine> rawLines;
     RawLine current;
     bool afterCarriageReturn = false;

@@ -37,9 +37,15 @@ struct ProblemFile
     bool finalLineEnd = false; // the file's last byte ends a line (read to its end)
 };
 
+// A line a teacher sees as empty: nothing, or only half- and full-width spaces.
+bool isBlankLine(QStringView line);
+// How many of the lines belong to the file: the blank lines that end it are no lines of it, as
+// a teacher means them (a last Enter pressed twice is no empty problem).
+qsizetype linesBeforeTrailingBlanks(const QList<QString> &lines);
+
 // Splits and decodes the bytes of a problem file, at most maxFileBytes of them. Lines end at CR,
-// CRLF or LF. The encoding is detectEncoding's for the bytes read: a byte-order mark, else
-// UTF-8, ISO-2022-JP, EUC-JP or code page 932.
+// CRLF or LF; the blank lines that end the file are dropped. The encoding is detectEncoding's
+// for the bytes read: a byte-order mark, else UTF-8, ISO-2022-JP, EUC-JP or code page 932.
 ProblemFile parseProblemFile(const QByteArray &bytes);
 
 // A decoded line as the loader keeps it: composed, as Windows editors write (a "が" typed as

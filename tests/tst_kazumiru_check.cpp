@@ -202,7 +202,7 @@ void TestKazumiruCheck::findings_data()
     QTest::newRow("columns count characters, not UTF-16 units")
         << utf8(u"𝑥+[1\n1\n") << QStringList {u"1:1: warning"_qs, u"1:3: error"_qs};
     QTest::newRow("CR and CRLF end lines as editors count them")
-        << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"4:1: error"_qs};
+        << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"3:1: warning"_qs, u"4:1: error"_qs};
     QTest::newRow("unpaired title") << utf8(u"題名\n") << QStringList {u"1:1: warning"_qs};
     QTest::newRow("unpaired last question")
         << title + utf8(u"問\n答\n問\n") << QStringList {u"5:1: warning"_qs};
@@ -280,6 +280,17 @@ void TestKazumiruCheck::findings_data()
         << QStringList {u"1:2: warning"_qs, u"1:6: warning"_qs, u"2:1: warning"_qs};
     QTest::newRow("a line of NULs is one missing character, however long") << QByteArray(4096, '\0')
             + "\n1\n" << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
+    // A blank line is a line: said where it stands, with what it does to the pairs after it.
+    QTest::newRow("a blank line between the pairs") << title
+            + utf8(u"問\n答\n\n問\n答\n") << QStringList {u"5:1: warning"_qs, u"7:1: warning"_qs};
+    QTest::newRow("two blank lines keep the pairs in step")
+        << title + utf8(u"問\n答\n\n\n問\n答\n") << QStringList {u"5:1: warning"_qs};
+    QTest::newRow("a line of spaces is blank too") << title
+            + utf8(u"問\n \u3000 \n答\n") << QStringList {u"4:1: warning"_qs, u"5:1: warning"_qs};
+    QTest::newRow("a blank second title line is only a note")
+        << utf8(u"題名\n\n問\n答\n") << QStringList {u"2:1: note"_qs};
+    QTest::newRow("blank lines at the end are no lines of the file")
+        << title + utf8(u"問\n答\n\n　\n\n") << QStringList {};
 }
 
 void TestKazumiruCheck::findings()
@@ -443,6 +454,20 @@ void TestKazumiruCheck::namedCharacters_data()
         << QByteArray("1\t2\n1\n") << u"ja"_qs
         << u"f.txt:1:2: warning: U+0009 は表示パネルの書体 Ume Mincho にないため、表示されないか、"
            "ほかの書体の字形で表示されます。別の文字で書きます"_qs;
+    QTest::newRow("a blank line, Japanese")
+        << QByteArray("t\ns\nq\na\n\nq\na\n") << u"ja"_qs
+        << u"f.txt:5:1: warning: 空行（1 行）も行に数えられるため、次の行は第 2 問の答えとして"
+           "読まれ、ここから後は問題の行が答えとして、答えの行が問題として読まれます。何も表示"
+           "しない行のつもりでなければ、空行を消してください"_qs;
+    QTest::newRow("two blank lines, English")
+        << QByteArray("t\ns\nq\na\n\n\nq\na\n") << u"en"_qs
+        << u"f.txt:5:1: warning: 2 blank lines count as lines: questions or answers showing "
+           "nothing are shown here (the next line is read as problem 3's question and the pairs "
+           "after stay in step); unless that is meant, delete the blank lines"_qs;
+    QTest::newRow("a blank second title line, English")
+        << QByteArray("t\n\nq\na\n") << u"en"_qs
+        << u"f.txt:2:1: note: the title's second line is blank: the title shows without one, "
+           "and the next line is read as problem 1's question"_qs;
 }
 
 void TestKazumiruCheck::namedCharacters()
@@ -478,6 +503,10 @@ void TestKazumiruCheck::summary_data()
         << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"1\n2\n"), 8)
         << u"f.txt:1:1: note: encoding UTF-16LE, lines read 2, problems 0; line kinds: "
            "notation 2, wide text 0, marked text 0"_qs;
+    QTest::newRow("blank lines at the end are not counted")
+        << utf8(u"題名\n副題\n問\n答\n\n \n")
+        << u"f.txt:1:1: note: encoding UTF-8, lines read 4, problems 1; line kinds: "
+           "notation 0, wide text 4, marked text 0"_qs;
 }
 
 void TestKazumiruCheck::summary()

@@ -192,10 +192,11 @@ void TestProblemSet::parse_data()
     QTest::newRow("mixed line ends and empty lines")
         << QByteArray("a\r\n\rb\n\nc") << QStringList {"a", "", "b", "", "c"} << utf8
         << QList<int> {0, 0, 0, 0, 0};
-    QTest::newRow("CRLF alone is one empty line")
-        << QByteArray("\r\n") << QStringList {""} << utf8 << QList<int> {0};
-    QTest::newRow("LF then CR are two line ends")
-        << QByteArray("\n\r") << QStringList {"", ""} << utf8 << QList<int> {0, 0};
+    // Blank lines that end a file are no lines of it.
+    QTest::newRow("CRLF alone is no line")
+        << QByteArray("\r\n") << QStringList() << utf8 << QList<int>();
+    QTest::newRow("LF then CR are no lines")
+        << QByteArray("\n\r") << QStringList() << utf8 << QList<int>();
     QTest::newRow("NUL bytes are kept")
         << QByteArray("a\0b\r\n", 5) << QStringList {QString::fromUtf16(u"a\0b", 3)} << utf8
         << QList<int> {0};
@@ -309,9 +310,8 @@ void TestProblemSet::parse()
     QStringList whole = decodeText(bytes, encoding)
                             .normalized(QString::NormalizationForm_C)
                             .split(QRegularExpression(u"\r\n|\r|\n"_qs));
-    if (!lines.isEmpty() && whole.last().isEmpty() && parsed.finalLineEnd)
-        whole.removeLast();
-    QCOMPARE(whole, lines.isEmpty() ? QStringList {QString()} : lines);
+    whole.resize(linesBeforeTrailingBlanks(whole));
+    QCOMPARE(whole, lines);
 }
 
 void TestProblemSet::lineEnds_data()
@@ -416,13 +416,19 @@ void TestProblemSet::lineLimit_data()
     QTest::newRow("201 lines, the last ended by CR") << full.chopped(1) << "line 200" << false;
     QTest::newRow("one more byte") << full + "x"
                                    << "line 200" << true;
+    // Blank lines after the last line read end the file: no line is left unread.
     QTest::newRow("one more empty line") << full + "\r\n"
-                                         << "line 200" << true;
+                                         << "line 200" << false;
     QTest::newRow("CR of line 201 followed by CR") << full.chopped(1) + "\r"
-                                                   << "line 200" << true;
+                                                   << "line 200" << false;
     QTest::newRow("300 lines") << numberedLines(300) << "line 200" << true;
     QTest::newRow("300 LF lines") << numberedLines(300, "\n") << "line 200" << true;
     QByteArray wide = utf16LE(QString::fromLatin1(numberedLines(201)));
+    QTest::newRow("blank lines of full-width and half-width spaces after them")
+        << full + "\r\n\xE3\x80\x80\r\n \r\n"
+        << "line 200" << false;
+    QTest::newRow("a blank line, then a line") << full + "\r\nx"
+                                               << "line 200" << true;
     QTest::newRow("UTF-16, 201 lines") << wide << "line 200" << false;
     QTest::newRow("UTF-16, half a unit more") << wide + "x"
                                               << "line 200" << true;
@@ -619,6 +625,17 @@ void TestProblemSet::load_data()
     QTest::newRow("300 lines") << numberedLines(300) << 201 << 99.0;
     QTest::newRow("CP932 marks and kinds")
         << QByteArray("\x92\x86\x82\x50\r\n&x^2\r\n\x81\x95\x91\x53\r\n\r\nx+1\r\n") << 5 << 1.0;
+    // Blank lines that end the file are none of its lines; one in the middle is a line.
+    QTest::newRow("two blank lines at the end make no empty problem")
+        << QByteArray("t\r\ns\r\nq\r\na\r\n\r\n\r\n") << 4 << 1.0;
+    QTest::newRow("spaces, half- and full-width, at the end of a CP932 file")
+        << QByteArray("t\r\ns\r\nq\r\na\r\n  \r\n\x81\x40\x81\x40\r\n \x81\x40") << 4 << 1.0;
+    QTest::newRow("UTF-16 blank lines at the end")
+        << utf16LE(q(u"t\r\ns\r\nq\r\na\r\n\u3000\r\n \r\n")) << 4 << 1.0;
+    QTest::newRow("a blank line in the middle still counts")
+        << QByteArray("t\r\ns\r\n\r\nq\r\na\r\n") << 5 << 1.0;
+    QTest::newRow("blank lines up to the 201st and past it")
+        << numberedLines(199) + QByteArray("\r\n").repeated(10) << 199 << 98.0;
 }
 
 void TestProblemSet::load()
