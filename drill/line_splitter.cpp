@@ -59,13 +59,20 @@ QString keptLine(QString text, bool &cut)
 void LineSplitter::feed(const char *data, qsizetype size)
 {
     for (qsizetype i = 0; i < size && !done(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (stage == Stage::Done) {
+            start.append(char(byte));
+            readingStart = start.size() < formatBytes;
+            continue;
+        }
         if (consumed == maxFileBytes) {
             byteLimitReached = true;
-            stage = Stage::Done;
+            stop();
             return;
         }
         ++consumed;
-        const auto byte = static_cast<unsigned char>(data[i]);
+        if (start.size() < formatBytes)
+            start.append(char(byte));
         if (stage == Stage::Header) {
             header.append(char(byte));
             if (header.size() == 3)
@@ -131,7 +138,16 @@ ProblemFile LineSplitter::finish(bool complete)
         file.replacedSequences = file.replacedSequences.first(kept);
         file.cut = file.cut.first(kept);
     }
+    file.notText.kind = recogniseFormat(start);
+    if (!file.notText.found())
+        file.notText = findControlCharacter(file.lines);
     return file;
+}
+
+void LineSplitter::stop()
+{
+    stage = Stage::Done;
+    readingStart = start.size() < formatBytes && formatWantsMore(start);
 }
 
 void LineSplitter::chooseFormat()
@@ -190,7 +206,7 @@ void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char se
             tail.append(char(second));
         if (!mayBeBlank(unit, wide()) || tail.size() > tailLimit) {
             moreLines = true;
-            stage = Stage::Done;
+            stop();
         }
         return;
     }

@@ -85,7 +85,7 @@ ReadError readProblemFile(const QByteArray &path, ProblemFile &out)
         splitter.feed(chunk.constData(), got);
     }
     out = splitter.finish();
-    return ReadError::None;
+    return out.notText.found() ? ReadError::NotText : ReadError::None;
 }
 
 ReadError readProblemFile(const QString &path, ProblemFile &out)

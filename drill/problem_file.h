@@ -2,6 +2,7 @@
 
 #include "decoding.h"
 #include "file_encoder.h"
+#include "not_text.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,6 +36,9 @@ struct ProblemFile
     LineEnd lineEnd = LineEnd::CrLf;
     bool mixedLineEnds = false; // a later line end differs from the first
     bool finalLineEnd = false; // the file's last byte ends a line (read to its end)
+    // A file that is no text: a known format by its first bytes, or a control character in
+    // the lines read. Its lines are decoded all the same.
+    NotTextFinding notText;
 };
 
 // A line a teacher sees as empty: nothing, or only half- and full-width spaces.
@@ -54,7 +58,8 @@ ProblemFile parseProblemFile(const QByteArray &bytes);
 // may shorten the text, and after it, since a few characters grow. cut: anything was cut.
 QString keptLine(QString text, bool &cut);
 
-enum class ReadError { None, CannotOpen, CannotRead };
+// NotText: read, but no text (ProblemFile::notText says what it is); no front end loads it.
+enum class ReadError { None, CannotOpen, CannotRead, NotText };
 // Reads a problem file in pieces, stopping after maxFileLines lines or maxFileBytes bytes, so
 // that neither time nor memory depends on the file's size beyond that.
 // The path as the file system holds it: bytes, which need not be valid in any encoding.

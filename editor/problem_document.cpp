@@ -219,6 +219,11 @@ check::LoadedFile ProblemDocument::load(const QString &text) const
     }
     loaded.file.moreLines = fileLines > maxFileLines;
     loaded.set.load(loaded.file);
+    // A control character typed or pasted makes a file the program refuses: the finding says
+    // where, so that it can be deleted. The preview still shows the lines.
+    loaded.file.notText = findControlCharacter(loaded.file.lines);
+    if (loaded.file.notText.found())
+        loaded.error = ReadError::NotText;
     return loaded;
 }
 

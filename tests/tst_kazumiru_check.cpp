@@ -157,6 +157,8 @@ private Q_SLOTS:
     void language();
     void namedCharacters_data();
     void namedCharacters();
+    void notText_data();
+    void notText();
     void summary_data();
     void summary();
     void dump_data();
@@ -276,10 +278,11 @@ void TestKazumiruCheck::findings_data()
         << QStringList {u"1:2: warning"_qs, u"1:2: warning"_qs, u"2:3: warning"_qs,
                         u"3:2: warning"_qs, u"4:1: warning"_qs};
     QTest::newRow("a character the face cannot draw is told once a line, where it first stands")
-        << QByteArray("1\t2\t3\x01\x01\t\n\t\t\n")
+        << utf8(u"1\t2\t3\u0E01\u0E01\t\n\t\t\n")
         << QStringList {u"1:2: warning"_qs, u"1:6: warning"_qs, u"2:1: warning"_qs};
-    QTest::newRow("a line of NULs is one missing character, however long") << QByteArray(4096, '\0')
-            + "\n1\n" << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
+    QTest::newRow("a line of one missing character is one finding, however long")
+        << QString(4096, u'\u0E01').toUtf8() + "\n1\n"
+        << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
     // A blank line is a line: said where it stands, with what it does to the pairs after it.
     QTest::newRow("a blank line between the pairs") << title
             + utf8(u"問\n答\n\n問\n答\n") << QStringList {u"5:1: warning"_qs, u"7:1: warning"_qs};
@@ -480,6 +483,60 @@ void TestKazumiruCheck::namedCharacters()
     const Run run = runTool({u"--lang"_qs, language, u"f.txt"_qs}, dir.path());
     QVERIFY(!run.out.isEmpty());
     QCOMPARE(run.out.first(), expected);
+}
+
+void TestKazumiruCheck::notText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments"); // before the file
+    QTest::addColumn<QStringList>("expected"); // standard output
+
+    const QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n";
+    const QString pdfError = u"f.txt:1:1: error: このファイルは PDF の文書で、テキストファイル"
+                             "ではないため、問題ファイルとして読み込めません。"_qs;
+    QTest::newRow("PDF, Japanese") << pdf << QStringList {} << QStringList {pdfError};
+    QByteArray docx("PK\x03\x04", 4);
+    docx += QByteArray(22, '\0') + QByteArray("\x11\0\0\0", 4) + "word/document.xml<w/>";
+    QTest::newRow("Word document, English")
+        << docx << QStringList {u"--lang=en"_qs}
+        << QStringList {u"f.txt:1:1: error: this is a Word document (.docx), not a text file, so "
+                        "it cannot be read as a problem file; open it in Word and save it as "
+                        "text (.txt)"_qs};
+    QByteArray xls("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    xls += QByteArray(504, '\0') + QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    QTest::newRow("old Excel workbook, Japanese")
+        << xls << QStringList {}
+        << QStringList {u"f.txt:1:1: error: このファイルは Excel の古い形式のブック（.xls）で、"
+                        "テキストファイルではないため、問題ファイルとして読み込めません。Excel "
+                        "で開き、テキスト形式（.txt）で保存し直してください。"_qs};
+    QTest::newRow("a control character, where it stands")
+        << QByteArray("t\nx\x1B[1m\n") << QStringList {u"--lang=en"_qs}
+        << QStringList {u"f.txt:2:2: error: the control character U+001B: this is no text file, "
+                        "so it cannot be read as a problem file (is it a document or an image? "
+                        "if it is a text file, delete that character and save it again)"_qs};
+    // Nothing is made of a refused file: no dump, no images, no sheet.
+    QTest::newRow("dump") << pdf << QStringList {u"--dump"_qs} << QStringList {};
+    QTest::newRow("images") << pdf << QStringList {u"--png"_qs, u"out"_qs}
+                            << QStringList {pdfError};
+    QTest::newRow("sheet") << pdf << QStringList {u"--sheet"_qs, u"s.png"_qs}
+                           << QStringList {pdfError};
+}
+
+void TestKazumiruCheck::notText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const Run run = runTool(arguments + QStringList {u"f.txt"_qs}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, expected);
+    if (arguments.contains(u"--dump"_qs))
+        QVERIFY2(run.err.join(u'\n').contains(u"f.txt:1:1: error: このファイルは PDF の文書"_qs),
+                 qPrintable(run.err.join(u'\n')));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList {u"f.txt"_qs});
 }
 
 void TestKazumiruCheck::summary_data()

@@ -458,6 +458,15 @@ void TestKazumiruPrint::badInput_data()
         << u"問題の対がありません"_qs;
     QTest::newRow("empty file") << QStringList {u"f.txt"_qs} + out << QByteArray() << 1
                                 << u"問題の対がありません"_qs;
+    QTest::newRow("a PDF")
+        << QStringList {u"f.txt"_qs} + out << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+        << 1 << u"f.txt: このファイルは PDF の文書で、テキストファイルではないため"_qs;
+    QTest::newRow("a JPEG image") << QStringList {u"f.txt"_qs} + out
+                                  << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << 1
+                                  << u"f.txt: このファイルは JPEG の画像で"_qs;
+    QTest::newRow("a NUL in a problem")
+        << QStringList {u"f.txt"_qs} + out << QByteArray("t\ns\n1+\0\n1\n", 10) << 1
+        << u"f.txt: 3 行目の 3 文字目に制御文字 U+0000 があります。"_qs;
     QTest::newRow("output folder missing")
         << QStringList {u"f.txt"_qs, u"-o"_qs, u"no/such/out.pdf"_qs} << set << 2
         << u"no/such/out.pdf: 出力先のフォルダがありません"_qs;

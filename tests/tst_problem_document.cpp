@@ -92,8 +92,8 @@ private Q_SLOTS:
     void unencodableCharacter_data();
     void unencodableCharacter();
     void loadMatchesTheLoader();
-    void blankLinesMatchTheLoader_data();
-    void blankLinesMatchTheLoader();
+    void blankAndControlLinesMatchTheLoader_data();
+    void blankAndControlLinesMatchTheLoader();
 };
 
 void TestProblemDocument::roundTrip_data()
@@ -263,7 +263,7 @@ void TestProblemDocument::loadMatchesTheLoader()
     QVERIFY(files >= 10);
 }
 
-void TestProblemDocument::blankLinesMatchTheLoader_data()
+void TestProblemDocument::blankAndControlLinesMatchTheLoader_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -276,11 +276,12 @@ void TestProblemDocument::blankLinesMatchTheLoader_data()
         longer += "1+" + QByteArray::number(i) + '\n';
     QTest::newRow("201 lines, then blank lines") << longer + "\n \n\n";
     QTest::newRow("201 lines, a blank line, a line") << longer + "\n1\n";
+    QTest::newRow("a control character") << QByteArray("t\ns\nq\x07\na\n");
 }
 
-// The editor reads the text it shows by the loader's rules for blank lines: the same lines,
-// the same count, the same findings, and a save that reads back.
-void TestProblemDocument::blankLinesMatchTheLoader()
+// The editor reads the text it shows by the loader's rules for blank lines and control
+// characters: the same lines, the same count, the same findings, and a save that reads back.
+void TestProblemDocument::blankAndControlLinesMatchTheLoader()
 {
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
@@ -293,6 +294,7 @@ void TestProblemDocument::blankLinesMatchTheLoader()
     const check::LoadedFile edited = document.load(document.text());
     QCOMPARE(edited.file.lines, fromDisk.file.lines);
     QCOMPARE(edited.file.moreLines, fromDisk.file.moreLines);
+    QCOMPARE(edited.file.notText.kind, fromDisk.file.notText.kind);
     const auto expected = check::checkFile(fromDisk, check::Language::English);
     const auto found = check::checkFile(edited, check::Language::English);
     QCOMPARE(found.size(), expected.size());

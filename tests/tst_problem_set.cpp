@@ -22,6 +22,7 @@ Q_DECLARE_METATYPE(kazumiru::FileEncoding)
 Q_DECLARE_METATYPE(kazumiru::ReadError)
 Q_DECLARE_METATYPE(kazumiru::LineEnd)
 Q_DECLARE_METATYPE(kazumiru::LineKind)
+Q_DECLARE_METATYPE(kazumiru::NotText)
 
 namespace {
 
@@ -50,6 +51,34 @@ QByteArray utf16LE(const QString &text)
         bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
+}
+
+// A zip as archivers write one: a local header for each part, its name, then its data.
+QByteArray zipOf(const QList<QByteArray> &names, const QByteArray &data = "<x/>")
+{
+    QByteArray bytes;
+    for (const QByteArray &name : names) {
+        bytes += QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0'); // up to the sizes
+        bytes += char(name.size()) + QByteArray(3, '\0'); // name length; no extra field
+        bytes += name + data;
+    }
+    return bytes;
+}
+
+// An old Office file: the compound file's header, then a directory entry named as given.
+QByteArray compoundFile(const char *stream)
+{
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes += QByteArray(504, '\0');
+    for (const char *c = stream; *c; ++c)
+        bytes += QByteArray(1, *c) + '\0';
+    return bytes;
+}
+
+QByteArray sampleBytes(const QString &name)
+{
+    QFile file(QStringLiteral(KAZUMIRU_EXAMPLES) + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -146,6 +175,8 @@ private Q_SLOTS:
     void hugeOneLineFile();
     void readErrors_data();
     void readErrors();
+    void notText_data();
+    void notText();
     void decodeCp932Table_data();
     void decodeCp932Table();
     void classify_data();
@@ -299,7 +330,8 @@ void TestProblemSet::parse()
     const QString path = dir.filePath(QStringLiteral("parse.txt"));
     QVERIFY(writeFile(path, bytes));
     ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    QCOMPARE(readProblemFile(path, read),
+             parsed.notText.found() ? ReadError::NotText : ReadError::None);
     QCOMPARE(read.lines, parsed.lines);
     QCOMPARE(read.encoding, parsed.encoding);
     QCOMPARE(read.replacedSequences, parsed.replacedSequences);
@@ -394,8 +426,10 @@ void TestProblemSet::boundedRead()
         QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
     }
 
+    // Both hold NULs, and are refused; but only once read to the byte limit, never further.
     ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    QCOMPARE(readProblemFile(path, read), ReadError::NotText);
+    QCOMPARE(read.notText.kind, NotText::ControlCharacter);
     QVERIFY(read.byteLimitReached);
     QVERIFY(!read.moreLines);
     QVERIFY(!read.lines.isEmpty());
@@ -546,6 +580,89 @@ void TestProblemSet::readErrors()
     const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
     QCOMPARE(readProblemFile(path, file), error);
     QVERIFY(file.lines.isEmpty());
+}
+
+void TestProblemSet::notText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<NotText>("kind"); // None: the file loads
+    QTest::addColumn<int>("line"); // of a control character, 1-based
+    QTest::addColumn<int>("column");
+
+    const QByteArray contentTypes = "[Content_Types].xml";
+    QTest::newRow("PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n") << NotText::Pdf
+                         << 0 << 0;
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << NotText::Png << 0
+                         << 0;
+    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << NotText::Jpeg << 0
+                          << 0;
+    QTest::newRow("GIF") << QByteArray("GIF89a\x01\0\x01\0", 10) << NotText::Gif << 0 << 0;
+    QTest::newRow("zip") << zipOf({"問題.txt"}) << NotText::Zip << 0 << 0;
+    QTest::newRow("Word document")
+        << zipOf({contentTypes, "_rels/.rels", "word/document.xml"}) << NotText::Word << 0 << 0;
+    QTest::newRow("Excel workbook")
+        << zipOf({contentTypes, "xl/workbook.xml"}) << NotText::Excel << 0 << 0;
+    // More than the loader's 201 lines of line ends before the part that names the program.
+    QTest::newRow("Word parts after many line ends")
+        << zipOf({contentTypes}, QByteArray(300, '\n')) + zipOf({"word/document.xml"})
+        << NotText::Word << 0 << 0;
+    QTest::newRow("Office zip that names no program")
+        << zipOf({contentTypes}) << NotText::Office << 0 << 0;
+    QTest::newRow("OpenDocument text")
+        << zipOf({"mimetype"}, "application/vnd.oasis.opendocument.text") << NotText::OpenDocument
+        << 0 << 0;
+    QTest::newRow("old Word document")
+        << compoundFile("WordDocument") << NotText::OldWord << 0 << 0;
+    QTest::newRow("old Excel workbook") << compoundFile("Workbook") << NotText::OldExcel << 0 << 0;
+    QTest::newRow("old Office file, its streams further on")
+        << compoundFile("") << NotText::OldOffice << 0 << 0;
+    QTest::newRow("RTF") << QByteArray("{\\rtf1\\ansi\\deff0 {\\fonttbl}}") << NotText::RichText
+                         << 0 << 0;
+    QTest::newRow("NUL in CP932") << QByteArray("\x91\xE8\r\n\x92\x86\0x", 8)
+                                  << NotText::ControlCharacter << 2 << 2;
+    QTest::newRow("escape sequence of a terminal")
+        << QByteArray("a\r\nb\x1B[0m") << NotText::ControlCharacter << 2 << 2;
+    QTest::newRow("C1 control in UTF-8")
+        << QByteArray("ok\n\xC2\x85") << NotText::ControlCharacter << 2 << 1;
+    QTest::newRow("columns count a surrogate pair as one")
+        << QByteArray("\xF0\x9F\x98\x80\x7F") << NotText::ControlCharacter << 1 << 2;
+    QTest::newRow("UTF-16 without its mark")
+        << QByteArray("a\0\r\0\n\0", 6) << NotText::ControlCharacter << 1 << 2;
+
+    QTest::newRow("tab is text") << QByteArray("1\t2\r\n") << NotText::None << 0 << 0;
+    QTest::newRow("UTF-16LE with its mark")
+        << utf16LE(q(u"題名\r\n副題\r\n")) << NotText::None << 0 << 0;
+    QTest::newRow("UTF-16BE with its mark")
+        << QByteArray("\xFE\xFF\x98\x4C\x00\x0D\x00\x0A\x00\x31", 10) << NotText::None << 0 << 0;
+    QTest::newRow("ISO-2022-JP escapes")
+        << QByteArray("\x1B$BJ?J}:,\x1B(B\r\n") << NotText::None << 0 << 0;
+    // "発展" in code page 932 begins 94 AD, which a format guesser takes for a key file.
+    QTest::newRow("sample 発展/01")
+        << sampleBytes(u"発展/01_二次方程式.txt"_qs) << NotText::None << 0 << 0;
+    QTest::newRow("sample 発展/02")
+        << sampleBytes(u"発展/02_根号と有理化.txt"_qs) << NotText::None << 0 << 0;
+}
+
+void TestProblemSet::notText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(NotText, kind);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QVERIFY(!bytes.isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("notText.txt"));
+    QVERIFY(writeFile(path, bytes));
+    ProblemFile read;
+    QCOMPARE(readProblemFile(path, read),
+             kind == NotText::None ? ReadError::None : ReadError::NotText);
+    for (const ProblemFile &file : {read, parseProblemFile(bytes)}) {
+        QCOMPARE(file.notText.kind, kind);
+        if (kind == NotText::ControlCharacter) {
+            QCOMPARE(file.notText.line + 1, line);
+            QCOMPARE(file.notText.column, column);
+        }
+    }
 }
 
 void TestProblemSet::decodeCp932Table_data()

@@ -223,6 +223,8 @@ error（表示が崩れるもの）:
   ・分数にならない「[」（後ろに「/」と、その後の「]」がない。「]」が「/」より前）
   ・分数の分子か分母で、最後の「r」がその最後の文字
   ・開けない、または最後まで読めないファイル
+  ・テキストでないファイル（PDF、画像、ZIP、Word や Excel の文書、タブ以外の制御文字を含む
+    もの）: カズミルは読み込まないので、そのことだけを報告します
 warning（意図と違う表示になりやすいもの）:
   ・答えの行がない最後の行、202 行目から先の読み込まれない行、空のファイル
   ・途中の空行（空か、空白だけの行）: 1 行に数えられるので、その後の問題と答えの組がずれるか、
@@ -286,6 +288,9 @@ error (the display goes wrong):
   - a "[" that opens no fraction (no "/" and then "]" after it, or "]" before "/")
   - a fraction part whose last "r" is its last character
   - a file that cannot be opened, or cannot be read to its end
+  - a file that is no text (a PDF, an image, a zip, a Word or Excel document, anything holding
+    a control character other than a tab): the program does not load it, and that is all
+    that is said of it
 warning (the display is likely not what the author meant):
   - an unpaired last line, lines from the 202nd on that are never read, an empty file
   - a blank line (empty, or spaces only) before the end: it counts as a line, so the pairs

@@ -144,6 +144,13 @@ QList<Diagnostic> FileChecker::run()
         add(1, 1, Severity::Error, text(Message::CannotOpen, language));
         return found;
     }
+    // The program refuses such a file whole: nothing else about it would be true.
+    if (const NotTextFinding &notText = loaded.file.notText; notText.found()) {
+        const bool control = notText.kind == NotText::ControlCharacter;
+        add(control ? notText.line + 1 : 1, control ? notText.column : 1, Severity::Error,
+            notTextMessage(notText, language == Language::English, false));
+        return found;
+    }
     if (loaded.error == ReadError::CannotRead)
         add(1, 1, Severity::Error, text(Message::CannotRead, language));
     const int lineCount = loaded.set.lineCount;
@@ -506,8 +513,9 @@ LoadedFile loadFile(const QByteArray &path)
 {
     LoadedFile loaded;
     loaded.error = readProblemFile(path, loaded.file);
-    // As the program's load: what was read before a read error is in the tables.
-    if (loaded.error != ReadError::CannotOpen)
+    // As the program's load: what was read before a read error is in the tables, and a file
+    // that is no text is not loaded at all.
+    if (loaded.error == ReadError::None || loaded.error == ReadError::CannotRead)
         loaded.set.load(loaded.file);
     return loaded;
 }
