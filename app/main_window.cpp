@@ -610,6 +610,13 @@ void MainWindow::showLoadError()
     QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
 }
 
+void MainWindow::showNotText(const NotTextFinding &finding, const QString &path)
+{
+    QMessageBox::warning(this, u"エラー"_qs,
+                         notTextMessage(finding, false, true) + u"\n\n"_qs
+                             + QDir::toNativeSeparators(path));
+}
+
 bool MainWindow::answersOn()
 {
     return Check1->isChecked();

@@ -132,6 +132,7 @@ public:
     void showAnswer(const DisplayValue &display, AnswerLook look) override;
     void printHeader(const PanelHeader &header) override;
     void showLoadError() override;
+    void showNotText(const NotTextFinding &finding, const QString &path) override;
     bool answersOn() override;
     bool beepsOff() override;
     QString countText() override;

@@ -77,10 +77,16 @@ void Drill::loadFile(const QByteArray &path)
 
 void Drill::readAndShow(const QByteArray &path, const QString &shownPath)
 {
-    resetDisplay();
-    loadedPath.clear();
     ProblemFile file;
     const ReadError error = readProblemFile(path, file);
+    // A PDF or a Word document chosen by mistake changes nothing: the set loaded before stays
+    // on the panel, ready to run.
+    if (error == ReadError::NotText) {
+        view.showNotText(file.notText, shownPath);
+        return;
+    }
+    resetDisplay();
+    loadedPath.clear();
     if (error == ReadError::CannotOpen) {
         view.showLoadError();
         return;

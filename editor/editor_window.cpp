@@ -400,6 +400,13 @@ bool EditorWindow::openFile(const QString &filePath)
                  .arg(QDir::toNativeSeparators(filePath), why));
         return false;
     }
+    // A PDF or a Word document opened by mistake would show as noise, and saving it would
+    // ruin it: only text is opened.
+    if (const NotText format = recogniseFormat(*bytes); format != NotText::None) {
+        tell(QStringLiteral("「%1」を開けませんでした。\n%2")
+                 .arg(QDir::toNativeSeparators(filePath), notTextMessage({format}, false, true)));
+        return false;
+    }
     onDisk = *bytes;
     present(ProblemDocument::fromBytes(onDisk), QFileInfo(filePath).absoluteFilePath());
     return true;

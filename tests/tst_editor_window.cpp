@@ -214,6 +214,11 @@ void TestEditorWindow::openRefused_data()
     QTest::newRow("pipe, which would block the read")
         << u"pipe"_qs << q(u"問題ファイルではありません");
     QTest::newRow("beyond what the program reads") << u"huge"_qs << q(u"大きすぎます");
+    // Shown as noise and ruined by a save: a document or an image is refused by its start.
+    QTest::newRow("a PDF") << u"pdf"_qs
+                           << q(u"このファイルは PDF の文書で、テキストファイルではないため");
+    QTest::newRow("a Word document")
+        << u"docx"_qs << q(u"Word で開き、テキスト形式（.txt）で保存し直して");
 }
 
 // What cannot be a problem file is refused with the reason, and the editor stays as it was.
@@ -232,6 +237,12 @@ void TestEditorWindow::openRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(maxFileBytes + 1)); // sparse: no time, no disk
     }
+    if (kind == u"pdf")
+        QVERIFY(writeBytes(path, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
+    if (kind == u"docx")
+        QVERIFY(writeBytes(path,
+                           QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0')
+                               + QByteArray("\x11\0\0\0", 4) + "word/document.xml"));
     Editor editor;
     editor.insert(1, 1, u"kept"_qs);
     QVERIFY(!editor->openFile(path));

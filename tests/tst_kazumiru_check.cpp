@@ -157,6 +157,8 @@ private Q_SLOTS:
     void language();
     void namedCharacters_data();
     void namedCharacters();
+    void notText_data();
+    void notText();
     void summary_data();
     void summary();
     void dump_data();
@@ -202,7 +204,7 @@ void TestKazumiruCheck::findings_data()
     QTest::newRow("columns count characters, not UTF-16 units")
         << utf8(u"𝑥+[1\n1\n") << QStringList {u"1:1: warning"_qs, u"1:3: error"_qs};
     QTest::newRow("CR and CRLF end lines as editors count them")
-        << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"4:1: error"_qs};
+        << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"3:1: warning"_qs, u"4:1: error"_qs};
     QTest::newRow("unpaired title") << utf8(u"題名\n") << QStringList {u"1:1: warning"_qs};
     QTest::newRow("unpaired last question")
         << title + utf8(u"問\n答\n問\n") << QStringList {u"5:1: warning"_qs};
@@ -276,10 +278,22 @@ void TestKazumiruCheck::findings_data()
         << QStringList {u"1:2: warning"_qs, u"1:2: warning"_qs, u"2:3: warning"_qs,
                         u"3:2: warning"_qs, u"4:1: warning"_qs};
     QTest::newRow("a character the face cannot draw is told once a line, where it first stands")
-        << QByteArray("1\t2\t3\x01\x01\t\n\t\t\n")
+        << utf8(u"1\t2\t3\u0E01\u0E01\t\n\t\t\n")
         << QStringList {u"1:2: warning"_qs, u"1:6: warning"_qs, u"2:1: warning"_qs};
-    QTest::newRow("a line of NULs is one missing character, however long") << QByteArray(4096, '\0')
-            + "\n1\n" << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
+    QTest::newRow("a line of one missing character is one finding, however long")
+        << QString(4096, u'\u0E01').toUtf8() + "\n1\n"
+        << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
+    // A blank line is a line: said where it stands, with what it does to the pairs after it.
+    QTest::newRow("a blank line between the pairs") << title
+            + utf8(u"問\n答\n\n問\n答\n") << QStringList {u"5:1: warning"_qs, u"7:1: warning"_qs};
+    QTest::newRow("two blank lines keep the pairs in step")
+        << title + utf8(u"問\n答\n\n\n問\n答\n") << QStringList {u"5:1: warning"_qs};
+    QTest::newRow("a line of spaces is blank too") << title
+            + utf8(u"問\n \u3000 \n答\n") << QStringList {u"4:1: warning"_qs, u"5:1: warning"_qs};
+    QTest::newRow("a blank second title line is only a note")
+        << utf8(u"題名\n\n問\n答\n") << QStringList {u"2:1: note"_qs};
+    QTest::newRow("blank lines at the end are no lines of the file")
+        << title + utf8(u"問\n答\n\n　\n\n") << QStringList {};
 }
 
 void TestKazumiruCheck::findings()
@@ -443,6 +457,20 @@ void TestKazumiruCheck::namedCharacters_data()
         << QByteArray("1\t2\n1\n") << u"ja"_qs
         << u"f.txt:1:2: warning: U+0009 は表示パネルの書体 Ume Mincho にないため、表示されないか、"
            "ほかの書体の字形で表示されます。別の文字で書きます"_qs;
+    QTest::newRow("a blank line, Japanese")
+        << QByteArray("t\ns\nq\na\n\nq\na\n") << u"ja"_qs
+        << u"f.txt:5:1: warning: 空行（1 行）も行に数えられるため、次の行は第 2 問の答えとして"
+           "読まれ、ここから後は問題の行が答えとして、答えの行が問題として読まれます。何も表示"
+           "しない行のつもりでなければ、空行を消してください"_qs;
+    QTest::newRow("two blank lines, English")
+        << QByteArray("t\ns\nq\na\n\n\nq\na\n") << u"en"_qs
+        << u"f.txt:5:1: warning: 2 blank lines count as lines: questions or answers showing "
+           "nothing are shown here (the next line is read as problem 3's question and the pairs "
+           "after stay in step); unless that is meant, delete the blank lines"_qs;
+    QTest::newRow("a blank second title line, English")
+        << QByteArray("t\n\nq\na\n") << u"en"_qs
+        << u"f.txt:2:1: note: the title's second line is blank: the title shows without one, "
+           "and the next line is read as problem 1's question"_qs;
 }
 
 void TestKazumiruCheck::namedCharacters()
@@ -455,6 +483,60 @@ void TestKazumiruCheck::namedCharacters()
     const Run run = runTool({u"--lang"_qs, language, u"f.txt"_qs}, dir.path());
     QVERIFY(!run.out.isEmpty());
     QCOMPARE(run.out.first(), expected);
+}
+
+void TestKazumiruCheck::notText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments"); // before the file
+    QTest::addColumn<QStringList>("expected"); // standard output
+
+    const QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n";
+    const QString pdfError = u"f.txt:1:1: error: このファイルは PDF の文書で、テキストファイル"
+                             "ではないため、問題ファイルとして読み込めません。"_qs;
+    QTest::newRow("PDF, Japanese") << pdf << QStringList {} << QStringList {pdfError};
+    QByteArray docx("PK\x03\x04", 4);
+    docx += QByteArray(22, '\0') + QByteArray("\x11\0\0\0", 4) + "word/document.xml<w/>";
+    QTest::newRow("Word document, English")
+        << docx << QStringList {u"--lang=en"_qs}
+        << QStringList {u"f.txt:1:1: error: this is a Word document (.docx), not a text file, so "
+                        "it cannot be read as a problem file; open it in Word and save it as "
+                        "text (.txt)"_qs};
+    QByteArray xls("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    xls += QByteArray(504, '\0') + QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    QTest::newRow("old Excel workbook, Japanese")
+        << xls << QStringList {}
+        << QStringList {u"f.txt:1:1: error: このファイルは Excel の古い形式のブック（.xls）で、"
+                        "テキストファイルではないため、問題ファイルとして読み込めません。Excel "
+                        "で開き、テキスト形式（.txt）で保存し直してください。"_qs};
+    QTest::newRow("a control character, where it stands")
+        << QByteArray("t\nx\x1B[1m\n") << QStringList {u"--lang=en"_qs}
+        << QStringList {u"f.txt:2:2: error: the control character U+001B: this is no text file, "
+                        "so it cannot be read as a problem file (is it a document or an image? "
+                        "if it is a text file, delete that character and save it again)"_qs};
+    // Nothing is made of a refused file: no dump, no images, no sheet.
+    QTest::newRow("dump") << pdf << QStringList {u"--dump"_qs} << QStringList {};
+    QTest::newRow("images") << pdf << QStringList {u"--png"_qs, u"out"_qs}
+                            << QStringList {pdfError};
+    QTest::newRow("sheet") << pdf << QStringList {u"--sheet"_qs, u"s.png"_qs}
+                           << QStringList {pdfError};
+}
+
+void TestKazumiruCheck::notText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const Run run = runTool(arguments + QStringList {u"f.txt"_qs}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, expected);
+    if (arguments.contains(u"--dump"_qs))
+        QVERIFY2(run.err.join(u'\n').contains(u"f.txt:1:1: error: このファイルは PDF の文書"_qs),
+                 qPrintable(run.err.join(u'\n')));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList {u"f.txt"_qs});
 }
 
 void TestKazumiruCheck::summary_data()
@@ -478,6 +560,10 @@ void TestKazumiruCheck::summary_data()
         << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"1\n2\n"), 8)
         << u"f.txt:1:1: note: encoding UTF-16LE, lines read 2, problems 0; line kinds: "
            "notation 2, wide text 0, marked text 0"_qs;
+    QTest::newRow("blank lines at the end are not counted")
+        << utf8(u"題名\n副題\n問\n答\n\n \n")
+        << u"f.txt:1:1: note: encoding UTF-8, lines read 4, problems 1; line kinds: "
+           "notation 0, wide text 4, marked text 0"_qs;
 }
 
 void TestKazumiruCheck::summary()

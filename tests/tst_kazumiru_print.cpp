@@ -160,6 +160,8 @@ private Q_SLOTS:
     void problemsAndKey_data();
     void problemsAndKey();
     void severalFiles();
+    void blankLinesAtTheEnd_data();
+    void blankLinesAtTheEnd();
     void longLineWhole();
     void fontsAndProperties();
     void randomOrder();
@@ -267,6 +269,44 @@ void TestKazumiruPrint::severalFiles()
                           u"解答 分数と根号の練習"_qs}));
     QCOMPARE(numbersSeen, oneTo(60) + oneTo(60) + oneTo(6) + oneTo(6));
     QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"六十問の計算 / 分数と根号の練習"_qs);
+}
+
+void TestKazumiruPrint::blankLinesAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("problems");
+
+    const QString set = u"題名\n副題\n1+2\n3\n4+5\n9\n\n　\n"_qs;
+    QTest::newRow("no empty problem from them") << set.toUtf8() << QStringList {} << 2;
+    QTest::newRow("a count beyond the set repeats its problems, not the blank lines")
+        << set.toUtf8() << QStringList {u"--count=3"_qs} << 3;
+    QByteArray utf16("\xFF\xFE");
+    utf16 += QByteArray(reinterpret_cast<const char *>(set.utf16()), set.size() * 2);
+    QTest::newRow("UTF-16") << utf16 << QStringList {} << 2;
+}
+
+// Blank lines that end a file are none of its lines: the sheet has no empty problem, and the
+// repeats start over with the first problem.
+void TestKazumiruPrint::blankLinesAtTheEnd()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, options);
+    QFETCH(int, problems);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const ToolRun run
+        = print(QStringList {u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs} + options,
+                dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QString page = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
+    QCOMPARE(numbers(page), oneTo(problems));
+    // Each problem's question after its number: the third is the first again.
+    const QStringList questions {u"１\\s*＋\\s*２"_qs, u"４\\s*＋\\s*５"_qs};
+    for (int n = 1; n <= problems; ++n) {
+        const QRegularExpression shown(u"\\(%1\\)\\s*%2"_qs.arg(n).arg(questions[(n - 1) % 2]));
+        QVERIFY2(page.contains(shown), qPrintable(page));
+    }
 }
 
 // A line the window's panel cuts at its start-up size (29 columns) is drawn whole where the
@@ -418,6 +458,15 @@ void TestKazumiruPrint::badInput_data()
         << u"問題の対がありません"_qs;
     QTest::newRow("empty file") << QStringList {u"f.txt"_qs} + out << QByteArray() << 1
                                 << u"問題の対がありません"_qs;
+    QTest::newRow("a PDF")
+        << QStringList {u"f.txt"_qs} + out << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+        << 1 << u"f.txt: このファイルは PDF の文書で、テキストファイルではないため"_qs;
+    QTest::newRow("a JPEG image") << QStringList {u"f.txt"_qs} + out
+                                  << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << 1
+                                  << u"f.txt: このファイルは JPEG の画像で"_qs;
+    QTest::newRow("a NUL in a problem")
+        << QStringList {u"f.txt"_qs} + out << QByteArray("t\ns\n1+\0\n1\n", 10) << 1
+        << u"f.txt: 3 行目の 3 文字目に制御文字 U+0000 があります。"_qs;
     QTest::newRow("output folder missing")
         << QStringList {u"f.txt"_qs, u"-o"_qs, u"no/such/out.pdf"_qs} << set << 2
         << u"no/such/out.pdf: 出力先のフォルダがありません"_qs;

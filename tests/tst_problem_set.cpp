@@ -22,6 +22,7 @@ Q_DECLARE_METATYPE(kazumiru::FileEncoding)
 Q_DECLARE_METATYPE(kazumiru::ReadError)
 Q_DECLARE_METATYPE(kazumiru::LineEnd)
 Q_DECLARE_METATYPE(kazumiru::LineKind)
+Q_DECLARE_METATYPE(kazumiru::NotText)
 
 namespace {
 
@@ -50,6 +51,34 @@ QByteArray utf16LE(const QString &text)
         bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
+}
+
+// A zip as archivers write one: a local header for each part, its name, then its data.
+QByteArray zipOf(const QList<QByteArray> &names, const QByteArray &data = "<x/>")
+{
+    QByteArray bytes;
+    for (const QByteArray &name : names) {
+        bytes += QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0'); // up to the sizes
+        bytes += char(name.size()) + QByteArray(3, '\0'); // name length; no extra field
+        bytes += name + data;
+    }
+    return bytes;
+}
+
+// An old Office file: the compound file's header, then a directory entry named as given.
+QByteArray compoundFile(const char *stream)
+{
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes += QByteArray(504, '\0');
+    for (const char *c = stream; *c; ++c)
+        bytes += QByteArray(1, *c) + '\0';
+    return bytes;
+}
+
+QByteArray sampleBytes(const QString &name)
+{
+    QFile file(QStringLiteral(KAZUMIRU_EXAMPLES) + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -146,6 +175,8 @@ private Q_SLOTS:
     void hugeOneLineFile();
     void readErrors_data();
     void readErrors();
+    void notText_data();
+    void notText();
     void decodeCp932Table_data();
     void decodeCp932Table();
     void classify_data();
@@ -192,10 +223,11 @@ void TestProblemSet::parse_data()
     QTest::newRow("mixed line ends and empty lines")
         << QByteArray("a\r\n\rb\n\nc") << QStringList {"a", "", "b", "", "c"} << utf8
         << QList<int> {0, 0, 0, 0, 0};
-    QTest::newRow("CRLF alone is one empty line")
-        << QByteArray("\r\n") << QStringList {""} << utf8 << QList<int> {0};
-    QTest::newRow("LF then CR are two line ends")
-        << QByteArray("\n\r") << QStringList {"", ""} << utf8 << QList<int> {0, 0};
+    // Blank lines that end a file are no lines of it.
+    QTest::newRow("CRLF alone is no line")
+        << QByteArray("\r\n") << QStringList() << utf8 << QList<int>();
+    QTest::newRow("LF then CR are no lines")
+        << QByteArray("\n\r") << QStringList() << utf8 << QList<int>();
     QTest::newRow("NUL bytes are kept")
         << QByteArray("a\0b\r\n", 5) << QStringList {QString::fromUtf16(u"a\0b", 3)} << utf8
         << QList<int> {0};
@@ -298,7 +330,8 @@ void TestProblemSet::parse()
     const QString path = dir.filePath(QStringLiteral("parse.txt"));
     QVERIFY(writeFile(path, bytes));
     ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    QCOMPARE(readProblemFile(path, read),
+             parsed.notText.found() ? ReadError::NotText : ReadError::None);
     QCOMPARE(read.lines, parsed.lines);
     QCOMPARE(read.encoding, parsed.encoding);
     QCOMPARE(read.replacedSequences, parsed.replacedSequences);
@@ -309,9 +342,8 @@ void TestProblemSet::parse()
     QStringList whole = decodeText(bytes, encoding)
                             .normalized(QString::NormalizationForm_C)
                             .split(QRegularExpression(u"\r\n|\r|\n"_qs));
-    if (!lines.isEmpty() && whole.last().isEmpty() && parsed.finalLineEnd)
-        whole.removeLast();
-    QCOMPARE(whole, lines.isEmpty() ? QStringList {QString()} : lines);
+    whole.resize(linesBeforeTrailingBlanks(whole));
+    QCOMPARE(whole, lines);
 }
 
 void TestProblemSet::lineEnds_data()
@@ -394,8 +426,10 @@ void TestProblemSet::boundedRead()
         QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
     }
 
+    // Both hold NULs, and are refused; but only once read to the byte limit, never further.
     ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    QCOMPARE(readProblemFile(path, read), ReadError::NotText);
+    QCOMPARE(read.notText.kind, NotText::ControlCharacter);
     QVERIFY(read.byteLimitReached);
     QVERIFY(!read.moreLines);
     QVERIFY(!read.lines.isEmpty());
@@ -416,13 +450,19 @@ void TestProblemSet::lineLimit_data()
     QTest::newRow("201 lines, the last ended by CR") << full.chopped(1) << "line 200" << false;
     QTest::newRow("one more byte") << full + "x"
                                    << "line 200" << true;
+    // Blank lines after the last line read end the file: no line is left unread.
     QTest::newRow("one more empty line") << full + "\r\n"
-                                         << "line 200" << true;
+                                         << "line 200" << false;
     QTest::newRow("CR of line 201 followed by CR") << full.chopped(1) + "\r"
-                                                   << "line 200" << true;
+                                                   << "line 200" << false;
     QTest::newRow("300 lines") << numberedLines(300) << "line 200" << true;
     QTest::newRow("300 LF lines") << numberedLines(300, "\n") << "line 200" << true;
     QByteArray wide = utf16LE(QString::fromLatin1(numberedLines(201)));
+    QTest::newRow("blank lines of full-width and half-width spaces after them")
+        << full + "\r\n\xE3\x80\x80\r\n \r\n"
+        << "line 200" << false;
+    QTest::newRow("a blank line, then a line") << full + "\r\nx"
+                                               << "line 200" << true;
     QTest::newRow("UTF-16, 201 lines") << wide << "line 200" << false;
     QTest::newRow("UTF-16, half a unit more") << wide + "x"
                                               << "line 200" << true;
@@ -542,6 +582,89 @@ void TestProblemSet::readErrors()
     QVERIFY(file.lines.isEmpty());
 }
 
+void TestProblemSet::notText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<NotText>("kind"); // None: the file loads
+    QTest::addColumn<int>("line"); // of a control character, 1-based
+    QTest::addColumn<int>("column");
+
+    const QByteArray contentTypes = "[Content_Types].xml";
+    QTest::newRow("PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n") << NotText::Pdf
+                         << 0 << 0;
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << NotText::Png << 0
+                         << 0;
+    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << NotText::Jpeg << 0
+                          << 0;
+    QTest::newRow("GIF") << QByteArray("GIF89a\x01\0\x01\0", 10) << NotText::Gif << 0 << 0;
+    QTest::newRow("zip") << zipOf({"問題.txt"}) << NotText::Zip << 0 << 0;
+    QTest::newRow("Word document")
+        << zipOf({contentTypes, "_rels/.rels", "word/document.xml"}) << NotText::Word << 0 << 0;
+    QTest::newRow("Excel workbook")
+        << zipOf({contentTypes, "xl/workbook.xml"}) << NotText::Excel << 0 << 0;
+    // More than the loader's 201 lines of line ends before the part that names the program.
+    QTest::newRow("Word parts after many line ends")
+        << zipOf({contentTypes}, QByteArray(300, '\n')) + zipOf({"word/document.xml"})
+        << NotText::Word << 0 << 0;
+    QTest::newRow("Office zip that names no program")
+        << zipOf({contentTypes}) << NotText::Office << 0 << 0;
+    QTest::newRow("OpenDocument text")
+        << zipOf({"mimetype"}, "application/vnd.oasis.opendocument.text") << NotText::OpenDocument
+        << 0 << 0;
+    QTest::newRow("old Word document")
+        << compoundFile("WordDocument") << NotText::OldWord << 0 << 0;
+    QTest::newRow("old Excel workbook") << compoundFile("Workbook") << NotText::OldExcel << 0 << 0;
+    QTest::newRow("old Office file, its streams further on")
+        << compoundFile("") << NotText::OldOffice << 0 << 0;
+    QTest::newRow("RTF") << QByteArray("{\\rtf1\\ansi\\deff0 {\\fonttbl}}") << NotText::RichText
+                         << 0 << 0;
+    QTest::newRow("NUL in CP932") << QByteArray("\x91\xE8\r\n\x92\x86\0x", 8)
+                                  << NotText::ControlCharacter << 2 << 2;
+    QTest::newRow("escape sequence of a terminal")
+        << QByteArray("a\r\nb\x1B[0m") << NotText::ControlCharacter << 2 << 2;
+    QTest::newRow("C1 control in UTF-8")
+        << QByteArray("ok\n\xC2\x85") << NotText::ControlCharacter << 2 << 1;
+    QTest::newRow("columns count a surrogate pair as one")
+        << QByteArray("\xF0\x9F\x98\x80\x7F") << NotText::ControlCharacter << 1 << 2;
+    QTest::newRow("UTF-16 without its mark")
+        << QByteArray("a\0\r\0\n\0", 6) << NotText::ControlCharacter << 1 << 2;
+
+    QTest::newRow("tab is text") << QByteArray("1\t2\r\n") << NotText::None << 0 << 0;
+    QTest::newRow("UTF-16LE with its mark")
+        << utf16LE(q(u"題名\r\n副題\r\n")) << NotText::None << 0 << 0;
+    QTest::newRow("UTF-16BE with its mark")
+        << QByteArray("\xFE\xFF\x98\x4C\x00\x0D\x00\x0A\x00\x31", 10) << NotText::None << 0 << 0;
+    QTest::newRow("ISO-2022-JP escapes")
+        << QByteArray("\x1B$BJ?J}:,\x1B(B\r\n") << NotText::None << 0 << 0;
+    // "発展" in code page 932 begins 94 AD, which a format guesser takes for a key file.
+    QTest::newRow("sample 発展/01")
+        << sampleBytes(u"発展/01_二次方程式.txt"_qs) << NotText::None << 0 << 0;
+    QTest::newRow("sample 発展/02")
+        << sampleBytes(u"発展/02_根号と有理化.txt"_qs) << NotText::None << 0 << 0;
+}
+
+void TestProblemSet::notText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(NotText, kind);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QVERIFY(!bytes.isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("notText.txt"));
+    QVERIFY(writeFile(path, bytes));
+    ProblemFile read;
+    QCOMPARE(readProblemFile(path, read),
+             kind == NotText::None ? ReadError::None : ReadError::NotText);
+    for (const ProblemFile &file : {read, parseProblemFile(bytes)}) {
+        QCOMPARE(file.notText.kind, kind);
+        if (kind == NotText::ControlCharacter) {
+            QCOMPARE(file.notText.line + 1, line);
+            QCOMPARE(file.notText.column, column);
+        }
+    }
+}
+
 void TestProblemSet::decodeCp932Table_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -619,6 +742,17 @@ void TestProblemSet::load_data()
     QTest::newRow("300 lines") << numberedLines(300) << 201 << 99.0;
     QTest::newRow("CP932 marks and kinds")
         << QByteArray("\x92\x86\x82\x50\r\n&x^2\r\n\x81\x95\x91\x53\r\n\r\nx+1\r\n") << 5 << 1.0;
+    // Blank lines that end the file are none of its lines; one in the middle is a line.
+    QTest::newRow("two blank lines at the end make no empty problem")
+        << QByteArray("t\r\ns\r\nq\r\na\r\n\r\n\r\n") << 4 << 1.0;
+    QTest::newRow("spaces, half- and full-width, at the end of a CP932 file")
+        << QByteArray("t\r\ns\r\nq\r\na\r\n  \r\n\x81\x40\x81\x40\r\n \x81\x40") << 4 << 1.0;
+    QTest::newRow("UTF-16 blank lines at the end")
+        << utf16LE(q(u"t\r\ns\r\nq\r\na\r\n\u3000\r\n \r\n")) << 4 << 1.0;
+    QTest::newRow("a blank line in the middle still counts")
+        << QByteArray("t\r\ns\r\n\r\nq\r\na\r\n") << 5 << 1.0;
+    QTest::newRow("blank lines up to the 201st and past it")
+        << numberedLines(199) + QByteArray("\r\n").repeated(10) << 199 << 98.0;
 }
 
 void TestProblemSet::load()

@@ -57,6 +57,28 @@ constexpr Texts texts[] = {
      u"文字がおかしく表示されるときは、UTF-8 で保存し直してください",
      u"read as CP932 (Shift_JIS), but it may be EUC-JP: if the text shows wrong, save the file "
      u"as UTF-8"},
+    {Message::BlankLinesShift,
+     u"空行（%1 行）も行に数えられるため、次の行は%2として読まれ、ここから後は問題の行が答え"
+     u"として、答えの行が問題として読まれます。何も表示しない行のつもりでなければ、空行を消して"
+     u"ください",
+     u"%1 blank line(s) count as lines: the next line is read as %2, and from here on "
+     u"questions are read as answers and answers as questions; unless a line showing nothing "
+     u"is meant, delete the blank lines"},
+    {Message::BlankLinesInStep,
+     u"空行（%1 行）も行に数えられるため、ここでは何も表示しない問題や答えが出題されます（次の"
+     u"行は%2として読まれ、後の組はずれません）。何も表示しない行のつもりでなければ、空行を"
+     u"消してください",
+     u"%1 blank lines count as lines: questions or answers showing nothing are shown here (the "
+     u"next line is read as %2 and the pairs after stay in step); unless that is meant, delete "
+     u"the blank lines"},
+    {Message::BlankSubtitle,
+     u"タイトルの2行目が空行です。2行目のないタイトルとして表示され、次の行は第 1 問の問題と"
+     u"して読まれます",
+     u"the title's second line is blank: the title shows without one, and the next line is "
+     u"read as problem 1's question"},
+    {Message::LineAsQuestion, u"第 %1 問の問題", u"problem %1's question"},
+    {Message::LineAsAnswer, u"第 %1 問の答え", u"problem %1's answer"},
+    {Message::LineAsSubtitle, u"タイトルの2行目", u"the title's second line"},
     {Message::Shrunk,
      u"全角で %1 文字分の幅があり、起動時の大きさの表示パネル（全角 %2 文字分）に入らないため、"
      u"%3 % に縮めて表示されます（ここから先が入りきらない部分です）",
@@ -177,8 +199,9 @@ constexpr std::array<const char16_t *, 6> englishSlots
 
 const char16_t helpJapanese[] = uR"(使い方: kazumiru-check [オプション] ファイル...
 
-問題ファイルをカズミルと同じ読み込み（文字コードの判定、改行、201 行の上限、行の種類）と
-同じ組版で読み、カズミルがどう表示するかを、エディタで飛べる形で 1 件 1 行に報告します:
+問題ファイルをカズミルと同じ読み込み（文字コードの判定、改行、末尾の空行、201 行の上限、
+行の種類）と同じ組版で読み、カズミルがどう表示するかを、エディタで飛べる形で 1 件 1 行に
+報告します:
   ファイル:行:桁: error|warning|note: メッセージ
 行は 1 から、桁は文字単位で 1 から数えます。
 
@@ -200,8 +223,12 @@ error（表示が崩れるもの）:
   ・分数にならない「[」（後ろに「/」と、その後の「]」がない。「]」が「/」より前）
   ・分数の分子か分母で、最後の「r」がその最後の文字
   ・開けない、または最後まで読めないファイル
+  ・テキストでないファイル（PDF、画像、ZIP、Word や Excel の文書、タブ以外の制御文字を含む
+    もの）: カズミルは読み込まないので、そのことだけを報告します
 warning（意図と違う表示になりやすいもの）:
   ・答えの行がない最後の行、202 行目から先の読み込まれない行、空のファイル
+  ・途中の空行（空か、空白だけの行）: 1 行に数えられるので、その後の問題と答えの組がずれるか、
+    何も表示しない問題や答えになります（ファイルの最後の空行は行に数えません）
   ・「:」で閉じられないまま行末まで続く根号、行末の「^」や「r」
   ・不正なバイト列の置き換え、長すぎて切られる行
   ・起動時の大きさの表示パネル（全角 15 文字分）に入らない行: 縮めて表示される行は縮める割合を、
@@ -217,6 +244,7 @@ warning（意図と違う表示になりやすいもの）:
   ・表示パネルの書体にない文字（行ごとに選ばれる書体で描けるかを調べます）
 note:
   ・全角スペースで 2 行に分けられる文章の行（作者の意図した改行と見なします）
+  ・タイトルの2行目の空行
   ・ファイルごとのまとめ: 文字コード、読み込んだ行数、問題数、行の種類ごとの行数
 
 --dump の 1 行（対 0 はタイトルの対で 1・2 行目、対 n は 2n+1・2n+2 行目）:
@@ -234,8 +262,8 @@ note:
 
 const char16_t helpEnglish[] = uR"(Usage: kazumiru-check [options] FILE...
 
-Reads problem files with the same loader as カズミル (encoding detection, line ends, the
-201-line limit, line kinds) and the same typesetters, and reports what the program will do,
+Reads problem files with the same loader as カズミル (encoding detection, line ends, blank
+lines at the end, the 201-line limit, line kinds) and the same typesetters, and reports what the program will do,
 one finding per line in the form editors can jump to:
   FILE:LINE:COLUMN: error|warning|note: message
 LINE counts from 1, COLUMN counts characters from 1.
@@ -260,8 +288,14 @@ error (the display goes wrong):
   - a "[" that opens no fraction (no "/" and then "]" after it, or "]" before "/")
   - a fraction part whose last "r" is its last character
   - a file that cannot be opened, or cannot be read to its end
+  - a file that is no text (a PDF, an image, a zip, a Word or Excel document, anything holding
+    a control character other than a tab): the program does not load it, and that is all
+    that is said of it
 warning (the display is likely not what the author meant):
   - an unpaired last line, lines from the 202nd on that are never read, an empty file
+  - a blank line (empty, or spaces only) before the end: it counts as a line, so the pairs
+    after it shift or an empty question or answer is shown (blank lines at the end of a file
+    are no lines of it)
   - a root over a run not closed by ":" before the line ends, a trailing "^" or "r"
   - invalid byte sequences replaced, a line too long and cut
   - a line wider than the display panel at its start-up size (15 full-width columns): one
@@ -280,6 +314,7 @@ warning (the display is likely not what the author meant):
   - a character the panel's face cannot draw (in the face the line is set in)
 note:
   - a plain line split at an ideographic space (taken as the author's own line break)
+  - a blank second line of the title pair
   - a summary per file: encoding, lines read, problems, lines of each kind
 
 One --dump line (pair 0 is the title pair, lines 1 and 2; pair n is lines 2n+1 and 2n+2):

@@ -286,6 +286,9 @@ int main(int argc, char *argv[])
             else if (error)
                 write(stderr, formatDiagnostic(fileName, diagnostic) + u'\n');
         }
+        // A file the program refuses has no pairs to dump or draw: its error says why.
+        if (loaded.error == kazumiru::ReadError::NotText)
+            continue;
         if (options.dump)
             out.write(dumpPairs(kazumiru::decodeFileName(options.files.at(i)), loaded));
         const auto cannotWrite = [&](const QString &path) {

@@ -205,6 +205,12 @@ int main(int argc, char *argv[])
         if (loaded.error == LoadError::CannotRead)
             return fail(exitUnreadable, text(SheetMessage::CannotRead, language).arg(file),
                         language);
+        if (loaded.error == LoadError::NotText)
+            return fail(
+                exitUnreadable,
+                text(SheetMessage::NotText, language)
+                    .arg(file, notTextMessage(loaded.notText, language == Language::English, true)),
+                language);
         if (loaded.error == LoadError::NoProblems)
             return fail(exitUnreadable, text(SheetMessage::NoProblems, language).arg(file),
                         language);

@@ -20,6 +20,7 @@ constexpr Texts texts[] = {
     {SheetMessage::CannotRead, u"%1: ファイルを読めません", u"%1: cannot read the file"},
     {SheetMessage::NoProblems, u"%1: 問題の対がありません（タイトルの対だけです）",
      u"%1: the file holds no problem pairs (only its title pair)"},
+    {SheetMessage::NotText, u"%1: %2", u"%1: %2"},
     {SheetMessage::FolderMissing, u"%1: 出力先のフォルダがありません",
      u"%1: the output folder does not exist"},
     {SheetMessage::CannotWrite, u"%1: 書き込めません（フォルダが読み取り専用か、空きがありません）",

@@ -9,6 +9,7 @@ namespace kazumiru::worksheet {
 enum class SheetMessage {
     CannotRead, // %1 file
     NoProblems, // %1 file
+    NotText, // %1 file, %2 what it is and what to do
     FolderMissing, // %1 output
     CannotWrite, // %1 output
     OutputIsInput, // %1 output
