@@ -9,6 +9,7 @@ namespace kazumiru {
 namespace {
 
 constexpr char16_t replacementCharacter = u'\uFFFD';
+constexpr char16_t dosEndOfFile = u'\x1A';
 
 // Raw bytes kept of one line while reading: every encoding read here spends at most 4 bytes
 // per UTF-16 unit, so this always holds more than maxLineLength units of text.
@@ -131,6 +132,9 @@ ProblemFile LineSplitter::finish(bool complete)
     }
     // Only a file read to its end is known to end in blank lines.
     if (complete && !moreLines && !byteLimitReached) {
+        // Old DOS editors ended a file with Ctrl+Z: an end mark, not a character of the file.
+        if (!file.lines.isEmpty() && file.lines.constLast().endsWith(QChar(dosEndOfFile)))
+            file.lines.last().chop(1);
         // Copied, not shrunk: a list shrunk to nothing keeps its buffer, and Qt compares it
         // with an empty one through memcmp on a null pointer.
         const qsizetype kept = linesBeforeTrailingBlanks(file.lines);

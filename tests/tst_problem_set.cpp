@@ -629,7 +629,14 @@ void TestProblemSet::notText_data()
     QTest::newRow("UTF-16 without its mark")
         << QByteArray("a\0\r\0\n\0", 6) << NotText::ControlCharacter << 1 << 2;
 
+    QTest::newRow("Ctrl+Z inside a line")
+        << QByteArray("a\x1A\r\nb\r\n") << NotText::ControlCharacter << 1 << 2;
+
     QTest::newRow("tab is text") << QByteArray("1\t2\r\n") << NotText::None << 0 << 0;
+    QTest::newRow("DOS end mark after the last line")
+        << QByteArray("\x91\xE8\r\n1\r\n2\r\n\x1A") << NotText::None << 0 << 0;
+    QTest::newRow("DOS end mark ending the last line")
+        << QByteArray("\x91\xE8\r\n1\r\n2\x1A") << NotText::None << 0 << 0;
     QTest::newRow("UTF-16LE with its mark")
         << utf16LE(q(u"題名\r\n副題\r\n")) << NotText::None << 0 << 0;
     QTest::newRow("UTF-16BE with its mark")
@@ -662,6 +669,8 @@ void TestProblemSet::notText()
             QCOMPARE(file.notText.line + 1, line);
             QCOMPARE(file.notText.column, column);
         }
+        if (kind == NotText::None && !file.lines.isEmpty())
+            QVERIFY(!file.lines.constLast().endsWith(u'\x1A'));
     }
 }
 
