@@ -132,8 +132,10 @@ ProblemFile LineSplitter::finish(bool complete)
     }
     // Only a file read to its end is known to end in blank lines.
     if (complete && !moreLines && !byteLimitReached) {
-        // Old DOS editors ended a file with Ctrl+Z: an end mark, not a character of the file.
-        if (!file.lines.isEmpty() && file.lines.constLast().endsWith(QChar(dosEndOfFile)))
+        // Old DOS editors ended a file with Ctrl+Z: as the file's last byte it is an end mark,
+        // not a character of the file.
+        if (!file.finalLineEnd && !file.lines.isEmpty()
+            && file.lines.constLast().endsWith(QChar(dosEndOfFile)))
             file.lines.last().chop(1);
         // Copied, not shrunk: a list shrunk to nothing keeps its buffer, and Qt compares it
         // with an empty one through memcmp on a null pointer.
