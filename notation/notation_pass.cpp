@@ -58,9 +58,9 @@ class NotationPass
 {
 public:
     NotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
-                 std::vector<NotationIssue> *issues)
+                 std::vector<NotationIssue> *issues, std::vector<int> *smallRoots)
         : m_profile(profile), m_text(text), m_display(display), m_panel(display.*profile.panel),
-          m_fractions(text), m_marks(text), m_issues(issues)
+          m_fractions(text), m_marks(text), m_issues(issues), m_smallRoots(smallRoots)
     {
     }
 
@@ -90,6 +90,7 @@ private:
     FractionFinder m_fractions;
     PrefixMarks m_marks;
     std::vector<NotationIssue> *m_issues;
+    std::vector<int> *m_smallRoots;
 
     bool m_exponentMode = false;
     bool m_overlineMode = false;
@@ -261,6 +262,9 @@ bool NotationPass::rootOverFraction(std::size_t index)
 
 void NotationPass::rootOverRun(std::size_t index)
 {
+    // Without the large sign a root before a fraction is a small sign with no bar over it.
+    if (m_smallRoots && at(index + 1) == u'[' && m_fractions.find(index + 1).wellFormed())
+        m_smallRoots->push_back(static_cast<int>(index) + 1);
     if (!m_overlineMode)
         m_rootIndex = index;
     m_overlineMode = true;
@@ -360,11 +364,11 @@ void NotationPass::reportOpenEnds()
 } // namespace
 
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
-                     std::vector<NotationIssue> *issues)
+                     std::vector<NotationIssue> *issues, std::vector<int> *smallRoots)
 {
     const StandIns standIns(text);
     if (standIns.empty()) {
-        NotationPass(profile, text, display, issues).run();
+        NotationPass(profile, text, display, issues, smallRoots).run();
         return;
     }
     PanelValue &panel = display.*profile.panel;
@@ -374,7 +378,14 @@ void runNotationPass(const PanelProfile &profile, std::u16string_view text, Disp
     const std::size_t signsBefore = display.rootSignPlaces.size();
     const std::size_t exponentsBefore = panel.exponents.size();
     std::vector<NotationIssue> found;
-    NotationPass(profile, standIns.text(), display, issues ? &found : nullptr).run();
+    std::vector<int> roots;
+    NotationPass(profile, standIns.text(), display, issues ? &found : nullptr,
+                 smallRoots ? &roots : nullptr)
+        .run();
+    if (smallRoots) {
+        for (int position : roots)
+            smallRoots->push_back(int(standIns.originalIndex(std::size_t(position) - 1)) + 1);
+    }
     // The recorded columns count the slots' units, which the characters put back for their
     // stand-ins make more.
     auto restored = [&](int slot, std::size_t index) {
