@@ -519,11 +519,12 @@ void MainWindow::setAnswerSlotsBlue(bool blue)
 
 void MainWindow::placeRootSign()
 {
-    // The sign stands in the blank column the typesetter left for it, at the current scale.
+    // The label stands in the blank column left for the last sign, at the current scale; the
+    // panel draws a sign in every such column.
     const render::PanelLayout &layout = Picture1->panelLayout();
-    const int left
-        = int(std::lround(render::rootSignColumnLeft(Picture1->scene().display, layout)));
-    mon[6]->move(left, mon[6]->y());
+    const QList<double> lefts = render::rootSignColumnLefts(Picture1->scene().display, layout);
+    const double left = lefts.isEmpty() ? layout.question[mainLine].topLeft.x() : lefts.last();
+    mon[6]->move(int(std::lround(left)), mon[6]->y());
 }
 
 void MainWindow::showLines(const DisplayValue &display)

@@ -250,8 +250,13 @@ void TestKazumiruCheck::findings_data()
     QTest::newRow("colons that close no root and space no exponent")
         << title + "x:y=2:3\nr2::+x^2:\n"
         << QStringList {u"3:2: warning"_qs, u"3:6: warning"_qs, u"4:4: warning"_qs};
-    QTest::newRow("a colon after r[ closes nothing on the question, a run root on the answer")
-        << QByteArray("r[1/2]:\nr[1/2]:\n") << QStringList {u"1:7: warning"_qs};
+    QTest::newRow("a colon after r[ closes nothing on the question; the answer's r[ is told")
+        << QByteArray("r[1/2]:\nr[1/2]:\n") << QStringList {u"1:7: warning"_qs, u"2:1: warning"_qs};
+    QTest::newRow(
+        "every r[ before a fraction on an answer is told; on a question or before no fraction not")
+        << title + "1\nr[1/2]+r[1/3]\n2\n[1/2]+r[x/3]:+1\nr[1/2]\nr[12\n"
+        << QStringList {u"4:1: warning"_qs, u"4:8: warning"_qs, u"6:7: warning"_qs,
+                        u"8:1: warning"_qs, u"8:2: error"_qs};
     QTest::newRow("caret inside a fraction, also under the large root sign") << title
             + "[x^2/4]\n1\nr[1/x^2]\n1\n" << QStringList {u"3:3: warning"_qs, u"5:6: warning"_qs};
     QTest::newRow("root in a part closed by a last character other than a colon")
@@ -272,7 +277,8 @@ void TestKazumiruCheck::findings_data()
                         u"4:2: warning"_qs, u"4:5: warning"_qs, u"4:8: warning"_qs,
                         u"6:2: warning"_qs};
     QTest::newRow("what those warnings advise writing checks clean")
-        << title + utf8(u"x：y＝2：3\nx^－1\n[1/4]x^2\n[r2:/3]\n[1/2]\nr2:*3\n") << QStringList {};
+        << title + utf8(u"x：y＝2：3\nx^－1\n[1/4]x^2\n[r2:/3]\n[1/2]\nr2:*3\n1\n[r1:/r2:]\n")
+        << QStringList {};
     QTest::newRow("characters the line's face cannot draw")
         << utf8(u"x²\nab\"\n1🍎\n𠮷野\n")
         << QStringList {u"1:2: warning"_qs, u"1:2: warning"_qs, u"2:3: warning"_qs,
@@ -416,6 +422,17 @@ void TestKazumiruCheck::namedCharacters_data()
         << lostDigit << u"en"_qs
         << u"f.txt:1:3: warning: a root inside a fraction part is closed by the part's last "
            "character, so this \"2\" is not shown; close the root with \":\" (\"[r2:/3]\")"_qs;
+    const QByteArray smallRoot = "x\nr[x+1/4]\n";
+    QTest::newRow("answer's root before a fraction, Japanese")
+        << smallRoot << u"ja"_qs
+        << u"f.txt:2:1: warning: 答えの表示パネルには大きな根号がないため、「r[」は小さな「√」と、"
+           "その後の上に線のない分数として表示されます。分子と分母のそれぞれに根号を付けて"
+           "「[rx+1:/r4:]」と書きます"_qs;
+    QTest::newRow("answer's root before a fraction, English")
+        << smallRoot << u"en"_qs
+        << u"f.txt:2:1: warning: the answer panel has no large root sign: \"r[\" shows as a "
+           "small \"√\" before a fraction with no bar over it; write a root over each part, "
+           "\"[rx+1:/r4:]\""_qs;
     const QByteArray cubed = utf8(u"2³\n1\n");
     QTest::newRow("display form, Japanese")
         << cubed << u"ja"_qs

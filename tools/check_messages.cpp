@@ -140,6 +140,11 @@ constexpr Texts texts[] = {
      u"終わります）。1 段の分数に書き直します",
      u"a \"[\" inside a fraction opens no fraction and is shown as \"［\" (fractions do not "
      u"nest: this one ends at its first \"]\"); rewrite it as a single fraction"},
+    {Message::SmallRootBeforeFraction,
+     u"答えの表示パネルには大きな根号がないため、「r[」は小さな「√」と、その後の上に線のない分数"
+     u"として表示されます。分子と分母のそれぞれに根号を付けて「%1」と書きます",
+     u"the answer panel has no large root sign: \"r[\" shows as a small \"√\" before a "
+     u"fraction with no bar over it; write a root over each part, \"%1\""},
     {Message::DisplayFormRoot,
      u"「√」は記号だけが表示され、上の線が付かず根号になりません。根号は「r」で書き、「:」で"
      u"閉じます（「r2:」）",
@@ -240,7 +245,8 @@ warning（意図と違う表示になりやすいもの）:
     （表示されません）、分数の中の「^」と「[」（「＾」「［」と表示されます）、「:」以外の
     文字で終わる根号入りの分数の部分（その文字が消えます）、「+」「-」「*」「/」で何も
     上付きにならない「^」、分数の前の「^」（分数は上付きになりません）、表示の形のまま
-    打った「√」「²」「³」「½」「÷」「×」
+    打った「√」「²」「³」「½」「÷」「×」、答えの行の「r[」（小さな「√」と上に線のない
+    分数になります）
   ・表示パネルの書体にない文字（行ごとに選ばれる書体で描けるかを調べます）
 note:
   ・全角スペースで 2 行に分けられる文章の行（作者の意図した改行と見なします）
@@ -309,8 +315,8 @@ warning (the display is likely not what the author meant):
     spaces no exponent (not shown), a "^" or "[" inside a fraction (shown as "＾", "［"), a
     fraction part with a root that ends on a character other than ":" (that character is
     lost), a "^" that "+", "-", "*" or "/" leaves with nothing raised, a "^" before a
-    fraction (a fraction is never raised), and "√", "²", "³", "½", "÷", "×" typed as they
-    are shown
+    fraction (a fraction is never raised), "√", "²", "³", "½", "÷", "×" typed as they are
+    shown, and "r[" on an answer line (a small "√" before a fraction with no bar over it)
   - a character the panel's face cannot draw (in the face the line is set in)
 note:
   - a plain line split at an ideographic space (taken as the author's own line break)

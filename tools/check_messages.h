@@ -45,6 +45,7 @@ enum class Message {
     CaretBeforeOperator,
     CaretBeforeFraction,
     BracketInFraction,
+    SmallRootBeforeFraction, // %1 the fraction written with a root over each part
     DisplayFormRoot,
     DisplayFormPower, // %1 character, %2 its exponent
     DisplayFormHalf,

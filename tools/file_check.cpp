@@ -104,6 +104,7 @@ private:
     void checkAmpersand(int n);
     void checkNotation(int n);
     QString notationMessage(int n, const NotationIssue &issue, Severity &severity) const;
+    QString rootOverEachPart(int n, int position) const;
     void checkGlyphs(int n, const DisplayValue &after);
     QString characterLabel(char32_t c) const;
     void checkWidth(int n, const DisplayValue &before, const DisplayValue &after);
@@ -299,7 +300,16 @@ void FileChecker::checkAmpersand(int n)
 void FileChecker::checkNotation(int n)
 {
     const bool question = n % 2 == 0;
+    const std::vector<int> smallRoots
+        = question ? std::vector<int>() : smallRootsBeforeFractions(u16(raw(n)));
+    for (int position : smallRoots)
+        addAt(n, position - 1, Severity::Warning,
+              text(Message::SmallRootBeforeFraction, language).arg(rootOverEachPart(n, position)));
     for (const NotationIssue &issue : diagnoseNotation(u16(raw(n)), question)) {
+        // What such a root leaves open is said by its own finding.
+        if (issue.kind == NotationIssueKind::UnclosedRoot
+            && std::find(smallRoots.begin(), smallRoots.end(), issue.position) != smallRoots.end())
+            continue;
         Severity severity = Severity::Warning;
         const QString message = notationMessage(n, issue, severity);
         addAt(n, issue.position - 1, severity, message);
@@ -353,6 +363,17 @@ QString FileChecker::notationMessage(int n, const NotationIssue &issue, Severity
     default:
         return text(Message::DisplayFormRoot, language);
     }
+}
+
+// "r[N/D]" written as the answer panel can show it: "[rN:/rD:]", a root over each part.
+QString FileChecker::rootOverEachPart(int n, int position) const
+{
+    const QString line = raw(n);
+    const qsizetype open = position; // the "[" after the "r"
+    const qsizetype slash = line.indexOf(u'/', open);
+    const qsizetype close = line.indexOf(u']', open);
+    return u"[r"_qs + line.mid(open + 1, slash - open - 1) + u":/r"_qs
+        + line.mid(slash + 1, close - slash - 1) + u":]"_qs;
 }
 
 QString FileChecker::characterLabel(char32_t c) const
