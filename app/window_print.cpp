@@ -46,7 +46,7 @@ QString askSheetPath(QWidget *parent, const QString &suggested)
         dialog.selectFile(QFileInfo(start).fileName());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        const QString path = withPdfEnding(dialog.selectedFiles().constFirst());
+        QString path = withPdfEnding(dialog.selectedFiles().constFirst());
         const QFileInfo chosen(path);
         if (!chosen.exists() && !chosen.isSymLink())
             return path;
