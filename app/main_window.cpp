@@ -90,10 +90,20 @@ void paintDesign(QWidget *w, const ControlDesign &d)
             " QPushButton:focus { border: 2px solid #202020; }"_qs.arg(background.name()));
         break;
     case ControlKind::CheckBox:
-    case ControlKind::OptionButton:
-        w->setStyleSheet(
-            u"color: %1; background-color: %2;"_qs.arg(text.name(), background.name()));
+    case ControlKind::OptionButton: {
+        const QString colours
+            = u"color: %1; background-color: %2;"_qs.arg(text.name(), background.name());
+        // The speed options stand 40 pixels apart and their captions take half of that: a
+        // smaller mark set closer to its caption leaves the wider gap before the next mark,
+        // so each caption reads with its own mark, not the one after it.
+        if (d.parent == Parent::SpeedFrame)
+            w->setStyleSheet(
+                u"QRadioButton { %1 spacing: 3px; }"
+                " QRadioButton::indicator { width: 12px; height: 12px; }"_qs.arg(colours));
+        else
+            w->setStyleSheet(colours);
         break;
+    }
     case ControlKind::FileList: {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, background);
@@ -186,6 +196,8 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
         auto *c = new QComboBox(parent);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // What is typed is the count: a "5" completed from the list to "50" would run 50.
+        c->setCompleter(nullptr);
         for (const char16_t *item : countChoices)
             c->addItem(QString::fromUtf16(item));
         c->setCurrentIndex(0);
@@ -365,14 +377,13 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    bool askForFolders = true;
-    const QString file = startFolder(askForFolders);
-    const QString firstGrade = gradeFolderName(startGrade);
-    if (!isFolder(firstGrade) && askForFolders && !askForGradeFolders(true)) {
+    QString foldersPlace;
+    const QString file = startFolder(foldersPlace);
+    if (!foldersPlace.isEmpty() && !askForGradeFolders(true, foldersPlace)) {
         services.endProgram();
         return;
     }
-    pointFileList(firstGrade);
+    pointFileList(gradeFolderName(startGrade));
     drillState->startUp();
     if (!file.isEmpty())
         openFile(file);

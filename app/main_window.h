@@ -176,8 +176,8 @@ private:
     QSize frameExtra() const;
     void createPanelMenu();
     void acceptFileDrops();
-    QString startFolder(bool &askForFolders);
-    bool askForGradeFolders(bool atStartUp);
+    QString startFolder(QString &foldersPlace);
+    bool askForGradeFolders(bool atStartUp, const QString &place);
     void makeGradeFolders(bool withSamples);
     void showCloseHint();
     void placeRootSign();

@@ -88,6 +88,39 @@ void copySampleSets(const QString &grade)
     }
 }
 
+// Where --library keeps the grade folders, or why the desktop's settings name no such place.
+struct LibraryPlace
+{
+    QString folder;
+    QString refusal;
+};
+
+LibraryPlace libraryPlace()
+{
+    const QString elsewhere = u"\n\n表示面の右クリックの「問題フォルダを選ぶ…」で、\n"
+                              "問題フォルダを選べます。"_qs;
+    // Without a home the documents folder would be one under the root folder, and a relative one
+    // would be looked up from wherever the program was started.
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(home)) {
+        return {{},
+                u"ドキュメントフォルダの場所が分かりません。\n"
+                "ホームフォルダ（環境変数 HOME）が設定されていないか、\n絶対パスではありません。"
+                "\n\nHOME=%1"_qs.arg(home)
+                    + elsewhere};
+    }
+    // Qt takes the desktop's setting as it is written, so an empty one arrives as its quotes.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir::isAbsolutePath(documents)) {
+        return {{},
+                u"ドキュメントフォルダの場所が分かりません。\n"
+                "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、\n"
+                "絶対パスではありません。\n\nXDG_DOCUMENTS_DIR=%1"_qs.arg(documents)
+                    + elsewhere};
+    }
+    return {QDir(documents).filePath(libraryName), {}};
+}
+
 } // namespace
 
 void MainWindow::createPanelMenu()
@@ -128,11 +161,13 @@ void MainWindow::createPanelMenu()
 }
 
 // Goes to the folder that holds the grade folders and returns the problem file to open, if any.
-// Only a start on such a folder asks to make missing grade folders: a file opened from a stick
-// does not fill the working directory with folders.
-QString MainWindow::startFolder(bool &askForFolders)
+// foldersPlace is set to where the grade folders are missing, for the start-up question; it stays
+// empty when nothing is to be asked. Only a start on such a folder asks: a file opened from a
+// stick does not fill the working directory with folders.
+QString MainWindow::startFolder(QString &foldersPlace)
 {
-    askForFolders = true;
+    foldersPlace.clear();
+    bool askForFolders = true;
     QString folder = startOptions.path;
     QString file;
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
@@ -141,41 +176,62 @@ QString MainWindow::startFolder(bool &askForFolders)
         folder.clear();
     }
     if (startOptions.library) {
-        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                     .filePath(libraryName);
+        const LibraryPlace library = libraryPlace();
+        if (!library.refusal.isEmpty()) {
+            // Nor in whatever folder the desktop started us in.
+            showError(this, library.refusal);
+            return file;
+        }
+        folder = library.folder;
         askForFolders = true;
-        if (!QDir().mkpath(folder)) {
-            const int error = errno;
-            askForFolders = false; // not in whatever folder the desktop started us in
-            showError(this,
-                      u"フォルダを作成できません。\n\n%1\n（%2）"_qs.arg(shown(folder),
-                                                                         mkdirFailure(error)));
+        // Nothing is made before the question, which names the folder it makes.
+        if (!QFileInfo(folder).isDir()) {
+            foldersPlace = folder;
             return file;
         }
     }
     if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
-        askForFolders = false;
+        return file;
     }
+    if (askForFolders && !isFolder(gradeFolderName(startGrade)))
+        foldersPlace = QDir::currentPath();
     return file;
 }
 
-bool MainWindow::askForGradeFolders(bool atStartUp)
+bool MainWindow::askForGradeFolders(bool atStartUp, const QString &place)
 {
+    // Only the library a first start makes gets the bundled samples; elsewhere the teacher brings
+    // the files.
+    const bool withSamples = atStartUp && startOptions.library;
+    const QString fill = withSamples ? u"その後、それぞれのフォルダに\n"
+                                       "付属の見本の問題ファイルをコピーします。\n"_qs
+                                     : u"その後、それぞれのフォルダに\n"
+                                       "各学年等の問題ファイルをコピーしてください。\n"_qs;
     const QString last = atStartUp ? u"【キャンセル】では、作成しないで終了します。"_qs
                                    : u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs;
     QMessageBox box(QMessageBox::NoIcon, programName,
-                    u"【ＯＫ】で、次のようにフォルダを作成します。\n"
-                    "その後、それぞれのフォルダに\n"
-                    "各学年等の問題ファイルをコピーしてください。\n"
-                    "\n"
-                    "小学\n中１\n中２\n中３\n発展\n"_qs
-                        + last,
+                    u"【ＯＫ】で、次のようにフォルダを作成します。\n"_qs + fill
+                        + u"\n小学\n中１\n中２\n中３\n発展\n"_qs + last,
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(u"作成する場所：%1"_qs.arg(shown(QDir::currentPath())));
+    // The path on a line of its own that never breaks: a break at a "/" or between two kana
+    // reads as two folders.
+    box.setInformativeText(u"作成する場所：<div style=\"white-space:pre\">%1</div>"_qs.arg(
+        shown(place).toHtmlEscaped()));
     if (box.exec() != QMessageBox::Ok)
         return false;
-    makeGradeFolders(atStartUp && startOptions.library);
+    if (!QDir().mkpath(place)) {
+        const int error = errno;
+        showError(
+            this,
+            u"フォルダを作成できません。\n\n%1\n（%2）"_qs.arg(shown(place), mkdirFailure(error)));
+        return true;
+    }
+    if (!QDir::setCurrent(place)) {
+        showError(this, u"フォルダを開けません。\n\n"_qs + shown(place));
+        return true;
+    }
+    makeGradeFolders(withSamples);
     return true;
 }
 
@@ -301,7 +357,7 @@ void MainWindow::useFolder(const QString &folder)
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
         return;
     }
-    if (!isFolder(gradeFolderName(startGrade)) && !askForGradeFolders(false)) {
+    if (!isFolder(gradeFolderName(startGrade)) && !askForGradeFolders(false, QDir::currentPath())) {
         QDir::setCurrent(previous);
         return;
     }

@@ -45,8 +45,9 @@ QStringList gradeFolders()
     return names;
 }
 
-// New files hold every character, and the program reads them as it reads any file.
-constexpr FileEncoding newFileEncoding = FileEncoding::Utf8;
+// New files are written as Windows writes them, so that they go to colleagues as they are (CR LF
+// is the documents' own default); a character only UTF-8 holds makes the file UTF-8.
+constexpr FileEncoding newFileEncoding = FileEncoding::Cp932;
 
 QString lineEndName(LineEnd end)
 {
@@ -105,6 +106,40 @@ QString characterAt(const QString &text, int line, int column)
     if (unit >= shown.size())
         return {};
     return shown.mid(unit, shown.at(unit).isHighSurrogate() ? 2 : 1);
+}
+
+// "U+301C"
+QString codePoint(QChar c)
+{
+    return u"U+"_qs + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+}
+
+// Each replacement with how many times and where, so the teacher sees what changes before it
+// is written.
+QString lookAlikeQuestion(const LookAlikes &alike, const QString &encoding)
+{
+    constexpr qsizetype placesShown = 5;
+    QString question = QStringLiteral("次の文字は %1 では保存できません。%1 の同じ形の文字に置き"
+                                      "換えて保存できます。\n")
+                           .arg(encoding);
+    for (const LookAlikes::Replacement &r : alike.replacements) {
+        QStringList places;
+        for (qsizetype i = 0; i < std::min(r.places.size(), placesShown); ++i)
+            places.append(
+                QStringLiteral("%1 行 %2 列").arg(r.places[i].line).arg(r.places[i].column));
+        QString where = places.join(u"、"_qs);
+        if (r.places.size() > placesShown)
+            where += QStringLiteral(" ほか %1 か所").arg(r.places.size() - placesShown);
+        question += QStringLiteral("\n「%1」（%2）→「%3」（%4）　%5 か所（%6）")
+                        .arg(QString(r.character), codePoint(r.character), QString(r.lookAlike),
+                             codePoint(r.lookAlike))
+                        .arg(r.places.size())
+                        .arg(where);
+    }
+    question += QStringLiteral("\n\nはい: 置き換えて %1 で保存します。\nいいえ: 置き換えずに "
+                               "UTF-8 で保存します（カズミルは UTF-8 のファイルも読めます）。")
+                    .arg(encoding);
+    return question;
 }
 
 // The whole of a problem file, or why not: a folder, a pipe or a device is no file to edit (a
@@ -433,28 +468,11 @@ bool EditorWindow::saveAs(const QString &target)
 bool EditorWindow::saveTo(const QString &target)
 {
     const QString text = codeView->rawText();
-    ProblemDocument::Encoded encoded = opened.encode(text);
-    if (!encoded.ok()) {
-        const QString shown = characterAt(text, encoded.line, encoded.column);
-        const QMessageBox::StandardButton answer
-            = ask(QStringLiteral(
-                      "%1 行 %2 列の「%3」は、このファイルの文字コード %4 では保存できません。\n"
-                      "UTF-8 で保存しますか？（カズミルは UTF-8 のファイルも読めます。）")
-                      .arg(encoded.line)
-                      .arg(encoded.column)
-                      .arg(shown, QString::fromLatin1(encodingName(opened.encoding()))),
-                  QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
-        codeView->goTo(encoded.line, encoded.column);
-        if (answer != QMessageBox::Save)
-            return false;
-        encoded = opened.encode(text, FileEncoding::Utf8);
-        if (!encoded.ok()) {
-            tell(QStringLiteral("%1 行 %2 列の文字は UTF-8 でも保存できません。")
-                     .arg(encoded.line)
-                     .arg(encoded.column));
-            return false;
-        }
-    }
+    QString note;
+    const std::optional<ProblemDocument::Encoded> chosen = bytesToSave(text, note);
+    if (!chosen)
+        return false;
+    const ProblemDocument::Encoded &encoded = *chosen;
     // Saved by a rename, the file gets a name of its own: its other names keep what they had.
     if (const int others = otherNames(linkedFile(target)); others > 0) {
         const QMessageBox::StandardButton answer = ask(
@@ -472,7 +490,7 @@ bool EditorWindow::saveTo(const QString &target)
     const int line = codeView->cursorLine() + 1;
     const int column = codeView->cursorColumn();
     // The file now is what was written: its lines and line ends are the document's own.
-    opened = ProblemDocument::fromBytes(encoded.bytes);
+    opened = ProblemDocument::fromBytes(encoded.bytes, encoded.encoding);
     path = target;
     onDisk = encoded.bytes;
     if (opened.text() != text) {
@@ -483,7 +501,68 @@ bool EditorWindow::saveTo(const QString &target)
     watch();
     updateTitle();
     updateStatus();
+    if (!note.isEmpty())
+        tell(note);
     return true;
+}
+
+std::optional<ProblemDocument::Encoded> EditorWindow::bytesToSave(const QString &text,
+                                                                  QString &note)
+{
+    ProblemDocument::Encoded encoded = opened.encode(text);
+    if (encoded.ok())
+        return encoded;
+    const QString encoding = QString::fromLatin1(encodingName(opened.encoding()));
+    const LookAlikes alike = replaceLookAlikes(text, opened.encoding());
+    if (!alike.replacements.isEmpty()) {
+        const ProblemDocument::Encoded replaced = opened.encode(alike.text);
+        if (replaced.ok()) {
+            const LookAlikes::Place first = alike.replacements.first().places.first();
+            codeView->goTo(first.line, first.column);
+            const QMessageBox::StandardButton answer
+                = ask(lookAlikeQuestion(alike, encoding),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+            if (answer == QMessageBox::Yes)
+                return replaced;
+            if (answer != QMessageBox::No)
+                return std::nullopt;
+            return inUtf8(text);
+        }
+        encoded = replaced; // a character that no look-alike stands in for
+    }
+    const QString shown = characterAt(alike.text, encoded.line, encoded.column);
+    codeView->goTo(encoded.line, encoded.column);
+    if (opened.isNew()) {
+        note = QStringLiteral("新しいファイルは %4 で保存しますが、%1 行 %2 列の「%3」は %4 では"
+                              "保存できないため、UTF-8 で保存しました。（カズミルは UTF-8 の"
+                              "ファイルも読めます。）")
+                   .arg(encoded.line)
+                   .arg(encoded.column)
+                   .arg(shown, encoding);
+        return inUtf8(text);
+    }
+    const QMessageBox::StandardButton answer = ask(
+        QStringLiteral("%1 行 %2 列の「%3」は、このファイルの文字コード %4 では保存できませ"
+                       "ん。\nUTF-8 で保存しますか？（カズミルは UTF-8 のファイルも読めます。）")
+            .arg(encoded.line)
+            .arg(encoded.column)
+            .arg(shown, encoding),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Save)
+        return std::nullopt;
+    return inUtf8(text);
+}
+
+std::optional<ProblemDocument::Encoded> EditorWindow::inUtf8(const QString &text)
+{
+    ProblemDocument::Encoded encoded = opened.encode(text, FileEncoding::Utf8);
+    if (!encoded.ok()) {
+        tell(QStringLiteral("%1 行 %2 列の文字は UTF-8 でも保存できません。")
+                 .arg(encoded.line)
+                 .arg(encoded.column));
+        return std::nullopt;
+    }
+    return encoded;
 }
 
 bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)

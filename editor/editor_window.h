@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFileSystemWatcher;
@@ -88,6 +89,10 @@ private:
     void watch();
     bool writeBytes(const QString &target, const QByteArray &bytes);
     bool saveTo(const QString &target);
+    // The bytes a save writes, after the teacher's answers: in the file's encoding, with
+    // look-alikes for what it cannot hold, or in UTF-8. note is told once they are written.
+    std::optional<ProblemDocument::Encoded> bytesToSave(const QString &text, QString &note);
+    std::optional<ProblemDocument::Encoded> inUtf8(const QString &text);
     bool maybeSave();
     void chooseNewFile();
     QString libraryFolder() const;

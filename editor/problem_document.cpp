@@ -82,11 +82,47 @@ TextLines splitText(const QString &text)
     return split;
 }
 
-ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
+LookAlikes replaceLookAlikes(const QString &text, FileEncoding encoding)
+{
+    LookAlikes result;
+    result.text = text;
+    int line = 1;
+    int column = 1;
+    for (qsizetype i = 0; i < result.text.size(); ++i) {
+        const QChar c = result.text.at(i);
+        if (c == u'\n') {
+            ++line;
+            column = 1;
+            continue;
+        }
+        if (const QChar partner = lookAlike(c, encoding); !partner.isNull()) {
+            auto same
+                = std::find_if(result.replacements.begin(), result.replacements.end(),
+                               [c](const LookAlikes::Replacement &r) { return r.character == c; });
+            if (same == result.replacements.end())
+                same = result.replacements.insert(result.replacements.end(), {c, partner, {}});
+            same->places.append({line, column});
+            result.text[i] = partner;
+        }
+        if (c.isHighSurrogate() && i + 1 < result.text.size()
+            && result.text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++column;
+    }
+    return result;
+}
+
+ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes,
+                                           std::optional<FileEncoding> writtenIn)
 {
     const ProblemFile read = parseProblemFile(bytes);
     ProblemDocument document;
+    document.onDisk = true;
     document.fileEncoding = read.encoding;
+    const bool ascii
+        = std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return (b & 0x80) == 0; });
+    if (writtenIn && ascii)
+        document.fileEncoding = *writtenIn;
     const QList<RawLine> raw = splitBytes(bytes, read.encoding);
     std::array<int, 4> endCounts {};
     for (qsizetype n = 0; n < raw.size(); ++n) {
@@ -164,6 +200,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
     const TextLines split = splitText(text);
     const QList<int> origin = origins(split.lines);
     Encoded encoded;
+    encoded.encoding = encoding;
     encoded.bytes = byteOrderMark(encoding);
     for (qsizetype n = 0; n < split.lines.size(); ++n) {
         const QString &line = split.lines.at(n);
@@ -173,7 +210,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
         } else {
             const EncodedLine bytes = encodeLine(line, encoding);
             if (!bytes.ok())
-                return {{}, int(n) + 1, characterColumn(line, bytes.unencodable)};
+                return {{}, encoding, int(n) + 1, characterColumn(line, bytes.unencodable)};
             encoded.bytes.append(bytes.bytes);
         }
         const bool last = n + 1 == split.lines.size();
@@ -196,7 +233,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
         qsizetype i = 0;
         while (i < expected.size() && i < got.size() && expected.at(i) == got.at(i))
             ++i;
-        return {{}, int(n) + 1, characterColumn(expected, i)};
+        return {{}, encoding, int(n) + 1, characterColumn(expected, i)};
     }
     return encoded;
 }

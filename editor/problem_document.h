@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kazumiru::editor {
 
 // The editor's text split into a file's lines: "\n" separates them, and a "\n" at the very end
@@ -19,19 +21,43 @@ struct TextLines
 };
 TextLines splitText(const QString &text);
 
+// Characters an encoding cannot hold, each put as the look-alike it holds: what was put for
+// what, and at which 1-based lines and columns (in characters) of the text.
+struct LookAlikes
+{
+    struct Place
+    {
+        int line = 0;
+        int column = 0;
+    };
+    struct Replacement
+    {
+        QChar character;
+        QChar lookAlike;
+        QList<Place> places;
+    };
+    QString text;
+    QList<Replacement> replacements;
+};
+LookAlikes replaceLookAlikes(const QString &text, FileEncoding encoding);
+
 // A problem file as the editor holds it: every line decoded as the loader decodes it, with the
 // bytes and the line end it came with, so that a save writes back byte for byte whatever the
 // user did not touch (even bytes that no encoding reads, and a mix of line ends).
 class ProblemDocument
 {
 public:
-    // Opens the bytes of a problem file, in the encoding the loader finds in them.
-    static ProblemDocument fromBytes(const QByteArray &bytes);
+    // Opens the bytes of a problem file, in the encoding the loader finds in them; bytes just
+    // written in an encoding keep it where they read the same in every encoding (ASCII).
+    static ProblemDocument fromBytes(const QByteArray &bytes,
+                                     std::optional<FileEncoding> writtenIn = std::nullopt);
     // A file not yet on disk.
     static ProblemDocument fromText(const QString &text, FileEncoding encoding,
                                     LineEnd lineEnd = LineEnd::CrLf);
 
     FileEncoding encoding() const { return fileEncoding; }
+    // Not yet read from a file or written to one: it has no encoding of its own yet.
+    bool isNew() const { return !onDisk; }
     // The line end written after lines that the file did not have: the one most of its lines use.
     LineEnd lineEnd() const { return usualLineEnd; }
     QString text() const;
@@ -39,6 +65,7 @@ public:
     struct Encoded
     {
         QByteArray bytes;
+        FileEncoding encoding = FileEncoding::Utf8;
         // 1-based place, in characters, of the first character the encoding cannot hold or
         // that the program would read back as something else; 0 when the bytes are good.
         int line = 0;
@@ -66,6 +93,7 @@ private:
 
     FileEncoding fileEncoding = FileEncoding::Utf8;
     LineEnd usualLineEnd = LineEnd::CrLf;
+    bool onDisk = false; // read from a file or written to one
     QList<Line> lines;
 };
 

@@ -126,6 +126,20 @@ private:
     bool dropped = false;
 };
 
+// The template as Windows writes it: code page 932, CR LF.
+const QByteArray templateCp932 = QByteArray::fromHex("92508cb396bc82f08f9182ab82dc82b70d0a"
+                                                     "959b91e882f08f9182ab82dc82b70d0a")
+    + "[1/2]+[1/3]\r\n[5/6]\r\n";
+
+// Selects the whole text and types another over it.
+void typeOver(Editor &editor, const QString &text)
+{
+    QTextCursor cursor(editor->view()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    editor->refresh();
+}
+
 } // namespace
 
 class TestEditorWindow : public QObject
@@ -141,6 +155,8 @@ private Q_SLOTS:
     void findingsAreTheCheckers();
     void findingUnderlinedWithItsMessage();
     void unencodableCharacterStopsTheSave();
+    void saveWithLookAlikes_data();
+    void saveWithLookAlikes();
     void readOnlyFolder();
     void saveShortOfRoom_data();
     void saveShortOfRoom();
@@ -151,6 +167,10 @@ private Q_SLOTS:
     void lineMarks_data();
     void lineMarks();
     void newFileFromTemplate();
+    void newFileInCp932_data();
+    void newFileInCp932();
+    void previewCount_data();
+    void previewCount();
     void runSavesFirst();
     void closingWithChangesAsks();
     void questionButtonsInJapanese();
@@ -327,6 +347,110 @@ void TestEditorWindow::unencodableCharacterStopsTheSave()
     QCOMPARE(readBytes(path), (q(u"正負の数\r\nx²^2\r\n")).toUtf8());
     QCOMPARE(editor->document().encoding(), FileEncoding::Utf8);
     QVERIFY(!editor->isModified());
+}
+
+void TestEditorWindow::saveWithLookAlikes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed"); // as a new third line
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("listed"); // what the question says of each replacement
+    QTest::addColumn<QByteArray>("saved"); // the file afterwards
+    QTest::addColumn<QString>("shown"); // the third line afterwards
+
+    // "正負の数", "x^2" in code page 932; "１" and "３" are 82 50 and 82 52.
+    const QByteArray cp932 = QByteArray::fromHex("90b3958982cc9094") + "\r\nx^2\r\n";
+    const QByteArray one = QByteArray::fromHex("8250");
+    const QByteArray three = QByteArray::fromHex("8252");
+    const QList<int> yes = {QMessageBox::Yes};
+    struct Pair
+    {
+        const char *name;
+        char16_t typed;
+        char16_t written;
+        const char *bytes;
+    };
+    for (const Pair &p : {Pair {"wave dash", u'\u301C', u'\uFF5E', "8160"},
+                          Pair {"minus sign", u'\u2212', u'\uFF0D', "817c"},
+                          Pair {"double vertical line", u'\u2016', u'\u2225', "8161"},
+                          Pair {"cent sign", u'\u00A2', u'\uFFE0', "8191"},
+                          Pair {"pound sign", u'\u00A3', u'\uFFE1', "8192"},
+                          Pair {"not sign", u'\u00AC', u'\uFFE2', "81ca"},
+                          Pair {"em dash", u'\u2014', u'\u2015', "815c"},
+                          Pair {"yen sign, not a backslash", u'\u00A5', u'\uFFE5', "818f"},
+                          Pair {"overline, not a tilde", u'\u203E', u'\uFFE3', "8150"}}) {
+        const QString typed = QChar(p.typed);
+        const QString written = QChar(p.written);
+        const QString listed
+            = q(u"「%1」（U+%2）→「%3」（U+%4）　1 か所（3 行 2 列）")
+                  .arg(typed, QString::number(p.typed, 16).toUpper().rightJustified(4, u'0'),
+                       written, QString::number(p.written, 16).toUpper());
+        QTest::newRow(p.name) << cp932 << q(u"１") + typed + q(u"３") << yes << QStringList {listed}
+                              << cp932 + one + QByteArray::fromHex(p.bytes) + three + "\r\n"
+                              << q(u"１") + written + q(u"３");
+    }
+    QTest::newRow("two characters, each counted with its places")
+        << cp932 << q(u"〜−〜") << yes
+        << QStringList {q(u"「〜」（U+301C）→「～」（U+FF5E）　2 か所（3 行 1 列、3 行 3 列）"),
+                        q(u"「−」（U+2212）→「－」（U+FF0D）　1 か所（3 行 2 列）")}
+        << cp932 + QByteArray::fromHex("8160817c8160") + "\r\n"
+        << q(u"～－～");
+    QTest::newRow("more places than are listed")
+        << cp932 << q(u"〜〜〜〜〜〜〜") << yes
+        << QStringList {q(u"7 か所（3 行 1 列、3 行 2 列、3 行 3 列、3 行 4 列、3 行 5 列 ほか 2 "
+                          u"か所）")}
+        << cp932 + QByteArray::fromHex("81608160816081608160816081600d0a") << q(u"～～～～～～～");
+    QTest::newRow("no: saved as UTF-8 as typed")
+        << cp932 << q(u"１〜３") << QList<int> {QMessageBox::No} << QStringList {q(u"「〜」")}
+        << q(u"正負の数\r\nx^2\r\n１〜３\r\n").toUtf8() << q(u"１〜３");
+    QTest::newRow("cancel: the file stays")
+        << cp932 << q(u"１〜３") << QList<int> {QMessageBox::Cancel} << QStringList {q(u"「〜」")}
+        << cp932 << q(u"１〜３");
+    QTest::newRow("beside a character with no look-alike: only UTF-8 is offered")
+        << cp932 << q(u"〜²") << QList<int> {QMessageBox::Save}
+        << QStringList {q(u"3 行 2 列の「²」")} << q(u"正負の数\r\nx^2\r\n〜²\r\n").toUtf8()
+        << q(u"〜²");
+    // ISO-2022-JP holds the wave dash and not the full-width tilde a Windows colleague types.
+    const QByteArray iso = QByteArray::fromHex("1b244240354969244e3f741b2842") + "\r\nx^2\r\n";
+    QTest::newRow("ISO-2022-JP, the other way round")
+        << iso << q(u"～") << yes << QStringList {q(u"「～」（U+FF5E）→「〜」（U+301C）")}
+        << iso + QByteArray::fromHex("1b244221411b2842") + "\r\n"
+        << q(u"〜");
+}
+
+// A character the file's code page lacks but holds in another form of the same look is
+// offered in that form, every replacement listed; the teacher's answer decides the bytes.
+void TestEditorWindow::saveWithLookAlikes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, listed);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, file));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    const FileEncoding encoding = editor->document().encoding();
+    QVERIFY(encoding == FileEncoding::Cp932 || encoding == FileEncoding::Iso2022Jp);
+    editor.insert(3, 1, typed + u'\n');
+    for (int answer : answers)
+        editor.answers.append(QMessageBox::StandardButton(answer));
+
+    const bool stays = saved == file;
+    QCOMPARE(editor->save(), !stays);
+    QCOMPARE(editor.asked.size(), 1);
+    for (const QString &replacement : listed)
+        QVERIFY2(editor.asked[0].contains(replacement), qPrintable(editor.asked[0]));
+    QVERIFY(editor.told.isEmpty());
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(editor->isModified(), stays);
+    QCOMPARE(editor->view()->document()->findBlockByNumber(2).text(), shown);
+    if (!stays)
+        QCOMPARE(editor->document().encoding(),
+                 saved.startsWith(file) ? encoding : FileEncoding::Utf8);
 }
 
 void TestEditorWindow::readOnlyFolder()
@@ -566,7 +690,7 @@ void TestEditorWindow::newFileFromTemplate()
     QCOMPARE(editor->loaded().questionTotal(), 1);
 
     QVERIFY(editor->save());
-    QCOMPARE(readBytes(path), EditorWindow::templateText().replace(u"\n"_qs, u"\r\n"_qs).toUtf8());
+    QCOMPARE(readBytes(path), templateCp932);
     QVERIFY(!editor->newFile(q(u"中２"), q(u"連立.txt")));
     QCOMPARE(editor.told.size(), 1);
 
@@ -575,6 +699,99 @@ void TestEditorWindow::newFileFromTemplate()
     QVERIFY(standalone->openFile(path));
     QVERIFY(standalone->newFile(q(u"発展"), q(u"次")));
     QCOMPARE(standalone->filePath(), library.filePath(q(u"発展/次.txt")));
+}
+
+void TestEditorWindow::newFileInCp932_data()
+{
+    QTest::addColumn<bool>("named"); // on the command line, or saved from an untitled window
+    QTest::addColumn<QString>("text"); // typed over the template; empty: the template kept
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QString>("later"); // typed at the start after a first save, then saved
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("named on the command line: the template")
+        << true << QString() << QList<int> {} << QString() << templateCp932 << QString();
+    QTest::newRow("untitled, then saved under a name")
+        << false << q(u"題\n題\n") << QList<int> {} << QString()
+        << QByteArray::fromHex("91e80d0a91e80d0a") << QString();
+    QTest::newRow("a character CP932 lacks: UTF-8, and the teacher hears why")
+        << true << q(u"題²\n題\n") << QList<int> {} << QString() << q(u"題²\r\n題\r\n").toUtf8()
+        << q(u"新しいファイルは CP932 で保存しますが、1 行 2 列の「²」は CP932 では保存できない"
+             u"ため、UTF-8 で保存しました。");
+    QTest::newRow("a look-alike: CP932 on the teacher's OK")
+        << true << q(u"１〜３\n") << QList<int> {QMessageBox::Yes} << QString()
+        << QByteArray::fromHex("825081608252") + "\r\n"
+        << QString();
+    // ASCII reads the same in every encoding: what is typed after it is still CP932.
+    QTest::newRow("ASCII first, Japanese later")
+        << true << u"t\nu\n"_qs << QList<int> {} << q(u"題")
+        << QByteArray::fromHex("91e8") + "t\r\nu\r\n"
+        << QString();
+}
+
+// New files go to Windows colleagues as Windows writes them: CP932 with CR LF, UTF-8 only when
+// a character needs it, and then the teacher is told.
+void TestEditorWindow::newFileInCp932()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, later);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(q(u"新しい.txt"));
+    Editor editor;
+    if (named)
+        QVERIFY(editor->newFileAt(path));
+    if (!text.isEmpty())
+        typeOver(editor, text);
+    for (int answer : answers)
+        editor.answers.append(QMessageBox::StandardButton(answer));
+    QVERIFY(named ? editor->save() : editor->saveAs(path));
+    if (!later.isEmpty()) {
+        editor.insert(1, 1, later);
+        QVERIFY(editor->save());
+    }
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(editor.asked.size(), answers.size());
+    QCOMPARE(editor.told.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(editor.told[0].startsWith(told), qPrintable(editor.told[0]));
+    QCOMPARE(editor->document().encoding(),
+             told.isEmpty() ? FileEncoding::Cp932 : FileEncoding::Utf8);
+    QVERIFY(!editor->isModified());
+}
+
+void TestEditorWindow::previewCount_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("empty file") << QByteArray() << q(u"全 0 問");
+    QTest::newRow("one line") << QByteArray("t\r\n") << q(u"全 0 問");
+    QTest::newRow("the title pair alone") << QByteArray("t\r\nu\r\n") << q(u"全 0 問");
+    QTest::newRow("a question without its answer")
+        << QByteArray("t\r\nu\r\n1+1\r\n") << q(u"全 0 問");
+    QTest::newRow("one problem") << QByteArray("t\r\nu\r\n1+1\r\n2\r\n") << q(u"全 1 問");
+}
+
+// The preview's count header never counts below none, on every line of the file.
+void TestEditorWindow::previewCount()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, count);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, file));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    for (int line = 1; line <= editor->view()->blockCount(); ++line) {
+        editor->view()->goTo(line, 1);
+        const QList<render::HeaderPrint> header = editor->preview()->scene().header;
+        QVERIFY(!header.isEmpty());
+        QCOMPARE(header.last().text, count);
+    }
 }
 
 void TestEditorWindow::runSavesFirst()
