@@ -38,10 +38,15 @@ struct WindowServices
     std::function<void()> endProgram; // default: ends the process at once with status 0
     // Opens a problem file in the editor; default: starts kazumiru-edit on it.
     std::function<void(const QString &path)> editFile;
-    // Where to write a worksheet, given the suggested path; empty: not at all. Default: the
-    // save dialog.
+    // Where to write a worksheet, given the suggested path; empty: not at all. Default:
+    // askSheetPath.
     std::function<QString(const QString &suggested)> chooseSheetPath;
 };
+
+// The save dialog for a worksheet: a name typed without ".pdf" gets it before anything is
+// checked, and a file already there is replaced only when the teacher says so, asked about
+// the very file that will be written. Empty: cancelled.
+QString askSheetPath(QWidget *parent, const QString &suggested);
 
 // The program's name as the user sees it, and the window's caption. The caption is exactly
 // this: no application display name is set, which the platform would append to it.

@@ -33,6 +33,30 @@ QString decodeFileName(const QByteArray &name)
     return utf8.valid() ? QString::fromUtf8(name) : decodeCp932(name);
 }
 
+QString withControlsShown(const QString &text)
+{
+    QString shown;
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit == u'\n')
+            shown += u"\\n"_qs;
+        else if (unit == u'\r')
+            shown += u"\\r"_qs;
+        else if (unit == u'\t')
+            shown += u"\\t"_qs;
+        else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
+            shown += u"\\x"_qs + QString::number(unit, 16).rightJustified(2, u'0').toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString shownFileName(const QByteArray &name)
+{
+    return withControlsShown(decodeFileName(name));
+}
+
 QByteArray fileSystemPath(const QString &path)
 {
     QByteArray utf8 = QFile::encodeName(path);

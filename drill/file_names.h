@@ -12,6 +12,13 @@ namespace kazumiru {
 // A name as the user reads it: UTF-8 when it is valid UTF-8, else code page 932.
 QString decodeFileName(const QByteArray &name);
 
+// Text as a one-line message shows it: control characters written out ("\n", "\x1B"), so that
+// a file name or a title cannot break the line, ring the terminal or steer it.
+QString withControlsShown(const QString &text);
+
+// A file name as messages show it: decoded, its control characters written out.
+QString shownFileName(const QByteArray &name);
+
 // The bytes of a path for the file system. Each component that does not exist under its
 // UTF-8 name but does under its code page 932 bytes takes those, so a grade folder "中１"
 // unzipped from Windows is found by its own name.

@@ -2,8 +2,10 @@
 
 #include "choices.h"
 #include "code_view.h"
+#include "file_writer.h"
 #include "notation_highlighter.h"
 #include "preview_pane.h"
+#include "write_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +24,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -73,6 +74,15 @@ QString severityName(check::Severity severity)
         break;
     }
     return QStringLiteral("情報");
+}
+
+// A file opened through a symbolic link is saved where the link leads, and the link stays.
+QString linkedFile(const QString &path)
+{
+    QString file = path;
+    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops)
+        file = QFileInfo(file).symLinkTarget();
+    return file;
 }
 
 // The program beside this one, or in the build tree, or on the path.
@@ -470,6 +480,18 @@ bool EditorWindow::saveTo(const QString &target)
     if (!chosen)
         return false;
     const ProblemDocument::Encoded &encoded = *chosen;
+    // Saved by a rename, the file gets a name of its own: its other names keep what they had.
+    if (const int others = otherNames(linkedFile(target)); others > 0) {
+        const QMessageBox::StandardButton answer = ask(
+            QStringLiteral("「%1」にはほかに %2 個の名前（ハードリンク）があります。保存すると"
+                           "この名前のファイルだけが新しい内容になり、ほかの名前のファイルは"
+                           "元の内容のまま残ります。保存しますか？")
+                .arg(QFileInfo(target).fileName())
+                .arg(others),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer != QMessageBox::Save)
+            return false;
+    }
     if (!writeBytes(target, encoded.bytes))
         return false;
     const int line = codeView->cursorLine() + 1;
@@ -558,14 +580,13 @@ bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
                  .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
-    // Written beside the file and renamed over it: a failure leaves the old file whole.
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (!written || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Written beside the file, every write checked, and renamed over it: a failure leaves
+    // the old file whole.
+    const WriteResult written = writeFileAtomically(linkedFile(target), bytes);
+    if (!written.ok()) {
         tell(QStringLiteral("「%1」を保存できませんでした。ファイルは元のままです。\n%2")
-                 .arg(QDir::toNativeSeparators(target), reason));
+                 .arg(QDir::toNativeSeparators(target),
+                      writeFailureReason(written, {}, Language::Japanese)));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "editor_window.h"
 #include "file_check.h"
 #include "installed_faces.h"
+#include "limited_room.h"
 #include "main_window.h"
 #include "preview_pane.h"
 #include "sim_clock.h"
@@ -157,6 +158,10 @@ private Q_SLOTS:
     void saveWithLookAlikes_data();
     void saveWithLookAlikes();
     void readOnlyFolder();
+    void saveShortOfRoom_data();
+    void saveShortOfRoom();
+    void saveSplittingHardLinkAsks();
+    void saveKeepsOwnerModeAndLink();
     void previewFollowsTheCursor_data();
     void previewFollowsTheCursor();
     void lineMarks_data();
@@ -486,6 +491,120 @@ void TestEditorWindow::readOnlyFolder()
     QCOMPARE(readBytes(path), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"f.txt"_qs});
     QVERIFY(editor->isModified());
+}
+
+void TestEditorWindow::saveShortOfRoom_data()
+{
+    QTest::addColumn<test::Shortage>("shortage");
+    QTest::addColumn<test::Room>("room");
+    test::shortageRows([](const QByteArray &name, test::Shortage shortage, test::Room room) {
+        QTest::newRow(name) << shortage << room;
+    });
+}
+
+// A save on a disk that fills up: the teacher is told the file is as it was and why, the file
+// keeps every byte, the text stays edited, and a later save with room writes it.
+void TestEditorWindow::saveShortOfRoom()
+{
+    QFETCH(test::Shortage, shortage);
+    QFETCH(test::Room, room);
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"disk"_qs);
+    test::LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    const QString path = disk + u"/f.txt"_qs;
+    const QByteArray old = "title\nline\n";
+    QVERIFY(writeBytes(path, old));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    // A problem file is all one part of a buffered write; a long one several.
+    QString added;
+    for (int i = 0; i < (room == test::Room::Halfway ? 8000 : 1000); ++i)
+        added += u"x^2+1\n"_qs;
+    editor.insert(3, 1, added);
+    const QByteArray saved = old + added.toUtf8();
+
+    QVERIFY(limited.limit(test::roomFor(room, saved.size())));
+    const bool written = editor->save();
+    limited.lift();
+    QVERIFY(!written);
+    QCOMPARE(editor.told.size(), 1);
+    QVERIFY2(editor.told[0].startsWith(u"「"_qs + QDir::toNativeSeparators(path)
+                                       + u"」を保存できませんでした。ファイルは元のままです。"_qs),
+             qPrintable(editor.told[0]));
+    QVERIFY2(editor.told[0].contains(test::reasonFor(shortage)), qPrintable(editor.told[0]));
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"f.txt"_qs});
+    QVERIFY(editor->isModified());
+
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), saved);
+    QVERIFY(!editor->isModified());
+}
+
+// A file with another name (a hard link) is saved only when the teacher agrees to part the
+// names; the other name keeps the old text, and the next save asks nothing.
+void TestEditorWindow::saveSplittingHardLinkAsks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QString other = dir.filePath(u"copy.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(2, 1, u"x"_qs);
+
+    editor.answers = {QMessageBox::Cancel};
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 1);
+    QVERIFY2(
+        editor.asked[0].contains(q(u"「f.txt」にはほかに 1 個の名前（ハードリンク）があります")),
+        qPrintable(editor.asked[0]));
+    QCOMPARE(readBytes(path), QByteArray("t\nu\n"));
+    QVERIFY(editor->isModified());
+
+    editor.answers = {QMessageBox::Save};
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), QByteArray("t\nxu\n"));
+    QCOMPARE(readBytes(other), QByteArray("t\nu\n"));
+    editor.insert(2, 1, u"y"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(editor.asked.size(), 2);
+    QVERIFY(editor.told.isEmpty());
+}
+
+// Saving keeps the file's mode, its owner and group (which root may set), and a symbolic link
+// it was opened through: the link stays and its file gets the text.
+void TestEditorWindow::saveKeepsOwnerModeAndLink()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QString link = dir.filePath(u"link.txt"_qs);
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(name.constData(), 4321, 8765), 0);
+    QVERIFY(QFile::link(u"f.txt"_qs, link));
+    Editor editor;
+    QVERIFY(editor->openFile(link));
+    editor.insert(2, 1, u"x"_qs);
+    QVERIFY(editor->save());
+    QVERIFY(editor.told.isEmpty());
+    QCOMPARE(QFile::symLinkTarget(link), path);
+    QCOMPARE(readBytes(path), QByteArray("t\nxu\n"));
+    struct stat status
+    {
+    };
+    QCOMPARE(::stat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    if (root) {
+        QCOMPARE(status.st_uid, uid_t(4321));
+        QCOMPARE(status.st_gid, gid_t(8765));
+    }
 }
 
 void TestEditorWindow::previewFollowsTheCursor_data()

@@ -1,4 +1,5 @@
 // kazumiru-check run as its authors run it: a process given problem files.
+#include "limited_room.h"
 #include "tool_process.h"
 
 #include <QColor>
@@ -16,12 +17,27 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using Run = kazumiru::test::ToolRun;
 using kazumiru::test::writeFile;
+using namespace kazumiru::test;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in a folder, hidden names too: a temporary file left behind shows.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                  | QDir::System);
+}
 
 QString toolPath()
 {
@@ -170,6 +186,10 @@ private Q_SLOTS:
     void imageFolderNames();
     void writeErrors_data();
     void writeErrors();
+    void outputGuards_data();
+    void outputGuards();
+    void imagesShortOfRoom_data();
+    void imagesShortOfRoom();
     void fileNames_data();
     void fileNames();
     void samplesCheckClean();
@@ -343,7 +363,7 @@ void TestKazumiruCheck::exitStatus_data()
     QTest::newRow("one sheet for two files")
         << QStringList {u"--sheet"_qs, u"s.png"_qs, u"clean.txt"_qs, u"warned.txt"_qs} << 2;
     QTest::newRow("sheet that cannot be written")
-        << QStringList {u"--sheet"_qs, u"no/such/folder/s.png"_qs, u"clean.txt"_qs} << 1;
+        << QStringList {u"--sheet"_qs, u"no/such/folder/s.png"_qs, u"clean.txt"_qs} << 2;
     QTest::newRow("two files for one image folder")
         << QStringList {u"--png"_qs, u"out"_qs, u"clean.txt"_qs, u"sub/clean.txt"_qs} << 2;
 }
@@ -784,6 +804,161 @@ void TestKazumiruCheck::writeErrors()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(!run.err.isEmpty());
     QVERIFY2(run.err.last().startsWith(u"kazumiru-check: "_qs), qPrintable(run.err.last()));
+}
+
+void TestKazumiruCheck::outputGuards_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString other = u": PNG ではないファイルがすでにあるので書き出せません"_qs;
+    QTest::newRow("a sheet named like a problem file")
+        << QStringList {u"--sheet"_qs, u"one.txt"_qs, u"two.txt"_qs} << u"one.txt"_qs + other;
+    QTest::newRow("a sheet over its own problem file")
+        << QStringList {u"--sheet"_qs, u"f.txt"_qs, u"f.txt"_qs}
+        << u"f.txt: 問題ファイルの上には書き出せません"_qs;
+    QTest::newRow("a sheet to a FIFO, which would block")
+        << QStringList {u"--sheet"_qs, u"pipe"_qs, u"f.txt"_qs}
+        << u"pipe: 普通のファイルではないので書き出せません"_qs;
+    QTest::newRow("a sheet to a device")
+        << QStringList {u"--sheet"_qs, u"/dev/null"_qs, u"f.txt"_qs}
+        << u"/dev/null: 普通のファイルではないので書き出せません"_qs;
+    QTest::newRow("a sheet through a link")
+        << QStringList {u"--sheet"_qs, u"link.png"_qs, u"f.txt"_qs}
+        << u"link.png: シンボリックリンクなので書き出せません"_qs;
+    QTest::newRow("a sheet over a read-only image")
+        << QStringList {u"--sheet"_qs, u"readonly.png"_qs, u"f.txt"_qs}
+        << u"readonly.png: 読み取り専用のファイルなので書き込めません"_qs;
+    QTest::newRow("images into a file") << QStringList {u"--png"_qs, u"old.png"_qs, u"f.txt"_qs}
+                                        << u"old.png: 出力先のフォルダがありません"_qs;
+    QTest::newRow("an image over a FIFO")
+        << QStringList {u"--png"_qs, u"fifo"_qs, u"f.txt"_qs}
+        << u"fifo/000.png: 普通のファイルではないので書き出せません"_qs;
+    QTest::newRow("an image over a problem file")
+        << QStringList {u"--png"_qs, u"texts"_qs, u"f.txt"_qs} << u"texts/000.png"_qs + other;
+}
+
+// The images go nowhere they must not: exit 2 with the reason, every file as it was, and a
+// FIFO never opened.
+void TestKazumiruCheck::outputGuards()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray problems = utf8(u"題\n[1/2]\n");
+    const QByteArray png = "\x89PNG\r\n\x1a\n older";
+    QVERIFY(QDir(dir.path()).mkpath(u"fifo"_qs) && QDir(dir.path()).mkpath(u"texts"_qs));
+    const QMap<QString, QByteArray> files {
+        {u"f.txt"_qs, problems}, {u"one.txt"_qs, problems}, {u"two.txt"_qs, problems},
+        {u"old.png"_qs, png},    {u"readonly.png"_qs, png}, {u"texts/000.png"_qs, problems}};
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QVERIFY(writeFile(dir.filePath(it.key()), it.value()));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"readonly.png"_qs),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(u"old.png"_qs, dir.filePath(u"link.png"_qs)));
+    for (const char16_t *fifo : {u"pipe", u"fifo/000.png"})
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(dir.filePath(QString::fromUtf16(fifo))).constData(), 0600),
+            0);
+    const QStringList before = entries(dir.path());
+
+    const Run run = runTool(arguments, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    const QStringList told = run.err.filter(message);
+    QVERIFY2(told.size() == 1 && told.first().startsWith(u"kazumiru-check: "_qs),
+             qPrintable(run.err.join(u'\n')));
+    QCOMPARE(entries(dir.path()), before);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QCOMPARE(readFile(dir.filePath(it.key())), it.value());
+    QVERIFY(QFileInfo(dir.filePath(u"link.png"_qs)).isSymLink());
+    QCOMPARE(entries(dir.filePath(u"fifo"_qs)), QStringList {u"000.png"_qs});
+    QCOMPARE(entries(dir.filePath(u"texts"_qs)), QStringList {u"000.png"_qs});
+    struct stat status
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(dir.filePath(u"pipe"_qs)).constData(), &status) == 0
+            && S_ISFIFO(status.st_mode));
+}
+
+void TestKazumiruCheck::imagesShortOfRoom_data()
+{
+    QTest::addColumn<Shortage>("shortage");
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<bool>("sheet"); // --sheet, else --png
+    shortageRows([](const QByteArray &name, Shortage shortage, Room room) {
+        QTest::newRow("sheet, " + name) << shortage << room << true;
+        QTest::newRow("images, " + name) << shortage << room << false;
+    });
+}
+
+// A disk that fills up while the images are written: exit 2 naming the image and the reason,
+// the older image of that name as it was, the images before it whole, none after it. Between
+// parts means, for the images, room for the first and not for the second.
+void TestKazumiruCheck::imagesShortOfRoom()
+{
+    QFETCH(Shortage, shortage);
+    QFETCH(Room, room);
+    QFETCH(bool, sheet);
+    QTemporaryDir dir;
+    QByteArray problems = utf8(u"題名\n副題\nr[1/2]\n[r2:/2]\nx^2\n");
+    if (sheet && room == Room::Halfway) { // a sheet of many parts
+        for (int i = 0; i < 99; ++i)
+            problems += QByteArray::number(i) + "+1\n" + QByteArray::number(i + 1) + "\n";
+    }
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), problems));
+    const QString disk = dir.filePath(u"disk"_qs);
+    LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    const QStringList whole = sheet ? QStringList {u"--sheet"_qs, u"whole.png"_qs, u"f.txt"_qs}
+                                    : QStringList {u"--png"_qs, u"whole"_qs, u"f.txt"_qs};
+    QCOMPARE(runTool(whole, dir.path()).exitCode, 0);
+
+    const QByteArray old = "\x89PNG\r\n\x1a\n an older image";
+    QString failing; // the image that does not fit, relative to the disk
+    qint64 limit = 0;
+    QList<QByteArray> written; // what comes before it, as a roomy disk has it
+    if (sheet) {
+        failing = u"sheet.png"_qs;
+        limit = roomFor(room, QFileInfo(dir.filePath(u"whole.png"_qs)).size());
+    } else {
+        const QByteArray first = readFile(dir.filePath(u"whole/000.png"_qs));
+        const qint64 second = QFileInfo(dir.filePath(u"whole/001.png"_qs)).size();
+        if (room == Room::Halfway) {
+            QVERIFY(second > first.size()); // the first fits where the second does not
+            failing = u"images/001.png"_qs;
+            written.append(first);
+            limit = shortage == Shortage::SizeLimit
+                ? first.size()
+                : (first.size() + roomPage - 1) / roomPage * roomPage
+                    + roomFor(Room::ShortOfTheEnd, second);
+        } else {
+            failing = u"images/000.png"_qs;
+            limit = roomFor(room, first.size());
+        }
+        QVERIFY(QDir(disk).mkdir(u"images"_qs));
+    }
+    QVERIFY(writeFile(QDir(disk).filePath(failing), old));
+
+    QVERIFY(limited.limit(limit));
+    const Run run
+        = runTool(sheet ? QStringList {u"--sheet"_qs, disk + u"/sheet.png"_qs, u"f.txt"_qs}
+                        : QStringList {u"--png"_qs, disk + u"/images"_qs, u"f.txt"_qs},
+                  dir.path());
+    limited.lift();
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.join(u'\n').contains(QDir(disk).filePath(failing)
+                                          + u": 書き込めませんでした（"_qs + reasonFor(shortage)),
+             qPrintable(run.err.join(u'\n')));
+    QCOMPARE(readFile(QDir(disk).filePath(failing)), old);
+    const QString folder = QFileInfo(QDir(disk).filePath(failing)).absolutePath();
+    QStringList expected;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        expected << u"%1.png"_qs.arg(i, 3, 10, QChar(u'0'));
+        QCOMPARE(readFile(QDir(folder).filePath(expected.last())), written.at(i));
+    }
+    expected << QFileInfo(failing).fileName();
+    expected.sort();
+    QCOMPARE(entries(folder), expected);
 }
 
 void TestKazumiruCheck::fileNames_data()

@@ -1,4 +1,5 @@
 // kazumiru-print run as teachers run it, its sheets read back with poppler's tools.
+#include "limited_room.h"
 #include "tool_process.h"
 
 #include <QCoreApplication>
@@ -174,6 +175,10 @@ private Q_SLOTS:
     void language_data();
     void language();
     void replacesGoodFileWhole();
+    void shortOfRoom_data();
+    void shortOfRoom();
+    void existingOutputKept_data();
+    void existingOutputKept();
 };
 
 void TestKazumiruPrint::initTestCase()
@@ -345,6 +350,13 @@ void TestKazumiruPrint::fontsAndProperties()
     QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"小テスト"_qs);
     QVERIFY(pageTexts(pdf).first().contains(u"小テスト"_qs));
     QVERIFY(!pageTexts(pdf).first().contains(u"分数と根号の練習"_qs));
+    // Control characters reach a reader's title bar or terminal written out, never raw.
+    QCOMPARE(print({fixture(u"mixed_cp932.txt"_qs), u"--title"_qs, u"小\x1b[2Jテスト\x07"_qs,
+                    u"-o"_qs, pdf},
+                   dir.path())
+                 .exitCode,
+             0);
+    QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"小\\x1B[2Jテスト\\x07"_qs);
 }
 
 // The same seed makes the same sheet; another seed another order; the seed is on the sheet.
@@ -445,6 +457,9 @@ void TestKazumiruPrint::badInput_data()
     const QStringList out = {u"-o"_qs, u"out.pdf"_qs};
     QTest::newRow("file that does not exist") << QStringList {u"missing.txt"_qs} + out << set << 1
                                               << u"missing.txt: ファイルを読めません"_qs;
+    QTest::newRow("control characters in the name, written out")
+        << QStringList {u"bad\x1b]0;x\x07.txt"_qs} + out << set << 1
+        << u"bad\\x1B]0;x\\x07.txt: ファイルを読めません"_qs;
     QTest::newRow("a folder as the file")
         << QStringList {u"."_qs} + out << set << 1 << u".: ファイルを読めません"_qs;
     QTest::newRow("one good file and one unreadable")
@@ -576,15 +591,102 @@ void TestKazumiruPrint::replacesGoodFileWhole()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"sheet.pdf"_qs);
-    QVERIFY(writeFile(pdf, "good old sheet"));
+    QVERIFY(writeFile(pdf, "%PDF-1.4 good old sheet"));
     QCOMPARE(print({u"missing.txt"_qs, u"-o"_qs, pdf}, dir.path()).exitCode, 1);
     QFile old(pdf);
     QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("good old sheet"));
+    QCOMPARE(old.readAll(), QByteArray("%PDF-1.4 good old sheet"));
     old.close();
     QCOMPARE(print({fixture(u"sixty.txt"_qs), u"-o"_qs, pdf}, dir.path()).exitCode, 0);
     QVERIFY(pdfInfo(pdf, u"Pages"_qs).toInt() > 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"sheet.pdf"_qs});
+}
+
+void TestKazumiruPrint::shortOfRoom_data()
+{
+    QTest::addColumn<Shortage>("shortage");
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<QString>("file");
+    shortageRows([](const QByteArray &name, Shortage shortage, Room room) {
+        // A short set's sheet is all one part; sixty problems make several.
+        QTest::newRow(name) << shortage << room
+                            << (room == Room::Halfway ? u"sixty.txt"_qs : u"mixed_cp932.txt"_qs);
+    });
+}
+
+// A disk that fills up while the sheet is written: exit 2 with the reason, and the older sheet
+// of that name as it was, with nothing beside it.
+void TestKazumiruPrint::shortOfRoom()
+{
+    QFETCH(Shortage, shortage);
+    QFETCH(Room, room);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"disk"_qs);
+    LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    const QString sheet = disk + u"/sheet.pdf"_qs;
+    const QByteArray old = "%PDF-1.4\n% last week's sheet\n";
+    QVERIFY(writeFile(sheet, old));
+    QCOMPARE(print({fixture(file), u"-o"_qs, u"whole.pdf"_qs}, dir.path()).exitCode, 0);
+    const qint64 size = QFileInfo(dir.filePath(u"whole.pdf"_qs)).size();
+
+    QVERIFY(limited.limit(roomFor(room, size)));
+    const ToolRun run = print({fixture(file), u"-o"_qs, sheet}, dir.path());
+    limited.lift();
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.join(u'\n').contains(sheet + u": 書き込めませんでした（"_qs
+                                          + reasonFor(shortage) + u"）"_qs),
+             qPrintable(run.err.join(u'\n')));
+    QFile kept(sheet);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"sheet.pdf"_qs});
+}
+
+void TestKazumiruPrint::existingOutputKept_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a read-only older sheet")
+        << u"readonly.pdf"_qs << u"readonly.pdf: 読み取り専用のファイルなので書き込めません"_qs;
+    QTest::newRow("a problem file under the output's name")
+        << u"other.txt"_qs << u"other.txt: PDF ではないファイルがすでにあるので書き出せません"_qs;
+    QTest::newRow("a link to an older sheet")
+        << u"link.pdf"_qs << u"link.pdf: シンボリックリンクなので書き出せません"_qs;
+}
+
+// What is at the output's name and is no older sheet to replace stays, with its own reason.
+void TestKazumiruPrint::existingOutputKept()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray problems = QString::fromUtf16(u"題名\n副題\n問\n答\n").toUtf8();
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), problems));
+    QVERIFY(writeFile(dir.filePath(u"other.txt"_qs), problems));
+    QVERIFY(writeFile(dir.filePath(u"readonly.pdf"_qs), "%PDF-1.4 kept"));
+    QVERIFY(writeFile(dir.filePath(u"old.pdf"_qs), "%PDF-1.4 old"));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"readonly.pdf"_qs),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(u"old.pdf"_qs, dir.filePath(u"link.pdf"_qs)));
+    const ToolRun run = print({u"f.txt"_qs, u"-o"_qs, output}, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.join(u'\n').contains(message), qPrintable(run.err.join(u'\n')));
+    const QStringList before {u"f.txt"_qs, u"link.pdf"_qs, u"old.pdf"_qs, u"other.txt"_qs,
+                              u"readonly.pdf"_qs};
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             before);
+    auto bytes = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(bytes(u"other.txt"_qs), problems);
+    QCOMPARE(bytes(u"readonly.pdf"_qs), QByteArray("%PDF-1.4 kept"));
+    QCOMPARE(bytes(u"old.pdf"_qs), QByteArray("%PDF-1.4 old"));
+    QVERIFY(QFileInfo(dir.filePath(u"link.pdf"_qs)).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestKazumiruPrint)

@@ -186,7 +186,6 @@ constexpr Texts texts[] = {
     {Message::NoFiles, u"問題ファイルを指定してください", u"no problem file given"},
     {Message::SameImageFolder, u"--png の画像フォルダ名が重なります: %1",
      u"two files would share the image folder %1"},
-    {Message::CannotWriteImage, u"画像を書き込めません: %1", u"cannot write the image %1"},
     {Message::SheetOfOneFile,
      u"--sheet の一覧は 1 つの問題ファイルにつき 1 枚です。ファイルを 1 つだけ指定します",
      u"--sheet makes one overview of one problem file: give a single file"},
@@ -263,7 +262,9 @@ note:
   位置を昔からの数え方で表します（11 ＋ 60 × その前の列数。「:」「[」「^」はそれぞれ 1 回だけ
   差し引き）。表示では √ は分数の前に空けた列に描かれます。
 
-終了コード: 0 error なし、1 error あり、2 使い方の誤り。
+終了コード: 0 error なし、1 error あり、2 使い方の誤りか、書き出せない出力（標準出力、画像）。
+画像は書き終えてから置き換えるので、失敗しても同じ名前の既存の画像は壊れません。PNG 画像
+でないファイル（問題ファイルなど）、デバイスや FIFO、シンボリックリンクは置き換えません。
 )";
 
 const char16_t helpEnglish[] = uR"(Usage: kazumiru-check [options] FILE...
@@ -334,7 +335,10 @@ One --dump line (pair 0 is the title pair, lines 1 and 2; pair n is lines 2n+1 a
   column before it, allowing once each for ":", "[" and "^"); the panel draws the sign in the
   blank column left for it in front of the fraction.
 
-Exit status: 0 no error, 1 any error, 2 bad usage.
+Exit status: 0 no error, 1 any error, 2 bad usage or an output that could not be written
+(standard output, an image). Images are written whole before they replace a file of that
+name, so a failure never damages an existing image; a file that is not a PNG image (a
+problem file, say), a device, a FIFO or a symbolic link is never replaced.
 )";
 
 } // namespace

@@ -60,7 +60,6 @@ enum class Message {
     BadLanguage, // %1 value
     NoFiles,
     SameImageFolder, // %1 folder
-    CannotWriteImage, // %1 path
     SheetOfOneFile,
     CannotWriteOutput, // %1 the system's reason
     TryHelp,
