@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "editor_host.h"
+#include "file_names.h"
 #include "main_window.h"
 #include "tool_language.h"
 
@@ -22,7 +23,11 @@ int main(int argc, char *argv[])
     const bool english = kazumiru::environmentLanguage() == kazumiru::Language::English;
     if (!english)
         kazumiru::installQtTranslations();
-    const kazumiru::CommandLine command = kazumiru::parseCommandLine(QCoreApplication::arguments());
+    // Read from what the application left of the arguments (it takes Qt's own), as bytes: a
+    // code page 932 file name opens too.
+    const kazumiru::CommandLine command
+        = kazumiru::parseCommandLine(QStringList {QCoreApplication::arguments().value(0)}
+                                     + kazumiru::decodeArguments(argc, argv));
     if (command.outcome != kazumiru::CommandLine::Run) {
         const QByteArray text = command.output.toUtf8();
         const bool error = command.outcome == kazumiru::CommandLine::Error;

@@ -2,6 +2,8 @@
 
 #include "choices.h"
 #include "code_view.h"
+#include "file_names.h"
+#include "file_writer.h"
 #include "notation_highlighter.h"
 #include "preview_pane.h"
 
@@ -22,14 +24,18 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kazumiru::editor {
 
@@ -99,24 +105,35 @@ QString characterAt(const QString &text, int line, int column)
 
 // The whole of a problem file, or why not: a folder, a pipe or a device is no file to edit (a
 // pipe would block the read), and the program reads no more than maxFileBytes of any file.
+// The file is found by the bytes of its name, so a code page 932 name opens too.
 std::optional<QByteArray> readFileBytes(const QString &path, QString &why)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const QByteArray name = fileSystemPath(path);
+    struct stat status
+    {
+    };
+    if (::stat(name.constData(), &status) != 0) {
         why = QStringLiteral("ファイルが見つかりません。");
         return std::nullopt;
     }
-    if (!info.isFile()) {
+    if (!S_ISREG(status.st_mode)) {
         why = QStringLiteral("問題ファイルではありません（フォルダや特殊なファイルです）。");
         return std::nullopt;
     }
-    if (info.size() > maxFileBytes) {
+    if (status.st_size > maxFileBytes) {
         why = QStringLiteral("大きすぎます（%1 MB までのファイルを開けます）。")
                   .arg(maxFileBytes / (qint64(1024) * 1024));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Non-blocking, should a pipe have taken the file's place since it was looked at.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         why = file.errorString();
         return std::nullopt;
     }
@@ -366,7 +383,7 @@ bool EditorWindow::openFile(const QString &filePath)
         return false;
     }
     onDisk = *bytes;
-    present(ProblemDocument::fromBytes(onDisk), QFileInfo(filePath).absoluteFilePath());
+    present(ProblemDocument::fromBytes(onDisk), absolutePath(filePath));
     return true;
 }
 
@@ -393,14 +410,13 @@ QString EditorWindow::libraryFolder() const
 
 bool EditorWindow::newFileAt(const QString &target)
 {
-    if (QFileInfo::exists(target)) {
+    if (pathKind(target) != PathKind::Missing) {
         tell(QStringLiteral("「%1」はもうあります。別の名前にしてください。")
                  .arg(QDir::toNativeSeparators(target)));
         return false;
     }
     onDisk.clear();
-    present(ProblemDocument::fromText(templateText(), newFileEncoding),
-            QFileInfo(target).absoluteFilePath());
+    present(ProblemDocument::fromText(templateText(), newFileEncoding), absolutePath(target));
     codeView->document()->setModified(true);
     codeView->goTo(1, 1);
     return true;
@@ -417,7 +433,7 @@ bool EditorWindow::save()
 
 bool EditorWindow::saveAs(const QString &target)
 {
-    return saveTo(QFileInfo(target).absoluteFilePath());
+    return saveTo(absolutePath(target));
 }
 
 bool EditorWindow::saveTo(const QString &target)
@@ -467,19 +483,17 @@ bool EditorWindow::saveTo(const QString &target)
 bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
 {
     const QFileInfo info(target);
-    if (!QDir().mkpath(info.absolutePath())) {
+    // A folder there under its code page 932 name is the one meant: none is made beside it.
+    if (!isFolder(info.absolutePath()) && !QDir().mkpath(info.absolutePath())) {
         tell(QStringLiteral("フォルダ「%1」を作れないため、保存できませんでした。")
                  .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
-    // Written beside the file and renamed over it: a failure leaves the old file whole.
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (!written || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Written by the bytes of its name, so the file opened is the file saved.
+    if (const int error = replaceFileBytes(fileSystemPath(target), bytes); error != 0) {
         tell(QStringLiteral("「%1」を保存できませんでした。ファイルは元のままです。\n%2")
-                 .arg(QDir::toNativeSeparators(target), reason));
+                 .arg(QDir::toNativeSeparators(target),
+                      QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
     return true;
@@ -538,7 +552,7 @@ void EditorWindow::closeEvent(QCloseEvent *event)
 
 bool EditorWindow::tryRun()
 {
-    if (isModified() || path.isEmpty() || !QFileInfo::exists(path)) {
+    if (isModified() || path.isEmpty() || pathKind(path) == PathKind::Missing) {
         if (!save())
             return false;
     }
@@ -546,7 +560,10 @@ bool EditorWindow::tryRun()
         services.runFile(path);
         return true;
     }
-    if (!QProcess::startDetached(programPath(), {path}, QFileInfo(path).absolutePath())) {
+    // A folder Qt cannot name (code page 932) is left to the program, which finds the file.
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool named = fileSystemPath(folder) == QFile::encodeName(folder);
+    if (!QProcess::startDetached(programPath(), {path}, named ? folder : QString())) {
         tell(QStringLiteral("カズミルを起動できませんでした。"));
         return false;
     }

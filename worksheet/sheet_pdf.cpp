@@ -1,5 +1,6 @@
 #include "sheet_pdf.h"
 
+#include "file_names.h"
 #include "fonts.h"
 #include "version.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace kazumiru::worksheet {
 
@@ -202,12 +204,19 @@ SheetMessage messageFor(WriteError error)
 
 bool replacesInput(const QString &output, const QStringList &inputs)
 {
-    const QFileInfo out(output);
-    if (!out.exists())
+    // The same file, by whatever name or link, and found as the loader finds a code page 932
+    // name: the sheet would be renamed over it.
+    struct stat out
+    {
+    };
+    if (::stat(fileSystemPath(output).constData(), &out) != 0)
         return false;
     for (const QString &input : inputs) {
-        const QFileInfo in(input);
-        if (in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
+        struct stat in
+        {
+        };
+        if (::stat(fileSystemPath(input).constData(), &in) == 0 && in.st_dev == out.st_dev
+            && in.st_ino == out.st_ino)
             return true;
     }
     return false;
