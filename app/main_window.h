@@ -41,6 +41,8 @@ struct WindowServices
     // Where to write a worksheet, given the suggested path; empty: not at all. Default: the
     // save dialog.
     std::function<QString(const QString &suggested)> chooseSheetPath;
+    // Called once, after the window's first frame: what need not hold up the window.
+    std::function<void()> afterFirstFrame;
 };
 
 // The program's name as the user sees it, and the window's caption. The caption is exactly
@@ -99,6 +101,9 @@ public:
     void showAsStarted(); // full screen when the command line asked for it
     void openFile(const QString &path); // loads it and lists its folder, it selected
     void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
+    // What a later start of the program hands over: brings the window up and opens its file or
+    // folder (none: nothing), but not while a run uses the loaded set.
+    void openFromAnotherStart(const QString &path);
     void useFolder(const QString &folder); // the folder holding the grade folders
     void openFileDialog(); // "問題ファイルを開く…"
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"

@@ -312,6 +312,29 @@ void MainWindow::useFolder(const QString &folder)
     pointFileList(gradeFolderName(grade));
 }
 
+void MainWindow::openFromAnotherStart(const QString &path)
+{
+    // The teacher started the program again to find this window: it comes to the front.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    QApplication::alert(this); // where the desktop keeps another window in front
+    if (path.isEmpty())
+        return;
+    if (drillState->running()) {
+        // Refused as a drop is; the box waits beside the run instead of holding its waits.
+        auto *box = new QMessageBox(QMessageBox::Warning, u"エラー"_qs,
+                                    u"出題中は読み込めません。\n\n"_qs + shown(path),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(u"refusedDuringRun"_qs);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+        return;
+    }
+    openFile(path);
+}
+
 void MainWindow::openFileDialog()
 {
     const QString path = QFileDialog::getOpenFileName(
