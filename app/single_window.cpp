@@ -36,7 +36,7 @@ bool privateFolder(const QByteArray &folder)
 
 QByteArray socketFolder()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && privateFolder(runtime))
         return runtime;
     // Never a name in /tmp, which another user could have made first: a folder under the
@@ -47,8 +47,8 @@ QByteArray socketFolder()
         if (!home.startsWith('/'))
             return {};
         cache = home + "/.cache";
-        ::mkdir(cache.constData(), 0700);
     }
+    ::mkdir(cache.constData(), 0700); // as the desktop would have made it
     const QByteArray folder = cache + "/kazumiru";
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return {};
@@ -163,7 +163,7 @@ bool handToRunningWindow(const QByteArray &socket, const QByteArray &path)
     return taken;
 }
 
-LaterStarts::LaterStarts(QString modulePath) : module(modulePath) { }
+LaterStarts::LaterStarts(const QString &modulePath) : module(modulePath) { }
 
 LaterStarts::~LaterStarts() = default;
 

@@ -31,7 +31,7 @@ class LaterStarts
 public:
     // modulePath: the handover module without its suffix; default: where the program installs
     // it.
-    explicit LaterStarts(QString modulePath = defaultModulePath());
+    explicit LaterStarts(const QString &modulePath = defaultModulePath());
     ~LaterStarts();
     LaterStarts(const LaterStarts &) = delete;
     LaterStarts &operator=(const LaterStarts &) = delete;

@@ -618,7 +618,7 @@ void TestProblemSet::namesGivenAsBytes()
     char *argv[] = {program, argument.data(), nullptr};
     const QStringList arguments = decodeArguments(2, argv);
     QCOMPARE(arguments.size(), 1);
-    const QString path = arguments.first();
+    const QString &path = arguments.first();
     QCOMPARE(absolutePath(path), temporary.path() + u'/' + shown);
     QCOMPARE(fileSystemPath(absolutePath(path)), file.path);
     QCOMPARE(pathKind(path), PathKind::File);
