@@ -414,6 +414,8 @@ void MainWindow::paintEvent(QPaintEvent *event)
         SoundBeeper *sound = std::exchange(soundToPrepare, nullptr);
         QTimer::singleShot(0, this, [sound] { sound->prepare(); });
     }
+    if (services.afterFirstFrame)
+        QTimer::singleShot(0, this, std::exchange(services.afterFirstFrame, {}));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

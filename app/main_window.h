@@ -41,6 +41,8 @@ struct WindowServices
     // Where to write a worksheet, given the suggested path; empty: not at all. Default:
     // askSheetPath.
     std::function<QString(const QString &suggested)> chooseSheetPath;
+    // Called once, after the window's first frame: what need not hold up the window.
+    std::function<void()> afterFirstFrame;
 };
 
 // The save dialog for a worksheet: a name typed without ".pdf" gets it before anything is
@@ -104,6 +106,9 @@ public:
     void showAsStarted(); // full screen when the command line asked for it
     void openFile(const QString &path); // loads it and lists its folder, it selected
     void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
+    // What a later start of the program hands over: brings the window up and opens its file or
+    // folder (none: nothing), but not while a run uses the loaded set.
+    void openFromAnotherStart(const QString &path);
     void useFolder(const QString &folder); // the folder holding the grade folders
     void openFileDialog(); // "問題ファイルを開く…"
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"

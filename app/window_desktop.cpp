@@ -39,7 +39,7 @@ const QString libraryName = u"カズミル"_qs;
 
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return QDir::toNativeSeparators(absolutePath(path));
 }
 
 void showError(QWidget *parent, const QString &text)
@@ -170,9 +170,9 @@ QString MainWindow::startFolder(QString &foldersPlace)
     bool askForFolders = true;
     QString folder = startOptions.path;
     QString file;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    if (!folder.isEmpty() && !isFolder(folder)) {
         askForFolders = false;
-        file = QFileInfo(folder).absoluteFilePath();
+        file = absolutePath(folder);
         folder.clear();
     }
     if (startOptions.library) {
@@ -190,7 +190,7 @@ QString MainWindow::startFolder(QString &foldersPlace)
             return file;
         }
     }
-    if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
+    if (!folder.isEmpty() && !setCurrentFolder(folder)) {
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
         return file;
     }
@@ -278,16 +278,18 @@ void MainWindow::showAsStarted()
 
 void MainWindow::openFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // Found by the bytes of its name, so a code page 932 name given on the command line opens.
+    const PathKind kind = pathKind(path);
+    if (kind == PathKind::Missing) {
         showError(this, u"ファイルまたはフォルダが見つかりません。\n\n"_qs + shown(path));
         return;
     }
-    if (info.isDir()) {
+    if (kind == PathKind::Folder) {
         useFolder(path);
         return;
     }
-    const QString absolute = info.absoluteFilePath();
+    const QFileInfo info(absolutePath(path)); // only its names are read
+    const QString absolute = info.filePath();
     pointFileList(info.absolutePath());
     checkGradeOf(info.absolutePath());
     const QList<QListWidgetItem *> items = File1->findItems(info.fileName(), Qt::MatchExactly);
@@ -295,7 +297,7 @@ void MainWindow::openFile(const QString &path)
         File1->setCurrentItem(items.first());
     openingPath = absolute;
     // A pipe or a device would block the read or never end: only plain files are read.
-    if (!info.isFile())
+    if (kind != PathKind::File)
         showLoadError();
     else
         drillState->loadFile(absolute);
@@ -325,7 +327,7 @@ void MainWindow::runFile(const QString &path)
 {
     openFile(path);
     // A failed load keeps no set to run; the earlier set must not start in its place.
-    if (drillState->loadedFile() != QFileInfo(path).absoluteFilePath())
+    if (drillState->loadedFile() != absolutePath(path))
         return;
     // Queued, so that whoever asked (an editor's action) returns before the run's waits begin.
     QTimer::singleShot(0, Command1, [this] {
@@ -336,34 +338,57 @@ void MainWindow::runFile(const QString &path)
 
 void MainWindow::useFolder(const QString &folder)
 {
-    QFileInfo info(folder);
-    if (!info.isDir()) {
+    if (!isFolder(folder)) {
         showError(this, u"フォルダが見つかりません。\n\n"_qs + shown(folder));
         return;
     }
+    QFileInfo info(absolutePath(folder)); // only its names are read
     // With no grade checked (a file from elsewhere is listed), a new folder opens on the grade
     // the program starts on.
     int grade = gradeGroup->checkedId() >= 0 ? gradeGroup->checkedId() : startGrade;
     // A grade folder chosen by mistake stands for the folder that holds it.
     for (int i = 0; i < gradeCount; ++i) {
         if (info.fileName() == gradeFolderName(i)
-            && !QDir(folder).exists(gradeFolderName(startGrade))) {
+            && !isFolder(info.filePath() + u'/' + gradeFolderName(startGrade))) {
             info = QFileInfo(info.absolutePath());
             grade = i;
         }
     }
-    const QString previous = QDir::currentPath();
-    if (!QDir::setCurrent(info.absoluteFilePath())) {
+    const QString previous = currentFolder();
+    if (!setCurrentFolder(info.filePath())) {
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
         return;
     }
     if (!isFolder(gradeFolderName(startGrade)) && !askForGradeFolders(false, QDir::currentPath())) {
-        QDir::setCurrent(previous);
+        setCurrentFolder(previous);
         return;
     }
     Option2[grade]->setChecked(true);
     drillState->chooseGrade(grade);
     pointFileList(gradeFolderName(grade));
+}
+
+void MainWindow::openFromAnotherStart(const QString &path)
+{
+    // The teacher started the program again to find this window: it comes to the front.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    QApplication::alert(this); // where the desktop keeps another window in front
+    if (path.isEmpty())
+        return;
+    if (drillState->running()) {
+        // Refused as a drop is; the box waits beside the run instead of holding its waits.
+        auto *box = new QMessageBox(QMessageBox::Warning, u"エラー"_qs,
+                                    u"出題中は読み込めません。\n\n"_qs + shown(path),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(u"refusedDuringRun"_qs);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+        return;
+    }
+    openFile(path);
 }
 
 void MainWindow::openFileDialog()

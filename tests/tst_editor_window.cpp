@@ -1,13 +1,16 @@
 // The editor as a teacher uses it: open, edit, check, preview, save and run problem files.
+#include "byte_names.h"
 #include "code_view.h"
 #include "display_panel.h"
 #include "editor_application.h"
 #include "editor_host.h"
 #include "editor_window.h"
 #include "file_check.h"
+#include "file_names.h"
 #include "installed_faces.h"
 #include "limited_room.h"
 #include "main_window.h"
+#include "message_boxes.h"
 #include "preview_pane.h"
 #include "sim_clock.h"
 #include "version.h"
@@ -24,6 +27,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +180,8 @@ private Q_SLOTS:
     void questionButtonsInJapanese();
     void changeByAnotherProgram();
     void editFromTheWindow();
+    void nameInCodePage932_data();
+    void nameInCodePage932();
     void commandLine_data();
     void commandLine();
 };
@@ -934,6 +940,76 @@ void TestEditorWindow::editFromTheWindow()
     QVERIFY(host.closeAll());
     QTRY_VERIFY(host.editors().isEmpty());
     window.reset();
+    QDir::setCurrent(oldCwd);
+}
+
+void TestEditorWindow::nameInCodePage932_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::newRow("given by its bytes, as kazumiru-edit reads them") << false;
+    QTest::newRow("from the window's edit action, and run there") << true;
+}
+
+// A file named in code page 932, as unzip leaves a Windows zip: opened and saved by the bytes
+// of its name, shown by the name they read as.
+void TestEditorWindow::nameInCodePage932()
+{
+    QFETCH(bool, fromWindow);
+    QTemporaryDir dir;
+    for (const QString &grade : {q(u"小学"), q(u"中１"), q(u"中２"), q(u"中３"), q(u"発展")})
+        QVERIFY(QDir(dir.path()).mkpath(grade));
+    const QByteArray folder = QFile::encodeName(dir.filePath(q(u"中１")));
+    const QByteArray name = "\x96\xe2\x91\xe8.txt";
+    const test::ByteNamed file(folder + '/' + name, test::ByteNamed::File,
+                               "\x91\xe8\r\n\x95\x9b\r\n1+1\r\n2\r\n");
+    QVERIFY(file.ok);
+    const QString shown = dir.filePath(q(u"中１/問題.txt"));
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    test::ShownBoxes boxes; // nothing says the file is not there
+
+    test::SimClock clock;
+    test::CountingBeeper beeper;
+    std::unique_ptr<MainWindow> window;
+    EditorHost host([&window](const QString &path) { window->openFile(path); });
+    Editor standalone;
+    EditorWindow *editor = standalone.window.get();
+    if (fromWindow) {
+        WindowServices services;
+        services.clock = &clock;
+        services.beeper = &beeper;
+        services.endProgram = [] {};
+        services.editFile = [&host](const QString &path) { host.edit(path); };
+        window = std::make_unique<MainWindow>(services);
+        window->File1->setCurrentItem(
+            window->File1->findItems(q(u"問題.txt"), Qt::MatchExactly).value(0));
+        window->findChild<QAction *>(u"editFileAction"_qs)->trigger();
+        QCOMPARE(host.editors().size(), 1);
+        editor = host.editors().first();
+    } else {
+        QVERIFY(editor->openFile(decodeFileName(file.path)));
+    }
+    QCOMPARE(editor->filePath(), shown);
+    QVERIFY2(editor->windowTitle().contains(q(u"問題.txt")), qPrintable(editor->windowTitle()));
+    QCOMPARE(editor->view()->toPlainText(), q(u"題\n副\n1+1\n2\n"));
+    editor->view()->goTo(3, 1);
+    editor->view()->textCursor().insertText(u"x"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(test::readByBytes(file.path), QByteArray("\x91\xe8\r\n\x95\x9b\r\nx1+1\r\n2\r\n"));
+    // The file saved is the file opened: nothing new beside it.
+    QByteArrayList names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.constData()), ::closedir);
+    while (const dirent *entry = ::readdir(listing.get()))
+        if (entry->d_name[0] != '.')
+            names << QByteArray(entry->d_name);
+    QCOMPARE(names, QByteArrayList {name});
+    if (fromWindow) {
+        QVERIFY(editor->tryRun());
+        QCOMPARE(window->drill().loadedFile(), shown);
+        QCOMPARE(window->drill().problems().problem.lineAt(2), u"x1+1"_qs);
+    }
+    QCOMPARE(boxes.boxes.size(), 0);
+    QVERIFY(host.closeAll());
     QDir::setCurrent(oldCwd);
 }
 

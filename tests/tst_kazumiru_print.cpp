@@ -1,4 +1,5 @@
 // kazumiru-print run as teachers run it, its sheets read back with poppler's tools.
+#include "byte_names.h"
 #include "limited_room.h"
 #include "tool_process.h"
 
@@ -179,6 +180,8 @@ private Q_SLOTS:
     void shortOfRoom();
     void existingOutputKept_data();
     void existingOutputKept();
+    void nameInCodePage932_data();
+    void nameInCodePage932();
 };
 
 void TestKazumiruPrint::initTestCase()
@@ -687,6 +690,44 @@ void TestKazumiruPrint::existingOutputKept()
     QCOMPARE(bytes(u"readonly.pdf"_qs), QByteArray("%PDF-1.4 kept"));
     QCOMPARE(bytes(u"old.pdf"_qs), QByteArray("%PDF-1.4 old"));
     QVERIFY(QFileInfo(dir.filePath(u"link.pdf"_qs)).isSymLink());
+}
+
+void TestKazumiruPrint::nameInCodePage932_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments"); // "@" the problem file's name, as bytes
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a sheet from it") << QList<QByteArray> {"@", "-o", "out.pdf"} << 0 << QString();
+    QTest::newRow("the output over it, by the same bytes")
+        << QList<QByteArray> {"@", "-o", "@"} << 2
+        << u"kazumiru-print: 問題.txt: 問題ファイルの上には書き出せません"_qs;
+}
+
+// A name from a Windows zip, handed over by its bytes as a shell does: read, named in the
+// footer as it reads, and guarded as any problem file.
+void TestKazumiruPrint::nameInCodePage932()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray name = "\x96\xe2\x91\xe8.txt";
+    const QByteArray content = "\x91\xe8\x96\xbc\r\n\x95\x9b\x91\xe8\r\n1+1\r\n2\r\n";
+    const ByteNamed file(QFile::encodeName(dir.path()) + '/' + name, ByteNamed::File, content);
+    QVERIFY(file.ok);
+    for (QByteArray &argument : arguments)
+        argument.replace("@", name);
+    const QString pdf = dir.filePath(u"out.pdf"_qs);
+    const ToolRun run
+        = runProgram(u"/bin/sh"_qs, {u"-c"_qs, execWithBytes(arguments), toolPath()}, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    const QString said = run.err.join(u'\n');
+    QVERIFY2(message.isEmpty() ? !said.contains(u"kazumiru-print:"_qs) : said.contains(message),
+             qPrintable(said));
+    if (exitCode == 0)
+        QVERIFY2(pageTexts(pdf).value(0).contains(u"問題.txt"_qs),
+                 qPrintable(pageTexts(pdf).value(0)));
+    QCOMPARE(readByBytes(file.path), content);
 }
 
 QTEST_GUILESS_MAIN(TestKazumiruPrint)

@@ -1,5 +1,8 @@
 #include "problem_set.h"
 
+#include "byte_names.h"
+#include "file_names.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -179,6 +182,8 @@ private Q_SLOTS:
     void notText();
     void decodeCp932Table_data();
     void decodeCp932Table();
+    void namesGivenAsBytes_data();
+    void namesGivenAsBytes();
     void classify_data();
     void classify();
     void load_data();
@@ -699,6 +704,57 @@ void TestProblemSet::decodeCp932Table()
     QCOMPARE(decodeCp932(bytes, &count), text);
     QCOMPARE(count, replaced);
     QCOMPARE(decodeCp932(bytes), text);
+}
+
+void TestProblemSet::namesGivenAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("folder"); // under the temporary folder; empty: none
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("fromFolder"); // given relative to the folder as the working one
+    QTest::addColumn<QString>("shown"); // the path as the user reads it, under the temporary one
+
+    const QByteArray cp932 = "\x96\xe2\x91\xe8.txt"; // 問題.txt
+    QTest::newRow("UTF-8") << QByteArray() << u"問題.txt"_qs.toUtf8() << false << u"問題.txt"_qs;
+    QTest::newRow("code page 932") << QByteArray() << cp932 << false << u"問題.txt"_qs;
+    QTest::newRow("code page 932 in a UTF-8 folder")
+        << u"中２"_qs.toUtf8() << cp932 << false << u"中２/問題.txt"_qs;
+    QTest::newRow("folder and name in code page 932")
+        << QByteArray("\x92\x86\x82\x51") << cp932 << false << u"中２/問題.txt"_qs;
+    QTest::newRow("from a working folder named in code page 932")
+        << QByteArray("\x92\x86\x82\x51") << cp932 << true << u"中２/問題.txt"_qs;
+    // As Windows writes its own extensions: ① from the NEC rows, ⅰ from the IBM ones.
+    QTest::newRow("extensions, as Windows writes them")
+        << QByteArray() << QByteArray("\x87\x40\xfa\x40.txt") << false << u"①ⅰ.txt"_qs;
+}
+
+// An argument's bytes read as the user reads them, and the file found again by them.
+void TestProblemSet::namesGivenAsBytes()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, fromFolder);
+    QFETCH(QString, shown);
+    QTemporaryDir temporary;
+    const QByteArray root = QFile::encodeName(temporary.path());
+    const QByteArray place = folder.isEmpty() ? root : root + '/' + folder;
+    const test::ByteNamed madeFolder(place, test::ByteNamed::Folder);
+    QVERIFY(folder.isEmpty() || madeFolder.ok);
+    const test::ByteNamed file(place + '/' + name, test::ByteNamed::File, "t\n");
+    QVERIFY(file.ok);
+    const QString oldCwd = QDir::currentPath();
+    const auto back = qScopeGuard([&oldCwd] { QDir::setCurrent(oldCwd); });
+    QCOMPARE(::chdir((fromFolder ? place : root).constData()), 0);
+
+    QByteArray argument = fromFolder ? name : file.path;
+    char program[] = "kazumiru";
+    char *argv[] = {program, argument.data(), nullptr};
+    const QStringList arguments = decodeArguments(2, argv);
+    QCOMPARE(arguments.size(), 1);
+    const QString &path = arguments.first();
+    QCOMPARE(absolutePath(path), temporary.path() + u'/' + shown);
+    QCOMPARE(fileSystemPath(absolutePath(path)), file.path);
+    QCOMPARE(pathKind(path), PathKind::File);
+    QCOMPARE(currentFolder(), fromFolder ? QFileInfo(absolutePath(path)).path() : temporary.path());
 }
 
 void TestProblemSet::classify_data()
