@@ -377,16 +377,18 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    QString foldersPlace;
-    const QString file = startFolder(foldersPlace);
-    if (!foldersPlace.isEmpty() && !askForGradeFolders(true, foldersPlace)) {
+    const StartPlan plan = folders.start(startOptions);
+    if (!plan.error.isEmpty())
+        QMessageBox::warning(this, u"エラー"_qs, plan.error);
+    if (!plan.foldersPlace.isEmpty()
+        && !askForGradeFolders(true, plan.withSamples, plan.foldersPlace)) {
         services.endProgram();
         return;
     }
     pointFileList(gradeFolderName(startGrade));
     drillState->startUp();
-    if (!file.isEmpty())
-        openFile(file);
+    if (!plan.file.isEmpty())
+        openFile(plan.file);
 }
 
 void MainWindow::pointFileList(const QString &folder)

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "drill_run.h"
+#include "folder_policy.h"
 
 #include <QWidget>
 
@@ -182,9 +183,8 @@ private:
     QSize frameExtra() const;
     void createPanelMenu();
     void acceptFileDrops();
-    QString startFolder(QString &foldersPlace);
-    bool askForGradeFolders(bool atStartUp, const QString &place);
-    void makeGradeFolders(bool withSamples);
+    // The start-up question (Cancel ends the program) or a chosen folder's; false: cancelled.
+    bool askForGradeFolders(bool atStartUp, bool withSamples, const QString &place);
     void showCloseHint();
     void placeRootSign();
 
@@ -200,6 +200,8 @@ private:
     QList<QAction *> loadActions; // disabled with the load button during a run
     QString openingPath; // the file openFile is loading, named in its failure message
     QSize laidOutFrame; // the frame the last layout pass counted with
+    LocalDirectories directories;
+    FolderPolicy folders {directories, LocalDirectories::sampleSets()};
 };
 
 } // namespace kazumiru
