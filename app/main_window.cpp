@@ -5,6 +5,7 @@
 #include "display_panel.h"
 #include "file_names.h"
 #include "fonts.h"
+#include "presenter_keys.h"
 #include "run_clock.h"
 #include "run_random.h"
 #include "slot_label.h"
@@ -161,7 +162,8 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     connectHandlers();
     createPanelMenu();
     acceptFileDrops();
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new PresenterKeys(
+        {this, Picture1, Combo2, Command1, Command3, Command5[0], Command5[1]}, *drillState, this));
     startUp();
 }
 

@@ -149,7 +149,6 @@ public:
     QString countText() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -178,7 +177,6 @@ private:
     void pointFileList(const QString &folder);
     void checkGradeOf(const QString &folder);
     void quit();
-    bool presenterKey(QWidget *target, QKeyEvent *key);
     QWidget *widgetFor(Control control) const;
     QSize frameExtra() const;
     void createPanelMenu();

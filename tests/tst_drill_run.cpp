@@ -519,7 +519,7 @@ namespace {
 
 // Stands for a click of スタート in a key sequence.
 constexpr int startClick = -1;
-constexpr int shiftM = int(Qt::Key_M) | int(Qt::ShiftModifier);
+constexpr int shiftM = int(RunKey::ManualRandom);
 
 } // namespace
 
@@ -532,10 +532,10 @@ void TestDrillRun::manualRunKeys_data()
     QTest::addColumn<int>("timedWaits");
     QTest::addColumn<int>("beeps");
 
-    const int M = Qt::Key_M, R = Qt::Key_Right, L = Qt::Key_Left, E = Qt::Key_End;
-    QTest::newRow("file order, answers on: every key of next and back")
-        << 8 << true
-        << QList<int> {M, R, R, L, Qt::Key_PageDown, Qt::Key_Return, R, Qt::Key_PageUp, E}
+    const int M = int(RunKey::Manual), R = int(RunKey::Next), L = int(RunKey::Back),
+              E = int(RunKey::End);
+    QTest::newRow("file order, answers on: next and back")
+        << 8 << true << QList<int> {M, R, R, L, R, R, R, L, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
                         u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
                         u"2 手動 問２／答２"_qs, u"1 手動 問１"_qs,       u"1 問１"_qs}
@@ -552,7 +552,7 @@ void TestDrillRun::manualRunKeys_data()
                         u"2 手動 問２"_qs, u"3 手動 問３"_qs, u"3 問３"_qs}
         << 0 << 5;
     QTest::newRow("back at the first problem does nothing")
-        << 8 << true << QList<int> {M, L, R, L, Qt::Key_PageUp, E}
+        << 8 << true << QList<int> {M, L, R, L, L, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs,
                         u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs, u"1 問１／答１"_qs}
         << 0 << 2;
@@ -589,9 +589,8 @@ void TestDrillRun::manualRunKeys()
     auto press = [&f](int key) {
         if (key == startClick) {
             f.drill.runSequential();
-        } else if (auto runKey = runKeyFor(key & ~int(Qt::KeyboardModifierMask),
-                                           (key & int(Qt::ShiftModifier)) != 0)) {
-            f.drill.use(*runKey);
+        } else {
+            f.drill.use(RunKey(key));
         }
     };
     QStringList seen;

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void focusedButtonNotPressedTwice();
     void fullScreen();
     void manualRunFromKeysAndClicks();
+    void everyKeyOfAManualRun_data();
+    void everyKeyOfAManualRun();
 };
 
 void TestPresenterKeys::wholeRunFromKeys_data()
@@ -271,6 +273,64 @@ void TestPresenterKeys::manualRunFromKeysAndClicks()
     // "手動" went with the run; its last problem and the count stay.
     QCOMPARE(w.Picture1->printedText(), u"No. 1 \n全 3 問"_qs);
     QVERIFY(w.Command6->isEnabled() && w.manualButton->isEnabled() && !w.endButton->isEnabled());
+}
+
+void TestPresenterKeys::everyKeyOfAManualRun_data()
+{
+    QTest::addColumn<bool>("shift"); // on the M that starts the run
+    QTest::addColumn<int>("key"); // after two steps on
+    QTest::addColumn<QString>("seen"); // after M, each step and the key; "|": the run ended
+
+    const QString on = u"問１/ 問１/答１ 問２/ "_qs;
+    QTest::newRow("→") << false << int(Qt::Key_Right) << on + u"問２/答２"_qs;
+    QTest::newRow("PageDown") << false << int(Qt::Key_PageDown) << on + u"問２/答２"_qs;
+    QTest::newRow("Return") << false << int(Qt::Key_Return) << on + u"問２/答２"_qs;
+    QTest::newRow("Enter") << false << int(Qt::Key_Enter) << on + u"問２/答２"_qs;
+    QTest::newRow("←") << false << int(Qt::Key_Left) << on + u"問１/"_qs;
+    QTest::newRow("PageUp") << false << int(Qt::Key_PageUp) << on + u"問１/"_qs;
+    QTest::newRow("End") << false << int(Qt::Key_End) << on + u"問２/|"_qs;
+    // The draws swap the two problems.
+    QTest::newRow("Shift+M: random order")
+        << true << int(Qt::Key_Right) << u"問２/ 問２/答２ 問１/ 問１/答１"_qs;
+}
+
+void TestPresenterKeys::everyKeyOfAManualRun()
+{
+    QFETCH(bool, shift);
+    QFETCH(int, key);
+    QFETCH(QString, seen);
+
+    auto flip = std::make_shared<int>(0);
+    WindowFixture f([flip] { return (*flip)++ % 2 == 0 ? 0.0 : 0.6; });
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(problemLines(6)));
+    QStringList looks;
+    auto look = [&] {
+        looks << w.mon[0]->text() + u'/'
+                + (w.kota[0]->isVisible() ? w.kota[0]->text().trimmed() : QString())
+                + (w.drill().running() ? QString() : u"|"_qs);
+    };
+    f.clock.at(100, [&] {
+        look();
+        QTest::keyClick(w.Picture1, Qt::Key_Right);
+    });
+    f.clock.at(200, [&] {
+        look();
+        QTest::keyClick(w.Picture1, Qt::Key_Right);
+    });
+    f.clock.at(300, [&] {
+        look();
+        QTest::keyClick(w.Picture1, Qt::Key(key));
+    });
+    f.clock.at(400, [&] {
+        look();
+        QTest::keyClick(w.Picture1, Qt::Key_End);
+    });
+    QTest::keyClick(w.Picture1, Qt::Key_M, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    if (looks.size() < 4)
+        look(); // the key ended the run: the clock's later actions run outside it
+    QCOMPARE(looks.join(u' '), seen);
+    QVERIFY(!w.drill().running());
 }
 
 QTEST_MAIN(TestPresenterKeys)
