@@ -75,31 +75,6 @@ public:
     float scaleY = 1;
     float fontScale = 1;
 
-    // Controls, named as the design names them.
-    QLabel *Label1;
-    QCheckBox *Check1;
-    QCheckBox *Check2;
-    QLabel *Label3;
-    QComboBox *Combo2;
-    QGroupBox *Frame1;
-    std::array<QRadioButton *, 7> Option1;
-    QPushButton *Command2;
-    DisplayPanel *Picture1;
-    std::array<QLabel *, 2> Label2;
-    std::array<SlotLabel *, 7> mon;
-    std::array<SlotLabel *, 6> kota;
-    QPushButton *Command1;
-    QPushButton *Command4;
-    QPushButton *Command3;
-    QLabel *Label6;
-    std::array<QPushButton *, 2> Command5;
-    QLabel *Label7;
-    std::array<QRadioButton *, 5> Option2;
-    QPushButton *Command6;
-    QListWidget *File1;
-    QPushButton *manualButton; // 手動: a run at the teacher's pace (Shift: random order)
-    QPushButton *endButton; // ここまで: ends the run under way
-
     QString fileListFolder() const { return listedFolder; }
     void layoutPass();
 
@@ -118,8 +93,6 @@ public:
     // The loaded set as a worksheet with its key, in the last run's order and the count box's
     // count (window_print.cpp).
     void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
-    QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
-    QTimer *closeHintTimer = nullptr;
     static constexpr int closeHintMs = 4000;
 
     // The panel's parts, one at a time; the drill view below is made of them.
@@ -158,6 +131,34 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Controls, named as the design names them; tests and tools find them by these names.
+    QLabel *Label1;
+    QCheckBox *Check1;
+    QCheckBox *Check2;
+    QLabel *Label3;
+    QComboBox *Combo2;
+    QGroupBox *Frame1;
+    std::array<QRadioButton *, 7> Option1;
+    QPushButton *Command2;
+    DisplayPanel *Picture1;
+    std::array<QLabel *, 2> Label2;
+    std::array<SlotLabel *, 7> mon;
+    std::array<SlotLabel *, 6> kota;
+    QPushButton *Command1;
+    QPushButton *Command4;
+    QPushButton *Command3;
+    QLabel *Label6;
+    std::array<QPushButton *, 2> Command5;
+    QLabel *Label7;
+    std::array<QRadioButton *, 5> Option2;
+    QPushButton *Command6;
+    QListWidget *File1;
+    QPushButton *manualButton; // 手動: a run at the teacher's pace (Shift: random order)
+    QPushButton *endButton; // ここまで: ends the run under way
+
+    QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
+    QTimer *closeHintTimer = nullptr;
+
     QWidget *createControl(const ControlDesign &design);
     void createControls();
     void anchorControls(int W, int H);

@@ -155,15 +155,15 @@ void TestBadInput::badFiles()
         QVERIFY(QDir(grade).mkpath(u"x.txt"_qs));
     }
 
-    w.Option2[1]->click();
+    ui(w).Option2[1]->click();
     if (input == u"folder") {
         // Not listed at all, so there is nothing to select and load.
-        QVERIFY(w.File1->findItems(u"x.txt"_qs, Qt::MatchExactly).isEmpty());
-        w.File1->clearSelection();
+        QVERIFY(ui(w).File1->findItems(u"x.txt"_qs, Qt::MatchExactly).isEmpty());
+        ui(w).File1->clearSelection();
     } else {
-        const auto items = w.File1->findItems(u"bad.txt"_qs, Qt::MatchExactly);
+        const auto items = ui(w).File1->findItems(u"bad.txt"_qs, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        w.File1->setCurrentItem(items.first());
+        ui(w).File1->setCurrentItem(items.first());
     }
     if (input == u"deleted") {
         QVERIFY(QFile::remove(path));
@@ -177,25 +177,25 @@ void TestBadInput::badFiles()
 
     {
         BoxWatch box;
-        w.Command6->click();
+        ui(w).Command6->click();
         QCOMPARE(box.seen, message);
         if (message) {
             QCOMPARE(box.title, u"エラー"_qs);
             QVERIFY2(box.text.startsWith(boxText), qPrintable(box.text));
-            QVERIFY(w.Label2[0]->isVisible());
-            QVERIFY(!w.Command1->isEnabled());
+            QVERIFY(ui(w).Label2[0]->isVisible());
+            QVERIFY(!ui(w).Command1->isEnabled());
         }
     }
     if (!message) {
-        QVERIFY(w.mon[0]->isVisible());
-        QVERIFY(w.Command1->isEnabled());
-        QVERIFY(w.Picture1->printedText().startsWith(countHeader));
-        const QString shown = w.mon[0]->text() + w.mon[1]->text();
+        QVERIFY(ui(w).mon[0]->isVisible());
+        QVERIFY(ui(w).Command1->isEnabled());
+        QVERIFY(ui(w).Picture1->printedText().startsWith(countHeader));
+        const QString shown = ui(w).mon[0]->text() + ui(w).mon[1]->text();
         QVERIFY2(shown.startsWith(title), qPrintable(shown.left(20)));
         // A line is cut long before it could fill memory or the slots.
         for (int slot = 0; slot < 6; ++slot) {
-            QVERIFY(w.mon[slot]->text().size() <= 2 * maxLineLength + 8);
-            QVERIFY(w.kota[slot]->text().size() <= 2 * maxLineLength + 8);
+            QVERIFY(ui(w).mon[slot]->text().size() <= 2 * maxLineLength + 8);
+            QVERIFY(ui(w).kota[slot]->text().size() <= 2 * maxLineLength + 8);
         }
     }
     QVERIFY2(maxRssKb() - before < memoryBoundKb,
@@ -206,8 +206,8 @@ void TestBadInput::badFiles()
     BoxWatch none;
     QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
-    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
-    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
+    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
+    QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);
 }
 
 void TestBadInput::badCounts_data()
@@ -234,17 +234,17 @@ void TestBadInput::badCounts()
     const long before = maxRssKb();
     int waits = 0;
     f.clock.onWait = [&waits](qint64) { ++waits; };
-    w.Combo2->setEditText(count);
-    w.Command1->click();
+    ui(w).Combo2->setEditText(count);
+    ui(w).Command1->click();
     QCOMPARE(waits, 2 * problems); // a question and its answer each
-    QVERIFY(w.Command6->isEnabled());
+    QVERIFY(ui(w).Command6->isEnabled());
     QVERIFY(maxRssKb() - before < memoryBoundKb);
 
     f.clock.onWait = {};
     BoxWatch none;
     QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
-    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
+    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
 }
 
 void TestBadInput::notTextKeepsTheSet_data()
@@ -301,11 +301,11 @@ void TestBadInput::notTextKeepsTheSet()
                                                    Qt::LeftButton, Qt::NoModifier)
                     .isAccepted());
     } else {
-        w.Option2[1]->click();
-        const auto items = w.File1->findItems(u"x.txt"_qs, Qt::MatchExactly);
+        ui(w).Option2[1]->click();
+        const auto items = ui(w).File1->findItems(u"x.txt"_qs, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        w.File1->setCurrentItem(items.first());
-        w.Command6->click();
+        ui(w).File1->setCurrentItem(items.first());
+        ui(w).Command6->click();
     }
     if (message.isEmpty()) {
         QTRY_COMPARE(w.drill().loadedFile(), QFileInfo(path).absoluteFilePath());
@@ -317,10 +317,10 @@ void TestBadInput::notTextKeepsTheSet()
     QCOMPARE(shown.boxes.first().text,
              message + u"\n\n"_qs + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     QCOMPARE(w.drill().loadedFile(), good);
-    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
-    QVERIFY(w.mon[0]->isVisible());
-    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
-    QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled());
+    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
+    QVERIFY(ui(w).mon[0]->isVisible());
+    QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);
+    QVERIFY(ui(w).Command1->isEnabled() && ui(w).Command4->isEnabled());
 }
 
 QTEST_MAIN(TestBadInput)
