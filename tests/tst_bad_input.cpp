@@ -113,6 +113,9 @@ void TestBadInput::badFiles_data()
         << u"deleted"_qs << true << QString() << QString() << choose;
     QTest::newRow("no read permission")
         << u"unreadable"_qs << true << QString() << QString() << choose;
+    // What no permission comes to, for root too.
+    QTest::newRow("a folder in its place after listing")
+        << u"becameFolder"_qs << true << QString() << QString() << choose;
     QTest::newRow("folder named x.txt") << u"folder"_qs << true << QString() << QString() << choose;
     QTest::newRow("grade folder deleted while listed")
         << u"gradeGone"_qs << true << QString() << QString() << choose;
@@ -149,7 +152,7 @@ void TestBadInput::badFiles()
         bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         QVERIFY(writeFile(path, bytes));
     } else if (input == u"empty" || input == u"deleted" || input == u"unreadable"
-               || input == u"gradeGone") {
+               || input == u"gradeGone" || input == u"becameFolder") {
         QVERIFY(writeFile(path, input == u"empty" ? QByteArray() : QByteArray("題名\r\n")));
     } else if (input == u"folder") {
         QVERIFY(QDir(grade).mkpath(u"x.txt"_qs));
@@ -171,6 +174,9 @@ void TestBadInput::badFiles()
         if (geteuid() == 0)
             QSKIP("root reads any file");
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (input == u"becameFolder") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(grade).mkpath(u"bad.txt"_qs));
     } else if (input == u"gradeGone") {
         QVERIFY(QDir(grade).removeRecursively());
     }

@@ -543,6 +543,8 @@ void TestMainWindow::loadFailures_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("nothing selected") << u"none"_qs;
     QTest::newRow("deleted after listing") << u"deleted"_qs;
+    // What no permission comes to, for root too.
+    QTest::newRow("a folder in its place after listing") << u"folder"_qs;
     QTest::newRow("no read permission") << u"unreadable"_qs;
 }
 
@@ -563,6 +565,9 @@ void TestMainWindow::loadFailures()
             ui(w).File1->findItems(u"new.txt"_qs, Qt::MatchExactly).first());
         if (failure == u"deleted") {
             QFile::remove(path);
+        } else if (failure == u"folder") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
         } else {
             if (geteuid() == 0)
                 QSKIP("root reads any file");
