@@ -46,11 +46,6 @@ struct WindowServices
     std::function<void()> afterFirstFrame;
 };
 
-// The save dialog for a worksheet: a name typed without ".pdf" gets it before anything is
-// checked, and a file already there is replaced only when the teacher says so, asked about
-// the very file that will be written. Empty: cancelled.
-QString askSheetPath(QWidget *parent, const QString &suggested);
-
 // The program's name as the user sees it, and the window's caption. The caption is exactly
 // this: no application display name is set, which the platform would append to it.
 inline const QString programName = u"カズミル"_qs;
@@ -78,7 +73,7 @@ public:
     QString fileListFolder() const { return listedFolder; }
     void layoutPass();
 
-    // Problem files and folders from anywhere (window_files.cpp).
+    // Problem files and folders from anywhere (window_desktop.cpp).
     void showAsStarted(); // full screen when the command line asked for it
     void openFile(const QString &path); // loads it and lists its folder, it selected
     void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
@@ -90,8 +85,7 @@ public:
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"
     void editFile(); // "この問題ファイルを編集…": the selected file, else the loaded one
     QString fileToEdit() const;
-    // The loaded set as a worksheet with its key, in the last run's order and the count box's
-    // count (window_print.cpp).
+    // The loaded set as a worksheet with its key (printLoadedSet).
     void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
     static constexpr int closeHintMs = 4000;
 

@@ -1,10 +1,13 @@
 // The window as a desktop program: the display panel's context menu, problem files and folders
-// from anywhere (command line, drop, dialogs), making the grade folders, the refused-close hint.
+// from anywhere (command line, drop, dialogs), the question before the grade folders are made,
+// the refused-close hint.
 #include "display_panel.h"
 #include "file_names.h"
 #include "folder_policy.h"
 #include "fonts.h"
 #include "main_window.h"
+#include "window_edit.h"
+#include "window_print.h"
 
 #include <QAction>
 #include <QApplication>
@@ -247,6 +250,24 @@ void MainWindow::dropEvent(QDropEvent *event)
     // Loaded after the drop has ended, so the file manager is not held by a message box.
     const QString path = urls.first().toLocalFile();
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
+}
+
+QString MainWindow::fileToEdit() const
+{
+    const QListWidgetItem *item = File1->currentItem();
+    if (item && item->isSelected())
+        return absolutePath(listedFolder + u'/' + item->text());
+    return drillState->loadedFile();
+}
+
+void MainWindow::editFile()
+{
+    editProblemFile(this, fileToEdit(), services.editFile);
+}
+
+void MainWindow::printSheetDialog()
+{
+    printLoadedSet(this, *drillState, countText(), services.chooseSheetPath);
 }
 
 void MainWindow::showCloseHint()

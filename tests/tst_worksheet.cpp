@@ -4,6 +4,7 @@
 #include "sheet_layout.h"
 #include "tool_process.h"
 #include "window_fixture.h"
+#include "window_print.h"
 #include "worksheet.h"
 
 #include <QAction>
