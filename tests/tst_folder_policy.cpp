@@ -1,3 +1,4 @@
+#include "byte_names.h"
 #include "folder_policy.h"
 
 #include <QDir>
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void choose();
     void makeGradeFolders_data();
     void makeGradeFolders();
+    void makesBelowACodePage932Folder();
     void question_data();
     void question();
     void gradeOf_data();
@@ -351,6 +353,42 @@ void TestFolderPolicy::makeGradeFolders()
         QFile own(where + u"/中１/見本.txt"_qs);
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readAll(), QByteArray("the teacher's own\r\n"));
+    }
+}
+
+// A library below a folder unzipped from Windows goes into that folder, found by its bytes,
+// never into a twin of it named in UTF-8.
+void TestFolderPolicy::makesBelowACodePage932Folder()
+{
+    using test::ByteNamed;
+    const QByteArray school = QFile::encodeName(root) + "/\x8a\x77\x8d\x5a"; // 学校
+    const ByteNamed schoolFolder(school, ByteNamed::Folder);
+    QVERIFY(schoolFolder.ok);
+    const QByteArray library = school + '/' + u"カズミル"_qs.toUtf8();
+    // What the policy makes is taken away by its bytes, which the temporary folder would miss.
+    struct Made
+    {
+        QByteArray library;
+        ~Made()
+        {
+            QDir::setCurrent(QDir::tempPath());
+            for (const QString &grade : grades)
+                ::rmdir((library + '/' + grade.toUtf8()).constData());
+            ::rmdir(library.constData());
+        }
+    } made {library};
+
+    FolderPolicy policy(dirs, root + u"/samples"_qs);
+    QCOMPARE(policy.makeGradeFolders(root + u"/学校/カズミル"_qs, false), QString());
+    QVERIFY(!QFileInfo::exists(root + u"/学校"_qs));
+    QCOMPARE(currentFolder(), root + u"/学校/カズミル"_qs);
+    for (const QString &grade : grades) {
+        struct stat status
+        {
+        };
+        QVERIFY2(::stat((library + '/' + grade.toUtf8()).constData(), &status) == 0
+                     && S_ISDIR(status.st_mode),
+                 qPrintable(grade));
     }
 }
 
