@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The WebAssembly core's dump against kazumiru-check --dump, byte for byte, on the same files:
 # the native load prepares each file's lines, the core typesets and dumps them under node.
-# wasm_parity.sh CHECK LOADED_LINES DUMP_JS CORE_JS TABLE_PAIRS WORK_DIR FILE...
+# wasm_parity.sh CHECK LOADED_LINES NODE DUMP_JS CORE_JS TABLE_PAIRS WORK_DIR FILE...
 set -euo pipefail
-check=$1 loaded_lines=$2 dump_js=$3 core_js=$4 table_pairs=$5 work=$6
-shift 6
+check=$1 loaded_lines=$2 node=$3 dump_js=$4 core_js=$5 table_pairs=$6 work=$7
+shift 7
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -27,7 +27,7 @@ for i in "${!files[@]}"; do
     prepared+=("$work/prepared_$i.txt")
 done
 
-node "$dump_js" "$core_js" "${prepared[@]}" >"$work/wasm.jsonl"
+"$node" "$dump_js" "$core_js" "${prepared[@]}" >"$work/wasm.jsonl"
 if ! cmp -s "$work/native.jsonl" "$work/wasm.jsonl"; then
     echo "the WebAssembly dump differs from kazumiru-check --dump (< native, > wasm):" >&2
     diff "$work/native.jsonl" "$work/wasm.jsonl" | head -n 20 >&2
