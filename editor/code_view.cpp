@@ -110,6 +110,20 @@ QString CodeView::lineMark(int line)
         + QString::number(line / 2);
 }
 
+int CodeView::linesRead() const
+{
+    int count = blockCount();
+    for (QTextBlock block = document()->lastBlock(); count > 0 && isBlankLine(block.text());
+         block = block.previous())
+        --count;
+    return std::min(count, maxFileLines);
+}
+
+QString CodeView::markAt(int line) const
+{
+    return line < linesRead() ? lineMark(line) : QString();
+}
+
 QWidget *CodeView::gutter() const
 {
     return gutterWidget;
@@ -146,6 +160,7 @@ void CodeView::paintGutter(QPaintEvent *event)
     QTextBlock block = firstVisibleBlock();
     int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
     const bool finalEmpty = document()->lastBlock().text().isEmpty() && blockCount() > 1;
+    const int read = linesRead();
     while (block.isValid() && top <= event->rect().bottom()) {
         const int height = qRound(blockBoundingRect(block).height());
         const int n = block.blockNumber();
@@ -161,8 +176,8 @@ void CodeView::paintGutter(QPaintEvent *event)
                 hasWarning = hasWarning || finding.severity == check::Severity::Warning;
             }
             const QRect numberBox(gutterPadding, top, numberWidth, metrics.height());
-            painter.setPen(n < maxFileLines ? palette().color(QPalette::Text)
-                                            : palette().color(QPalette::PlaceholderText));
+            painter.setPen(n < read ? palette().color(QPalette::Text)
+                                    : palette().color(QPalette::PlaceholderText));
             painter.drawText(numberBox, Qt::AlignRight | Qt::AlignVCenter, QString::number(n + 1));
             const QRect markBox(numberBox.right() + gutterPadding * 2, top,
                                 gutterWidget->width() - numberBox.right() - gutterPadding * 2,
@@ -173,7 +188,8 @@ void CodeView::paintGutter(QPaintEvent *event)
             else
                 painter.setPen(n % 2 == 0 || n < 2 ? QColor(0x20, 0x20, 0x20)
                                                    : QColor(0x10, 0x40, 0xc0));
-            painter.drawText(markBox, Qt::AlignLeft | Qt::AlignVCenter, lineMark(n));
+            painter.drawText(markBox, Qt::AlignLeft | Qt::AlignVCenter,
+                             n < read ? lineMark(n) : QString());
         }
         block = block.next();
         top += height;

@@ -31,6 +31,9 @@ public:
     // What the gutter shows for a 0-based line: the title pair, a problem's question or answer,
     // or nothing for a line the program does not read.
     static QString lineMark(int line);
+    // The same for a line of the text shown: the blank lines that end it are no lines of the
+    // file, so they get no mark either.
+    QString markAt(int line) const;
     QWidget *gutter() const;
 
 protected:
@@ -41,6 +44,7 @@ private:
     class Gutter;
     friend class Gutter;
     int gutterWidth() const;
+    int linesRead() const;
     void paintGutter(QPaintEvent *event);
     void placeGutter();
     void underlineFindings();

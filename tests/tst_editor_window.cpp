@@ -171,6 +171,8 @@ private Q_SLOTS:
     void previewFollowsTheCursor();
     void lineMarks_data();
     void lineMarks();
+    void trailingBlankLinesUnmarked_data();
+    void trailingBlankLinesUnmarked();
     void newFileFromTemplate();
     void newFileInCp932_data();
     void newFileInCp932();
@@ -690,6 +692,39 @@ void TestEditorWindow::lineMarks()
     QFETCH(int, line);
     QFETCH(QString, mark);
     QCOMPARE(CodeView::lineMark(line), mark);
+}
+
+void TestEditorWindow::trailingBlankLinesUnmarked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("marks"); // one for each line of the text shown
+    const QString title = q(u"題\n副\n");
+    QTest::newRow("blank lines at the end")
+        << title + q(u"1+1\n2\n\n\n")
+        << QStringList {q(u"題"), q(u"題"), q(u"問 1"), q(u"答 1"), {}, {}, {}};
+    QTest::newRow("half- and full-width spaces at the end")
+        << title + q(u"1+1\n2\n \n\u3000\u3000")
+        << QStringList {q(u"題"), q(u"題"), q(u"問 1"), q(u"答 1"), {}, {}};
+    QTest::newRow("a blank line in the middle is a line")
+        << title + q(u"1+1\n\n3\n")
+        << QStringList {q(u"題"), q(u"題"), q(u"問 1"), q(u"答 1"), q(u"問 2"), {}};
+    QTest::newRow("no line end at the end")
+        << title + q(u"1+1") << QStringList {q(u"題"), q(u"題"), q(u"問 1")};
+}
+
+// The gutter names the lines the program reads: a blank line that ends the file is none of
+// them, so it is no question or answer of a problem that will never come.
+void TestEditorWindow::trailingBlankLinesUnmarked()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, marks);
+    CodeView view;
+    view.setPlainText(text);
+    QCOMPARE(view.blockCount(), marks.size());
+    QStringList shown;
+    for (int line = 0; line < view.blockCount(); ++line)
+        shown.append(view.markAt(line));
+    QCOMPARE(shown, marks);
 }
 
 void TestEditorWindow::newFileFromTemplate()

@@ -1,4 +1,5 @@
 // kazumiru-check run as its authors run it: a process given problem files.
+#include "byte_names.h"
 #include "limited_room.h"
 #include "tool_process.h"
 
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,6 +195,8 @@ private Q_SLOTS:
     void imagesShortOfRoom();
     void fileNames_data();
     void fileNames();
+    void outputsNamedInCodePage932_data();
+    void outputsNamedInCodePage932();
     void samplesCheckClean();
 };
 
@@ -997,6 +1002,62 @@ void TestKazumiruCheck::fileNames()
     for (const QString &line : run.out)
         QVERIFY2(line.startsWith(shown + u":"_qs), qPrintable(line));
     QVERIFY2(run.out.first().startsWith(shown + u":2:3: error:"_qs), qPrintable(run.out.first()));
+}
+
+void TestKazumiruCheck::outputsNamedInCodePage932_data()
+{
+    // "@" stands for a name in code page 932, handed over by its bytes.
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<bool>("folder"); // what is there under that name: a folder, else a PNG
+    QTest::addColumn<QByteArray>("image"); // where the image must be, by its bytes
+    QTest::newRow("--sheet over an older sheet")
+        << QList<QByteArray> {"--sheet", "@", "f.txt"} << false << QByteArray("@");
+    QTest::newRow("--png into a folder")
+        << QList<QByteArray> {"--png", "@", "f.txt"} << true << QByteArray("@/000.png");
+}
+
+// An output named in code page 932, as a Windows zip leaves a name, is the one written: the
+// older sheet is replaced and a folder gets the images, with no look-alike made beside them.
+void TestKazumiruCheck::outputsNamedInCodePage932()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, image);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), utf8(u"題\n副\n1+1\n2\n")));
+    const QByteArray name = "\x96\xe2\x91\xe8";
+    const QByteArray place = QFile::encodeName(dir.path()) + '/' + name;
+    const QByteArray old = "\x89PNG\r\n\x1a\n last week's sheet";
+    const ByteNamed made(place, folder ? ByteNamed::Folder : ByteNamed::File, old);
+    QVERIFY(made.ok);
+    // What the tool writes inside the folder goes first, by its bytes, whatever the outcome.
+    const auto emptyFolder = qScopeGuard([&] {
+        if (DIR *inside = ::opendir(place.constData())) {
+            while (const dirent *entry = ::readdir(inside))
+                ::unlink((place + '/' + entry->d_name).constData());
+            ::closedir(inside);
+        }
+    });
+    for (QByteArray &argument : arguments)
+        argument.replace("@", name);
+    const Run run = kazumiru::test::runProgram(
+        u"/bin/sh"_qs, {u"-c"_qs, execWithBytes(arguments), toolPath()}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray written
+        = readByBytes(QFile::encodeName(dir.path()) + '/' + image.replace("@", name));
+    QVERIFY(written.startsWith("\x89PNG\r\n\x1a\n"));
+    QVERIFY(written != old);
+    // f.txt and the output, nothing beside them; read by bytes, as QDir would skip the name.
+    QByteArrayList names;
+    if (DIR *all = ::opendir(QFile::encodeName(dir.path()).constData())) {
+        while (const dirent *entry = ::readdir(all))
+            names.append(entry->d_name);
+        ::closedir(all);
+    }
+    names.removeAll(".");
+    names.removeAll("..");
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (QByteArrayList {"f.txt", name}));
 }
 
 void TestKazumiruCheck::samplesCheckClean()

@@ -173,6 +173,8 @@ private Q_SLOTS:
     void fractionBar();
     void badInput_data();
     void badInput();
+    void notTextNameShown_data();
+    void notTextNameShown();
     void language_data();
     void language();
     void replacesGoodFileWhole();
@@ -558,6 +560,33 @@ void TestKazumiruPrint::badInput()
     QCOMPARE(input.readAll(), content); // the problem file is never touched
 }
 
+void TestKazumiruPrint::notTextNameShown_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+                           << u"このファイルは PDF の文書で"_qs;
+    QTest::newRow("a NUL in a problem")
+        << QByteArray("t\ns\n1+\0\n1\n", 10) << u"3 行目の 3 文字目に制御文字 U+0000"_qs;
+}
+
+// A file that is no text, under a name with a terminal's control characters: the name is
+// written out, as every other message writes it, and never reaches the terminal raw.
+void TestKazumiruPrint::notTextNameShown()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString name = u"bad\x1b]0;x\x07.txt"_qs;
+    QVERIFY(writeFile(dir.filePath(name), content));
+    const ToolRun run = print({name, u"-o"_qs, u"out.pdf"_qs}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    const QString err = run.err.join(u'\n');
+    QVERIFY2(err.contains(u"kazumiru-print: bad\\x1B]0;x\\x07.txt: "_qs + message),
+             qPrintable(err));
+    QVERIFY(!err.contains(u'\x1b') && !err.contains(u'\x07'));
+}
+
 void TestKazumiruPrint::language_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -641,6 +670,7 @@ void TestKazumiruPrint::shortOfRoom()
     QVERIFY2(run.err.join(u'\n').contains(sheet + u": 書き込めませんでした（"_qs
                                           + reasonFor(shortage) + u"）"_qs),
              qPrintable(run.err.join(u'\n')));
+    QVERIFY2(!run.err.join(u'\n').contains(u"--help"_qs), "a full disk is no wrong use");
     QFile kept(sheet);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), old);
@@ -677,6 +707,7 @@ void TestKazumiruPrint::existingOutputKept()
     const ToolRun run = print({u"f.txt"_qs, u"-o"_qs, output}, dir.path());
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.join(u'\n').contains(message), qPrintable(run.err.join(u'\n')));
+    QVERIFY2(!run.err.join(u'\n').contains(u"--help"_qs), "a guarded name is no wrong use");
     const QStringList before {u"f.txt"_qs, u"link.pdf"_qs, u"old.pdf"_qs, u"other.txt"_qs,
                               u"readonly.pdf"_qs};
     QCOMPARE(QDir(dir.path())

@@ -96,9 +96,10 @@ QString imageFolderName(const QByteArray &file)
 std::optional<UsageError> parse(const QList<QByteArray> &rawArguments, Options &options)
 {
     bool onlyFiles = false;
+    // Read as file names are, so an output named in code page 932 by its bytes is found again.
     QStringList arguments;
     for (const QByteArray &raw : rawArguments)
-        arguments.append(QString::fromLocal8Bit(raw));
+        arguments.append(kazumiru::decodeFileName(raw));
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (onlyFiles || !argument.startsWith(u"--"_qs)) {
@@ -259,8 +260,9 @@ int main(int argc, char *argv[])
             return exitUsage;
         }
     }
-    if (const QFileInfo root(options.pngFolder);
-        !options.pngFolder.isEmpty() && root.exists() && !root.isDir()) {
+    if (const kazumiru::PathKind root = kazumiru::pathKind(options.pngFolder);
+        !options.pngFolder.isEmpty() && root != kazumiru::PathKind::Missing
+        && root != kazumiru::PathKind::Folder) {
         cannotWrite({kazumiru::WriteFailure::FolderMissing, ENOTDIR}, options.pngFolder);
         return exitUsage;
     }

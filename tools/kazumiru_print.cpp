@@ -148,13 +148,18 @@ std::optional<UsageError> parse(const QStringList &arguments, Options &options)
     return std::nullopt;
 }
 
-int fail(int status, const QString &message, Language language)
+int fail(int status, const QString &message)
 {
-    QString line = u"kazumiru-print: "_qs + message + u'\n';
-    if (status == exitUsage)
-        line += text(SheetMessage::TryHelp, language) + u'\n';
-    writeText(stderr, line);
+    writeText(stderr, u"kazumiru-print: "_qs + message + u'\n');
     return status;
+}
+
+int usageFail(const QString &message, Language language)
+{
+    writeText(stderr,
+              u"kazumiru-print: "_qs + message + u'\n' + text(SheetMessage::TryHelp, language)
+                  + u'\n');
+    return exitUsage;
 }
 
 int usageError(const UsageError &error, Language language)
@@ -165,7 +170,7 @@ int usageError(const UsageError &error, Language language)
         message = message.arg(option, withControlsShown(error.value));
     else if (message.contains(u"%1"_qs))
         message = message.arg(option);
-    return fail(exitUsage, message, language);
+    return usageFail(message, language);
 }
 
 } // namespace
@@ -194,9 +199,9 @@ int main(int argc, char *argv[])
 
     // Names go into messages with their control characters written out.
     const QString shownOutput = withControlsShown(options.output);
+    // A full disk or a guarded name is no wrong use: no pointer to the help.
     auto writeError = [&](const WriteResult &result) {
-        return fail(exitUsage, writeFailureText(result, shownOutput, u"PDF"_qs, language),
-                    language);
+        return fail(exitUsage, writeFailureText(result, shownOutput, u"PDF"_qs, language));
     };
     // A sheet that cannot go anywhere is known before any file is read.
     if (const WriteResult checked = checkOutputPath(options.output, options.files); !checked.ok())
@@ -207,18 +212,16 @@ int main(int argc, char *argv[])
         const LoadedSheet loaded = loadWorksheet(file, options.choice);
         if (loaded.error == LoadError::CannotRead)
             return fail(exitUnreadable,
-                        text(SheetMessage::CannotRead, language).arg(withControlsShown(file)),
-                        language);
+                        text(SheetMessage::CannotRead, language).arg(withControlsShown(file)));
         if (loaded.error == LoadError::NotText)
             return fail(
                 exitUnreadable,
                 text(SheetMessage::NotText, language)
-                    .arg(file, notTextMessage(loaded.notText, language == Language::English, true)),
-                language);
+                    .arg(withControlsShown(file),
+                         notTextMessage(loaded.notText, language == Language::English, true)));
         if (loaded.error == LoadError::NoProblems)
             return fail(exitUnreadable,
-                        text(SheetMessage::NoProblems, language).arg(withControlsShown(file)),
-                        language);
+                        text(SheetMessage::NoProblems, language).arg(withControlsShown(file)));
         sheets.append(loaded.sheet);
     }
 

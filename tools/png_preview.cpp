@@ -1,10 +1,12 @@
 #include "png_preview.h"
 
+#include "file_names.h"
+
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace kazumiru::check {
 
@@ -16,6 +18,22 @@ render::PanelScene pairScene(const LoadedFile &loaded, int pair)
     scene.header.append(render::countHeader(loaded.questionTotal(), geometry::panelWidth));
     return scene;
 }
+
+namespace {
+
+// mkdir -p by bytes: Qt's own would write each name as UTF-8.
+bool makeFolders(const QByteArray &path)
+{
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0777);
+    ::mkdir(path.constData(), 0777);
+    struct stat status
+    {
+    };
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
 
 WriteResult writePng(const QImage &image, const QString &path, const WriteRules &rules)
 {
@@ -29,10 +47,12 @@ WriteResult writePng(const QImage &image, const QString &path, const WriteRules 
 PanelPreview::Written PanelPreview::render(const LoadedFile &loaded, const QString &folder,
                                            const WriteRules &rules) const
 {
-    const QFileInfo existing(folder);
-    if (existing.exists() && !existing.isDir())
+    // Found and made by the bytes of its name, as the images are written: a folder named in
+    // code page 932 gets them, and no look-alike beside it.
+    const PathKind existing = pathKind(folder);
+    if (existing != PathKind::Missing && existing != PathKind::Folder)
         return {{WriteFailure::FolderMissing, ENOTDIR}, folder};
-    if (!QDir().mkpath(folder))
+    if (existing == PathKind::Missing && !makeFolders(fileSystemPath(folder)))
         return {{WriteFailure::ReadOnlyFolder, EACCES}, folder};
     const QSize panel(geometry::panelWidth, geometry::panelHeight);
     for (int pair = 0; pair < loaded.pairCount(); ++pair) {
