@@ -198,9 +198,6 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
         c->setInsertPolicy(QComboBox::NoInsert);
         // What is typed is the count: a "5" completed from the list to "50" would run 50.
         c->setCompleter(nullptr);
-        for (const char16_t *item : countChoices)
-            c->addItem(QString::fromUtf16(item));
-        c->setCurrentIndex(0);
         w = c;
         break;
     }
@@ -232,6 +229,13 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
     if (d.face != Face::Platform)
         w->setFont(
             designFont(d.face == Face::PMincho ? pMincho : pGothic, d.points, d.has(Italic)));
+    // Items added before the face would be laid out in the default face, which has no kana: a
+    // fallback search and a CJK face loaded that the window never draws with.
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        for (const char16_t *item : countChoices)
+            c->addItem(QString::fromUtf16(item));
+        c->setCurrentIndex(0);
+    }
     paintDesign(w, d);
     place(w, d.twips);
     if (d.has(FollowsText))
