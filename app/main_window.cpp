@@ -6,6 +6,7 @@
 #include "display_panel.h"
 #include "file_names.h"
 #include "fonts.h"
+#include "presenter_keys.h"
 #include "run_clock.h"
 #include "run_random.h"
 #include "slot_label.h"
@@ -160,7 +161,8 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     connectHandlers();
     createPanelMenu();
     acceptFileDrops();
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new PresenterKeys(
+        {this, Picture1, Combo2, Command1, Command3, Command5[0], Command5[1]}, *drillState, this));
     startUp();
 }
 
@@ -380,16 +382,18 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    QString foldersPlace;
-    const QString file = startFolder(foldersPlace);
-    if (!foldersPlace.isEmpty() && !askForGradeFolders(true, foldersPlace)) {
+    const StartPlan plan = folders.start(startOptions);
+    if (!plan.error.isEmpty())
+        QMessageBox::warning(this, u"エラー"_qs, plan.error);
+    if (!plan.foldersPlace.isEmpty()
+        && !askForGradeFolders(true, plan.withSamples, plan.foldersPlace)) {
         services.endProgram();
         return;
     }
     pointFileList(gradeFolderName(startGrade));
     drillState->startUp();
-    if (!file.isEmpty())
-        openFile(file);
+    if (!plan.file.isEmpty())
+        openFile(plan.file);
 }
 
 void MainWindow::pointFileList(const QString &folder)
@@ -417,6 +421,8 @@ void MainWindow::paintEvent(QPaintEvent *event)
         SoundBeeper *sound = std::exchange(soundToPrepare, nullptr);
         QTimer::singleShot(0, this, [sound] { sound->prepare(); });
     }
+    if (services.afterFirstFrame)
+        QTimer::singleShot(0, this, std::exchange(services.afterFirstFrame, {}));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -522,11 +528,12 @@ void MainWindow::setAnswerSlotsBlue(bool blue)
 
 void MainWindow::placeRootSign()
 {
-    // The sign stands in the blank column the typesetter left for it, at the current scale.
+    // The label stands in the blank column left for the last sign, at the current scale; the
+    // panel draws a sign in every such column.
     const render::PanelLayout &layout = Picture1->panelLayout();
-    const int left
-        = int(std::lround(render::rootSignColumnLeft(Picture1->scene().display, layout)));
-    mon[6]->move(left, mon[6]->y());
+    const QList<double> lefts = render::rootSignColumnLefts(Picture1->scene().display, layout);
+    const double left = lefts.isEmpty() ? layout.question[mainLine].topLeft.x() : lefts.last();
+    mon[6]->move(int(std::lround(left)), mon[6]->y());
 }
 
 void MainWindow::showLines(const DisplayValue &display)
@@ -611,6 +618,13 @@ void MainWindow::showLoadError()
         return;
     }
     QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
+}
+
+void MainWindow::showNotText(const NotTextFinding &finding, const QString &path)
+{
+    QMessageBox::warning(this, u"エラー"_qs,
+                         notTextMessage(finding, false, true) + u"\n\n"_qs
+                             + QDir::toNativeSeparators(path));
 }
 
 bool MainWindow::answersOn()

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "drill_run.h"
+#include "folder_policy.h"
 
 #include <QWidget>
 
@@ -38,9 +39,11 @@ struct WindowServices
     std::function<void()> endProgram; // default: ends the process at once with status 0
     // Opens a problem file in the editor; default: starts kazumiru-edit on it.
     std::function<void(const QString &path)> editFile;
-    // Where to write a worksheet, given the suggested path; empty: not at all. Default: the
-    // save dialog.
+    // Where to write a worksheet, given the suggested path; empty: not at all. Default:
+    // askSheetPath.
     std::function<QString(const QString &suggested)> chooseSheetPath;
+    // Called once, after the window's first frame: what need not hold up the window.
+    std::function<void()> afterFirstFrame;
 };
 
 // The program's name as the user sees it, and the window's caption. The caption is exactly
@@ -67,7 +70,62 @@ public:
     float scaleY = 1;
     float fontScale = 1;
 
-    // Controls, named as the design names them.
+    QString fileListFolder() const { return listedFolder; }
+    void layoutPass();
+
+    // Problem files and folders from anywhere (window_desktop.cpp).
+    void showAsStarted(); // full screen when the command line asked for it
+    void openFile(const QString &path); // loads it and lists its folder, it selected
+    void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
+    // What a later start of the program hands over: brings the window up and opens its file or
+    // folder (none: nothing), but not while a run uses the loaded set.
+    void openFromAnotherStart(const QString &path);
+    void useFolder(const QString &folder); // the folder holding the grade folders
+    void openFileDialog(); // "問題ファイルを開く…"
+    void chooseFolderDialog(); // "問題フォルダを選ぶ…"
+    void editFile(); // "この問題ファイルを編集…": the selected file, else the loaded one
+    QString fileToEdit() const;
+    // The loaded set as a worksheet with its key (printLoadedSet).
+    void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
+    static constexpr int closeHintMs = 4000;
+
+    // The panel's parts, one at a time; the drill view below is made of them.
+    void setGreetingsVisible(bool visible);
+    void setQuestionSlotsVisible(bool visible); // mon(0) to mon(5)
+    void setRootSignVisible(bool visible); // mon(6)
+    void setAnswerSlotsVisible(bool visible); // kota(0) to kota(5)
+    void setAnswerSlotsBlue(bool blue); // blue during a run, else black
+    void showLines(const DisplayValue &display);
+    void erasePrints();
+    void printNumberHeader(qint64 questionNo);
+    void printCountHeader(double questionTotal);
+
+    // DrillView
+    void setControlEnabled(Control control, bool enabled) override;
+    void setControlVisible(Control control, bool visible) override;
+    void setResumeCaption(const QString &caption) override;
+    void showGreeting() override;
+    void showQuestion(const DisplayValue &display) override;
+    void hideAnswer() override;
+    void showAnswer(const DisplayValue &display, AnswerLook look) override;
+    void printHeader(const PanelHeader &header) override;
+    void showLoadError() override;
+    void showNotText(const NotTextFinding &finding, const QString &path) override;
+    bool answersOn() override;
+    bool beepsOff() override;
+    QString countText() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Controls, named as the design names them; tests and tools find them by these names.
     QLabel *Label1;
     QCheckBox *Check1;
     QCheckBox *Check2;
@@ -92,61 +150,9 @@ public:
     QPushButton *manualButton; // 手動: a run at the teacher's pace (Shift: random order)
     QPushButton *endButton; // ここまで: ends the run under way
 
-    QString fileListFolder() const { return listedFolder; }
-    void layoutPass();
-
-    // Problem files and folders from anywhere (window_files.cpp).
-    void showAsStarted(); // full screen when the command line asked for it
-    void openFile(const QString &path); // loads it and lists its folder, it selected
-    void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
-    void useFolder(const QString &folder); // the folder holding the grade folders
-    void openFileDialog(); // "問題ファイルを開く…"
-    void chooseFolderDialog(); // "問題フォルダを選ぶ…"
-    void editFile(); // "この問題ファイルを編集…": the selected file, else the loaded one
-    QString fileToEdit() const;
-    // The loaded set as a worksheet with its key, in the last run's order and the count box's
-    // count (window_print.cpp).
-    void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
     QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
     QTimer *closeHintTimer = nullptr;
-    static constexpr int closeHintMs = 4000;
 
-    // The panel's parts, one at a time; the drill view below is made of them.
-    void setGreetingsVisible(bool visible);
-    void setQuestionSlotsVisible(bool visible); // mon(0) to mon(5)
-    void setRootSignVisible(bool visible); // mon(6)
-    void setAnswerSlotsVisible(bool visible); // kota(0) to kota(5)
-    void setAnswerSlotsBlue(bool blue); // blue during a run, else black
-    void showLines(const DisplayValue &display);
-    void erasePrints();
-    void printNumberHeader(qint64 questionNo);
-    void printCountHeader(double questionTotal);
-
-    // DrillView
-    void setControlEnabled(Control control, bool enabled) override;
-    void setControlVisible(Control control, bool visible) override;
-    void setResumeCaption(const QString &caption) override;
-    void showGreeting() override;
-    void showQuestion(const DisplayValue &display) override;
-    void hideAnswer() override;
-    void showAnswer(const DisplayValue &display, AnswerLook look) override;
-    void printHeader(const PanelHeader &header) override;
-    void showLoadError() override;
-    bool answersOn() override;
-    bool beepsOff() override;
-    QString countText() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
     QWidget *createControl(const ControlDesign &design);
     void createControls();
     void anchorControls(int W, int H);
@@ -166,14 +172,12 @@ private:
     void pointFileList(const QString &folder);
     void checkGradeOf(const QString &folder);
     void quit();
-    bool presenterKey(QWidget *target, QKeyEvent *key);
     QWidget *widgetFor(Control control) const;
     QSize frameExtra() const;
     void createPanelMenu();
     void acceptFileDrops();
-    QString startFolder(QString &foldersPlace);
-    bool askForGradeFolders(bool atStartUp, const QString &place);
-    void makeGradeFolders(bool withSamples);
+    // The start-up question (Cancel ends the program) or a chosen folder's; false: cancelled.
+    bool askForGradeFolders(bool atStartUp, bool withSamples, const QString &place);
     void showCloseHint();
     void placeRootSign();
 
@@ -189,6 +193,8 @@ private:
     QList<QAction *> loadActions; // disabled with the load button during a run
     QString openingPath; // the file openFile is loading, named in its failure message
     QSize laidOutFrame; // the frame the last layout pass counted with
+    LocalDirectories directories;
+    FolderPolicy folders {directories, LocalDirectories::sampleSets()};
 };
 
 } // namespace kazumiru

@@ -1,9 +1,12 @@
 // Worksheets from the window: the loaded set on paper, as the last run showed it.
-#include "main_window.h"
+#include "window_print.h"
+
+#include "drill_run.h"
 #include "run_random.h"
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
 #include "worksheet.h"
+#include "write_messages.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,21 +25,56 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
+// A name typed without its ending still opens as a PDF.
+QString withPdfEnding(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + u".pdf"_qs : path;
+}
+
 } // namespace
 
-void MainWindow::printSheetDialog()
+QString askSheetPath(QWidget *parent, const QString &suggested)
+{
+    QString start = suggested;
+    for (;;) {
+        QFileDialog dialog(parent, printCaption, QFileInfo(start).absolutePath(),
+                           u"PDF (*.pdf)"_qs);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(u"pdf"_qs);
+        // A platform's dialog may ask about the name as typed, before any ending is added:
+        // the question below is about the file that will really be written.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(QFileInfo(start).fileName());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        QString path = withPdfEnding(dialog.selectedFiles().constFirst());
+        const QFileInfo chosen(path);
+        if (!chosen.exists() && !chosen.isSymLink())
+            return path;
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            parent, printCaption,
+            u"「%1」はもうあります。置き換えますか？"_qs.arg(chosen.fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            return path;
+        start = path; // back to the dialog, at the name the teacher chose
+    }
+}
+
+void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
+                    const std::function<QString(const QString &suggested)> &choosePath)
 {
     using namespace worksheet;
-    const Drill &d = *drillState;
     // The load button is disabled during a run, and so is this; a key can still come here.
     if (d.running())
         return;
     if (d.loadedFile().isEmpty()) {
-        QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを読み込んでください。"_qs);
+        QMessageBox::warning(parent, u"エラー"_qs, u"問題ファイルを読み込んでください。"_qs);
         return;
     }
     ProblemChoice choice;
-    choice.countText = countText();
+    choice.countText = countText;
     // A random sheet gets a seed of its own, printed on it: kazumiru-print --random=SEED makes
     // the same sheet again.
     if (d.lastRunWasRandom())
@@ -44,7 +82,7 @@ void MainWindow::printSheetDialog()
     Worksheet sheet = makeWorksheet(d.problems(), choice);
     sheet.source = QFileInfo(d.loadedFile()).fileName();
     if (sheet.problems.isEmpty()) {
-        QMessageBox::warning(this, u"エラー"_qs,
+        QMessageBox::warning(parent, u"エラー"_qs,
                              d.problems().lineCount / 2 - 1 < 1
                                  ? u"このファイルには問題の対がありません。"_qs
                                  : u"「問題数」の数では、プリントに入れる問題がありません。"_qs);
@@ -57,28 +95,21 @@ void MainWindow::printSheetDialog()
     const QString suggested
         = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
               .filePath(QFileInfo(d.loadedFile()).completeBaseName() + u".pdf"_qs);
-    QString path = services.chooseSheetPath
-        ? services.chooseSheetPath(suggested)
-        : QFileDialog::getSaveFileName(this, printCaption, suggested, u"PDF (*.pdf)"_qs);
-    if (path.isEmpty())
+    const QString chosen = choosePath ? choosePath(suggested) : askSheetPath(parent, suggested);
+    if (chosen.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".pdf"_qs; // a name typed without its ending still opens as a PDF
-    if (replacesInput(path, {d.loadedFile()})) {
-        QMessageBox::warning(
-            this, u"エラー"_qs,
-            text(SheetMessage::OutputIsInput, Language::Japanese).arg(shownPath(path)));
-        return;
-    }
+    const QString path = withPdfEnding(chosen);
     int pages = 0;
-    const WriteError error = writeSheets(path, {sheet}, SheetOptions {}, &pages);
-    if (error != WriteError::None) {
-        QMessageBox::warning(this, u"エラー"_qs,
-                             text(messageFor(error), Language::Japanese).arg(shownPath(path)));
+    const WriteResult written
+        = writeSheets(path, {sheet}, SheetOptions {}, {d.loadedFile()}, &pages);
+    if (!written.ok()) {
+        QMessageBox::warning(
+            parent, u"エラー"_qs,
+            writeFailureText(written, shownPath(path), u"PDF"_qs, Language::Japanese));
         return;
     }
     QMessageBox::information(
-        this, printCaption,
+        parent, printCaption,
         text(SheetMessage::Written, Language::Japanese).arg(shownPath(path)).arg(pages));
 }
 

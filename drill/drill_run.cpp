@@ -77,10 +77,16 @@ void Drill::loadFile(const QByteArray &path)
 
 void Drill::readAndShow(const QByteArray &path, const QString &shownPath)
 {
-    resetDisplay();
-    loadedPath.clear();
     ProblemFile file;
     const ReadError error = readProblemFile(path, file);
+    // A PDF or a Word document chosen by mistake changes nothing: the set loaded before stays
+    // on the panel, ready to run.
+    if (error == ReadError::NotText) {
+        view.showNotText(file.notText, shownPath);
+        return;
+    }
+    resetDisplay();
+    loadedPath.clear();
     if (error == ReadError::CannotOpen) {
         view.showLoadError();
         return;
@@ -273,26 +279,6 @@ void Drill::endRun()
     if (tomaru == 1)
         pauseResume();
     clock.wake();
-}
-
-std::optional<RunKey> runKeyFor(int key, bool shift)
-{
-    switch (key) {
-    case Qt::Key_Right:
-    case Qt::Key_PageDown:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return RunKey::Next;
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-        return RunKey::Back;
-    case Qt::Key_End:
-        return RunKey::End;
-    case Qt::Key_M:
-        return shift ? RunKey::ManualRandom : RunKey::Manual;
-    default:
-        return std::nullopt;
-    }
 }
 
 void Drill::runWait(qint64 ms)

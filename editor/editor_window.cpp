@@ -2,8 +2,11 @@
 
 #include "choices.h"
 #include "code_view.h"
+#include "file_names.h"
+#include "file_writer.h"
 #include "notation_highlighter.h"
 #include "preview_pane.h"
+#include "write_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,14 +25,18 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kazumiru::editor {
 
@@ -73,6 +80,15 @@ QString severityName(check::Severity severity)
         break;
     }
     return QStringLiteral("情報");
+}
+
+// A file opened through a symbolic link is saved where the link leads, and the link stays.
+QString linkedFile(const QString &path)
+{
+    QString file = path;
+    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops)
+        file = QFileInfo(file).symLinkTarget();
+    return file;
 }
 
 // The program beside this one, or in the build tree, or on the path.
@@ -134,24 +150,35 @@ QString lookAlikeQuestion(const LookAlikes &alike, const QString &encoding)
 
 // The whole of a problem file, or why not: a folder, a pipe or a device is no file to edit (a
 // pipe would block the read), and the program reads no more than maxFileBytes of any file.
+// The file is found by the bytes of its name, so a code page 932 name opens too.
 std::optional<QByteArray> readFileBytes(const QString &path, QString &why)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const QByteArray name = fileSystemPath(path);
+    struct stat status
+    {
+    };
+    if (::stat(name.constData(), &status) != 0) {
         why = QStringLiteral("ファイルが見つかりません。");
         return std::nullopt;
     }
-    if (!info.isFile()) {
+    if (!S_ISREG(status.st_mode)) {
         why = QStringLiteral("問題ファイルではありません（フォルダや特殊なファイルです）。");
         return std::nullopt;
     }
-    if (info.size() > maxFileBytes) {
+    if (status.st_size > maxFileBytes) {
         why = QStringLiteral("大きすぎます（%1 MB までのファイルを開けます）。")
                   .arg(maxFileBytes / (qint64(1024) * 1024));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Non-blocking, should a pipe have taken the file's place since it was looked at.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         why = file.errorString();
         return std::nullopt;
     }
@@ -400,8 +427,15 @@ bool EditorWindow::openFile(const QString &filePath)
                  .arg(QDir::toNativeSeparators(filePath), why));
         return false;
     }
+    // A PDF or a Word document opened by mistake would show as noise, and saving it would
+    // ruin it: only text is opened.
+    if (const NotText format = recogniseFormat(*bytes); format != NotText::None) {
+        tell(QStringLiteral("「%1」を開けませんでした。\n%2")
+                 .arg(QDir::toNativeSeparators(filePath), notTextMessage({format}, false, true)));
+        return false;
+    }
     onDisk = *bytes;
-    present(ProblemDocument::fromBytes(onDisk), QFileInfo(filePath).absoluteFilePath());
+    present(ProblemDocument::fromBytes(onDisk), absolutePath(filePath));
     return true;
 }
 
@@ -428,14 +462,13 @@ QString EditorWindow::libraryFolder() const
 
 bool EditorWindow::newFileAt(const QString &target)
 {
-    if (QFileInfo::exists(target)) {
+    if (pathKind(target) != PathKind::Missing) {
         tell(QStringLiteral("「%1」はもうあります。別の名前にしてください。")
                  .arg(QDir::toNativeSeparators(target)));
         return false;
     }
     onDisk.clear();
-    present(ProblemDocument::fromText(templateText(), newFileEncoding),
-            QFileInfo(target).absoluteFilePath());
+    present(ProblemDocument::fromText(templateText(), newFileEncoding), absolutePath(target));
     codeView->document()->setModified(true);
     codeView->goTo(1, 1);
     return true;
@@ -452,7 +485,7 @@ bool EditorWindow::save()
 
 bool EditorWindow::saveAs(const QString &target)
 {
-    return saveTo(QFileInfo(target).absoluteFilePath());
+    return saveTo(absolutePath(target));
 }
 
 bool EditorWindow::saveTo(const QString &target)
@@ -463,6 +496,18 @@ bool EditorWindow::saveTo(const QString &target)
     if (!chosen)
         return false;
     const ProblemDocument::Encoded &encoded = *chosen;
+    // Saved by a rename, the file gets a name of its own: its other names keep what they had.
+    if (const int others = otherNames(linkedFile(target)); others > 0) {
+        const QMessageBox::StandardButton answer = ask(
+            QStringLiteral("「%1」にはほかに %2 個の名前（ハードリンク）があります。保存すると"
+                           "この名前のファイルだけが新しい内容になり、ほかの名前のファイルは"
+                           "元の内容のまま残ります。保存しますか？")
+                .arg(QFileInfo(target).fileName())
+                .arg(others),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer != QMessageBox::Save)
+            return false;
+    }
     if (!writeBytes(target, encoded.bytes))
         return false;
     const int line = codeView->cursorLine() + 1;
@@ -546,19 +591,19 @@ std::optional<ProblemDocument::Encoded> EditorWindow::inUtf8(const QString &text
 bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
 {
     const QFileInfo info(target);
-    if (!QDir().mkpath(info.absolutePath())) {
+    // A folder there under its code page 932 name is the one meant: none is made beside it.
+    if (!isFolder(info.absolutePath()) && !QDir().mkpath(info.absolutePath())) {
         tell(QStringLiteral("フォルダ「%1」を作れないため、保存できませんでした。")
                  .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
-    // Written beside the file and renamed over it: a failure leaves the old file whole.
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (!written || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Written beside the file, every write checked, and renamed over it: a failure leaves
+    // the old file whole.
+    const WriteResult written = writeFileAtomically(linkedFile(target), bytes);
+    if (!written.ok()) {
         tell(QStringLiteral("「%1」を保存できませんでした。ファイルは元のままです。\n%2")
-                 .arg(QDir::toNativeSeparators(target), reason));
+                 .arg(QDir::toNativeSeparators(target),
+                      writeFailureReason(written, {}, Language::Japanese)));
         return false;
     }
     return true;
@@ -617,7 +662,7 @@ void EditorWindow::closeEvent(QCloseEvent *event)
 
 bool EditorWindow::tryRun()
 {
-    if (isModified() || path.isEmpty() || !QFileInfo::exists(path)) {
+    if (isModified() || path.isEmpty() || pathKind(path) == PathKind::Missing) {
         if (!save())
             return false;
     }
@@ -625,7 +670,10 @@ bool EditorWindow::tryRun()
         services.runFile(path);
         return true;
     }
-    if (!QProcess::startDetached(programPath(), {path}, QFileInfo(path).absolutePath())) {
+    // A folder Qt cannot name (code page 932) is left to the program, which finds the file.
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool named = fileSystemPath(folder) == QFile::encodeName(folder);
+    if (!QProcess::startDetached(programPath(), {path}, named ? folder : QString())) {
         tell(QStringLiteral("カズミルを起動できませんでした。"));
         return false;
     }

@@ -223,7 +223,8 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
     // The program must read back what was written: a code page's bytes can happen to look
     // like UTF-8, and a leading U+FEFF like a byte-order mark.
     const ProblemFile back = parseProblemFile(encoded.bytes);
-    const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
+    const qsizetype read
+        = std::min<qsizetype>(linesBeforeTrailingBlanks(split.lines), maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
         bool cut = false;
         const QString expected = keptLine(split.lines.at(n), cut);
@@ -244,7 +245,8 @@ check::LoadedFile ProblemDocument::load(const QString &text) const
     const QList<int> origin = origins(split.lines);
     check::LoadedFile loaded;
     loaded.file.encoding = fileEncoding;
-    const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
+    const qsizetype fileLines = linesBeforeTrailingBlanks(split.lines);
+    const qsizetype read = std::min<qsizetype>(fileLines, maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
         const QString &line = split.lines.at(n);
         bool cut = false;
@@ -252,8 +254,13 @@ check::LoadedFile ProblemDocument::load(const QString &text) const
         loaded.file.cut.append(cut);
         loaded.file.replacedSequences.append(origin[n] >= 0 ? lines.at(origin[n]).replaced : 0);
     }
-    loaded.file.moreLines = split.lines.size() > maxFileLines;
+    loaded.file.moreLines = fileLines > maxFileLines;
     loaded.set.load(loaded.file);
+    // A control character typed or pasted makes a file the program refuses: the finding says
+    // where, so that it can be deleted. The preview still shows the lines.
+    loaded.file.notText = findControlCharacter(loaded.file.lines);
+    if (loaded.file.notText.found())
+        loaded.error = ReadError::NotText;
     return loaded;
 }
 

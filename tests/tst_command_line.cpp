@@ -1,11 +1,14 @@
+#include "byte_names.h"
 #include "command_line.h"
 #include "display_panel.h"
+#include "file_names.h"
 #include "main_window.h"
 #include "message_boxes.h"
 #include "slot_label.h"
 #include "test_services.h"
 #include "tool_language.h"
 #include "version.h"
+#include "window_controls.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -75,6 +78,8 @@ private Q_SLOTS:
     void libraryInTheDesktopsDocuments();
     void libraryAsksBeforeMaking_data();
     void libraryAsksBeforeMaking();
+    void startsOnANameInCodePage932_data();
+    void startsOnANameInCodePage932();
 };
 
 void TestCommandLine::initTestCase()
@@ -283,15 +288,15 @@ void TestCommandLine::startsThere()
             QCOMPARE(shown.boxes.last().text.left(expected.size()), expected);
         }
         QCOMPARE(w.fileListFolder(), listed.replace(u'@', root));
-        QListWidgetItem *item = w.File1->currentItem();
+        QListWidgetItem *item = ui(w).File1->currentItem();
         QCOMPARE(item && item->isSelected() ? item->text() : QString(), selected);
         QString checked;
         for (int i = 0; i < gradeCount; ++i)
-            checked += w.Option2[i]->isChecked() ? gradeFolderName(i) : QString();
+            checked += ui(w).Option2[i]->isChecked() ? gradeFolderName(i) : QString();
         QCOMPARE(checked, checkedGrade);
-        QCOMPARE(w.mon[0]->isHidden() ? QString() : w.mon[0]->text(), title);
-        QCOMPARE(w.Command1->isEnabled(), !title.isEmpty());
-        QCOMPARE(!w.Label2[0]->isHidden(), title.isEmpty());
+        QCOMPARE(ui(w).mon[0]->isHidden() ? QString() : ui(w).mon[0]->text(), title);
+        QCOMPARE(ui(w).Command1->isEnabled(), !title.isEmpty());
+        QCOMPARE(!ui(w).Label2[0]->isHidden(), title.isEmpty());
 
         w.showAsStarted();
         QCOMPARE(w.isFullScreen(), command.start.fullscreen);
@@ -306,10 +311,10 @@ void TestCommandLine::startsThere()
                 const QStringList samples = QDir(library + u'/' + grade).entryList(QDir::Files);
                 QVERIFY2(!samples.isEmpty(), qPrintable(grade));
             }
-            QVERIFY(w.File1->count() > 0);
+            QVERIFY(ui(w).File1->count() > 0);
         } else if (command.start.path.endsWith(u"/library"_qs)) {
             QCOMPARE(start, root + u"/library"_qs);
-            QCOMPARE(w.File1->count(), 1);
+            QCOMPARE(ui(w).File1->count(), 1);
         } else {
             QCOMPARE(start, work);
         }
@@ -339,7 +344,7 @@ void TestCommandLine::libraryInTheDesktopsDocuments()
         MainWindow w(quiet.services(), start);
         QCOMPARE(QDir::currentPath(), home.filePath(u"ドキュメント/カズミル"_qs));
         QCOMPARE(shown.boxes.size(), 1);
-        QVERIFY(w.File1->count() > 0);
+        QVERIFY(ui(w).File1->count() > 0);
     }
     QDir::setCurrent(oldCwd);
     qputenv("HOME", oldHome);
@@ -454,6 +459,50 @@ void TestCommandLine::libraryAsksBeforeMaking()
     QDir::setCurrent(oldCwd);
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+void TestCommandLine::startsOnANameInCodePage932_data()
+{
+    QTest::addColumn<bool>("folder"); // the folder that holds the grade folders, else a file
+    QTest::newRow("a problem file") << false;
+    QTest::newRow("a folder that holds the grade folders") << true;
+}
+
+// As unzip leaves a Windows zip, given by its bytes (as main reads them): the file opens, the
+// folder is the one used.
+void TestCommandLine::startsOnANameInCodePage932()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(QDir(dir.path()).mkpath(u"work/中１"_qs));
+    const QByteArray school = root + "/\x8a\x77\x8d\x5a"; // 学校
+    const ByteNamed made(school, ByteNamed::Folder);
+    const ByteNamed grade(school + "/" + u"中１"_qs.toUtf8(), ByteNamed::Folder);
+    const ByteNamed file(grade.path + "/\x96\xe2\x91\xe8.txt", ByteNamed::File,
+                         u"もんだい\r\n副題\r\n1+1\r\n2\r\n"_qs.toUtf8());
+    QVERIFY(made.ok && grade.ok && file.ok);
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(dir.filePath(u"work"_qs));
+    const QString shownGrade = dir.path() + u"/学校/中１"_qs;
+
+    const CommandLine command
+        = parseCommandLine({u"kazumiru"_qs, decodeFileName(folder ? school : file.path)});
+    QCOMPARE(int(command.outcome), int(CommandLine::Run));
+    TestServices quiet;
+    {
+        ShownBoxes shown;
+        MainWindow w(quiet.services(), command.start);
+        QCOMPARE(shown.boxes.size(), 0);
+        QCOMPARE(currentFolder(), folder ? dir.path() + u"/学校"_qs : dir.filePath(u"work"_qs));
+        QCOMPARE(w.fileListFolder(), folder ? u"中１"_qs : shownGrade);
+        QCOMPARE(ui(w).File1->count(), 1);
+        QCOMPARE(ui(w).File1->item(0)->text(), u"問題.txt"_qs);
+        QCOMPARE(ui(w).mon[0]->isHidden() ? QString() : ui(w).mon[0]->text(),
+                 folder ? QString() : u"もんだい"_qs);
+        QCOMPARE(w.drill().loadedFile(), folder ? QString() : shownGrade + u"/問題.txt"_qs);
+    }
+    QDir::setCurrent(oldCwd);
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -1,15 +1,20 @@
 // The editor as a teacher uses it: open, edit, check, preview, save and run problem files.
+#include "byte_names.h"
 #include "code_view.h"
 #include "display_panel.h"
 #include "editor_application.h"
 #include "editor_host.h"
 #include "editor_window.h"
 #include "file_check.h"
+#include "file_names.h"
 #include "installed_faces.h"
+#include "limited_room.h"
 #include "main_window.h"
+#include "message_boxes.h"
 #include "preview_pane.h"
 #include "sim_clock.h"
 #include "version.h"
+#include "window_controls.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -23,6 +28,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +163,10 @@ private Q_SLOTS:
     void saveWithLookAlikes_data();
     void saveWithLookAlikes();
     void readOnlyFolder();
+    void saveShortOfRoom_data();
+    void saveShortOfRoom();
+    void saveSplittingHardLinkAsks();
+    void saveKeepsOwnerModeAndLink();
     void previewFollowsTheCursor_data();
     void previewFollowsTheCursor();
     void lineMarks_data();
@@ -171,6 +181,8 @@ private Q_SLOTS:
     void questionButtonsInJapanese();
     void changeByAnotherProgram();
     void editFromTheWindow();
+    void nameInCodePage932_data();
+    void nameInCodePage932();
     void commandLine_data();
     void commandLine();
 };
@@ -214,6 +226,11 @@ void TestEditorWindow::openRefused_data()
     QTest::newRow("pipe, which would block the read")
         << u"pipe"_qs << q(u"問題ファイルではありません");
     QTest::newRow("beyond what the program reads") << u"huge"_qs << q(u"大きすぎます");
+    // Shown as noise and ruined by a save: a document or an image is refused by its start.
+    QTest::newRow("a PDF") << u"pdf"_qs
+                           << q(u"このファイルは PDF の文書で、テキストファイルではないため");
+    QTest::newRow("a Word document")
+        << u"docx"_qs << q(u"Word で開き、テキスト形式（.txt）で保存し直して");
 }
 
 // What cannot be a problem file is refused with the reason, and the editor stays as it was.
@@ -232,6 +249,12 @@ void TestEditorWindow::openRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(maxFileBytes + 1)); // sparse: no time, no disk
     }
+    if (kind == u"pdf")
+        QVERIFY(writeBytes(path, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
+    if (kind == u"docx")
+        QVERIFY(writeBytes(path,
+                           QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0')
+                               + QByteArray("\x11\0\0\0", 4) + "word/document.xml"));
     Editor editor;
     editor.insert(1, 1, u"kept"_qs);
     QVERIFY(!editor->openFile(path));
@@ -475,6 +498,120 @@ void TestEditorWindow::readOnlyFolder()
     QCOMPARE(readBytes(path), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"f.txt"_qs});
     QVERIFY(editor->isModified());
+}
+
+void TestEditorWindow::saveShortOfRoom_data()
+{
+    QTest::addColumn<test::Shortage>("shortage");
+    QTest::addColumn<test::Room>("room");
+    test::shortageRows([](const QByteArray &name, test::Shortage shortage, test::Room room) {
+        QTest::newRow(name) << shortage << room;
+    });
+}
+
+// A save on a disk that fills up: the teacher is told the file is as it was and why, the file
+// keeps every byte, the text stays edited, and a later save with room writes it.
+void TestEditorWindow::saveShortOfRoom()
+{
+    QFETCH(test::Shortage, shortage);
+    QFETCH(test::Room, room);
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"disk"_qs);
+    test::LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    const QString path = disk + u"/f.txt"_qs;
+    const QByteArray old = "title\nline\n";
+    QVERIFY(writeBytes(path, old));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    // A problem file is all one part of a buffered write; a long one several.
+    QString added;
+    for (int i = 0; i < (room == test::Room::Halfway ? 8000 : 1000); ++i)
+        added += u"x^2+1\n"_qs;
+    editor.insert(3, 1, added);
+    const QByteArray saved = old + added.toUtf8();
+
+    QVERIFY(limited.limit(test::roomFor(room, saved.size())));
+    const bool written = editor->save();
+    limited.lift();
+    QVERIFY(!written);
+    QCOMPARE(editor.told.size(), 1);
+    QVERIFY2(editor.told[0].startsWith(u"「"_qs + QDir::toNativeSeparators(path)
+                                       + u"」を保存できませんでした。ファイルは元のままです。"_qs),
+             qPrintable(editor.told[0]));
+    QVERIFY2(editor.told[0].contains(test::reasonFor(shortage)), qPrintable(editor.told[0]));
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"f.txt"_qs});
+    QVERIFY(editor->isModified());
+
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), saved);
+    QVERIFY(!editor->isModified());
+}
+
+// A file with another name (a hard link) is saved only when the teacher agrees to part the
+// names; the other name keeps the old text, and the next save asks nothing.
+void TestEditorWindow::saveSplittingHardLinkAsks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QString other = dir.filePath(u"copy.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(2, 1, u"x"_qs);
+
+    editor.answers = {QMessageBox::Cancel};
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 1);
+    QVERIFY2(
+        editor.asked[0].contains(q(u"「f.txt」にはほかに 1 個の名前（ハードリンク）があります")),
+        qPrintable(editor.asked[0]));
+    QCOMPARE(readBytes(path), QByteArray("t\nu\n"));
+    QVERIFY(editor->isModified());
+
+    editor.answers = {QMessageBox::Save};
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), QByteArray("t\nxu\n"));
+    QCOMPARE(readBytes(other), QByteArray("t\nu\n"));
+    editor.insert(2, 1, u"y"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(editor.asked.size(), 2);
+    QVERIFY(editor.told.isEmpty());
+}
+
+// Saving keeps the file's mode, its owner and group (which root may set), and a symbolic link
+// it was opened through: the link stays and its file gets the text.
+void TestEditorWindow::saveKeepsOwnerModeAndLink()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QString link = dir.filePath(u"link.txt"_qs);
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(name.constData(), 4321, 8765), 0);
+    QVERIFY(QFile::link(u"f.txt"_qs, link));
+    Editor editor;
+    QVERIFY(editor->openFile(link));
+    editor.insert(2, 1, u"x"_qs);
+    QVERIFY(editor->save());
+    QVERIFY(editor.told.isEmpty());
+    QCOMPARE(QFile::symLinkTarget(link), path);
+    QCOMPARE(readBytes(path), QByteArray("t\nxu\n"));
+    struct stat status
+    {
+    };
+    QCOMPARE(::stat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    if (root) {
+        QCOMPARE(status.st_uid, uid_t(4321));
+        QCOMPARE(status.st_gid, gid_t(8765));
+    }
 }
 
 void TestEditorWindow::previewFollowsTheCursor_data()
@@ -785,12 +922,14 @@ void TestEditorWindow::editFromTheWindow()
     auto *action = window->findChild<QAction *>(u"editFileAction"_qs);
     QVERIFY(action);
     QCOMPARE(action->text(), q(u"この問題ファイルを編集…"));
-    QVERIFY(window->Picture1->actions().contains(action));
-    window->File1->setCurrentItem(window->File1->findItems(u"a.txt"_qs, Qt::MatchExactly).value(0));
-    window->Command6->click();
-    window->File1->setCurrentItem(window->File1->findItems(u"b.txt"_qs, Qt::MatchExactly).value(0));
+    QVERIFY(test::ui(*window).Picture1->actions().contains(action));
+    test::ui(*window).File1->setCurrentItem(
+        test::ui(*window).File1->findItems(u"a.txt"_qs, Qt::MatchExactly).value(0));
+    test::ui(*window).Command6->click();
+    test::ui(*window).File1->setCurrentItem(
+        test::ui(*window).File1->findItems(u"b.txt"_qs, Qt::MatchExactly).value(0));
     action->trigger();
-    window->File1->clearSelection();
+    test::ui(*window).File1->clearSelection();
     action->trigger();
     QCOMPARE(edited, (QStringList {second, first}));
 
@@ -804,6 +943,76 @@ void TestEditorWindow::editFromTheWindow()
     QVERIFY(host.closeAll());
     QTRY_VERIFY(host.editors().isEmpty());
     window.reset();
+    QDir::setCurrent(oldCwd);
+}
+
+void TestEditorWindow::nameInCodePage932_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::newRow("given by its bytes, as kazumiru-edit reads them") << false;
+    QTest::newRow("from the window's edit action, and run there") << true;
+}
+
+// A file named in code page 932, as unzip leaves a Windows zip: opened and saved by the bytes
+// of its name, shown by the name they read as.
+void TestEditorWindow::nameInCodePage932()
+{
+    QFETCH(bool, fromWindow);
+    QTemporaryDir dir;
+    for (const QString &grade : {q(u"小学"), q(u"中１"), q(u"中２"), q(u"中３"), q(u"発展")})
+        QVERIFY(QDir(dir.path()).mkpath(grade));
+    const QByteArray folder = QFile::encodeName(dir.filePath(q(u"中１")));
+    const QByteArray name = "\x96\xe2\x91\xe8.txt";
+    const test::ByteNamed file(folder + '/' + name, test::ByteNamed::File,
+                               "\x91\xe8\r\n\x95\x9b\r\n1+1\r\n2\r\n");
+    QVERIFY(file.ok);
+    const QString shown = dir.filePath(q(u"中１/問題.txt"));
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    test::ShownBoxes boxes; // nothing says the file is not there
+
+    test::SimClock clock;
+    test::CountingBeeper beeper;
+    std::unique_ptr<MainWindow> window;
+    EditorHost host([&window](const QString &path) { window->openFile(path); });
+    Editor standalone;
+    EditorWindow *editor = standalone.window.get();
+    if (fromWindow) {
+        WindowServices services;
+        services.clock = &clock;
+        services.beeper = &beeper;
+        services.endProgram = [] {};
+        services.editFile = [&host](const QString &path) { host.edit(path); };
+        window = std::make_unique<MainWindow>(services);
+        test::ui(*window).File1->setCurrentItem(
+            test::ui(*window).File1->findItems(q(u"問題.txt"), Qt::MatchExactly).value(0));
+        window->findChild<QAction *>(u"editFileAction"_qs)->trigger();
+        QCOMPARE(host.editors().size(), 1);
+        editor = host.editors().first();
+    } else {
+        QVERIFY(editor->openFile(decodeFileName(file.path)));
+    }
+    QCOMPARE(editor->filePath(), shown);
+    QVERIFY2(editor->windowTitle().contains(q(u"問題.txt")), qPrintable(editor->windowTitle()));
+    QCOMPARE(editor->view()->toPlainText(), q(u"題\n副\n1+1\n2\n"));
+    editor->view()->goTo(3, 1);
+    editor->view()->textCursor().insertText(u"x"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(test::readByBytes(file.path), QByteArray("\x91\xe8\r\n\x95\x9b\r\nx1+1\r\n2\r\n"));
+    // The file saved is the file opened: nothing new beside it.
+    QByteArrayList names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.constData()), ::closedir);
+    while (const dirent *entry = ::readdir(listing.get()))
+        if (entry->d_name[0] != '.')
+            names << QByteArray(entry->d_name);
+    QCOMPARE(names, QByteArrayList {name});
+    if (fromWindow) {
+        QVERIFY(editor->tryRun());
+        QCOMPARE(window->drill().loadedFile(), shown);
+        QCOMPARE(window->drill().problems().problem.lineAt(2), u"x1+1"_qs);
+    }
+    QCOMPARE(boxes.boxes.size(), 0);
+    QVERIFY(host.closeAll());
     QDir::setCurrent(oldCwd);
 }
 

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "sim_clock.h"
 #include "slot_label.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,9 +74,11 @@ struct WindowFixture
     SimClock clock;
     CountingBeeper beeper;
     int ended = 0;
-    // Where a worksheet goes when the window asks, and the paths it suggested.
+    // Where a worksheet goes when the window asks, and the paths it suggested; chooseSheet,
+    // where set, answers in sheetPath's place (the window's own dialog, say).
     QString sheetPath;
     QStringList suggestedSheets;
+    std::function<QString(const QString &suggested)> chooseSheet;
     std::unique_ptr<MainWindow> window;
 
     explicit WindowFixture(std::function<double()> random = {})
@@ -92,7 +95,7 @@ struct WindowFixture
         services.endProgram = [this] { ++ended; };
         services.chooseSheetPath = [this](const QString &suggested) {
             suggestedSheets << suggested;
-            return sheetPath;
+            return chooseSheet ? chooseSheet(suggested) : sheetPath;
         };
         window = std::make_unique<MainWindow>(services);
         window->show();
@@ -116,12 +119,12 @@ struct WindowFixture
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return false;
         file.close();
-        window->Option2[1]->click();
-        const auto items = window->File1->findItems(name, Qt::MatchExactly);
+        ui(*window).Option2[1]->click();
+        const auto items = ui(*window).File1->findItems(name, Qt::MatchExactly);
         if (items.size() != 1)
             return false;
-        window->File1->setCurrentItem(items.first());
-        window->Command6->click();
+        ui(*window).File1->setCurrentItem(items.first());
+        ui(*window).Command6->click();
         return true;
     }
 };
