@@ -2,6 +2,7 @@
 
 #include "beeper.h"
 #include "control_table.h"
+#include "design_style.h"
 #include "display_panel.h"
 #include "file_names.h"
 #include "fonts.h"
@@ -39,6 +40,7 @@ constexpr int fileNameRole = Qt::UserRole;
 using geometry::twipsPerPixel;
 const QColor windowGreen(0, 128, 0);
 const QColor answerBlue(0, 0, 255);
+const QColor disabledCaption(0x90, 0x90, 0x90);
 const QString manualMark = u"手動"_qs; // printed beside the header in a manual run
 
 int px(double twips)
@@ -75,34 +77,31 @@ void paint(QWidget *w, const QColor &background, const QColor &text)
     w->setPalette(p);
 }
 
-// Colours as the design gives them. Buttons have their face painted in their colour, which
-// the platform style ignores in a palette; option buttons and check boxes likewise.
+// Colours as the design gives them. Buttons have their face painted in their colour by the
+// design's own style, since many a platform style ignores a button's colour in a palette.
 void paintDesign(QWidget *w, const ControlDesign &d)
 {
     const QColor background = colour(d.background);
     const QColor text = colour(d.text);
     switch (d.kind) {
-    case ControlKind::PushButton:
-        w->setStyleSheet(
-            u"QPushButton { background-color: %1; border: 1px solid #606060;"
-            " border-radius: 3px; }"
-            " QPushButton:pressed { border: 2px inset #404040; }"
-            " QPushButton:disabled { color: #909090; }"
-            " QPushButton:focus { border: 2px solid #202020; }"_qs.arg(background.name()));
+    case ControlKind::PushButton: {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Button, background);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledCaption);
+        w->setPalette(p);
+        w->setStyle(DesignStyle::shared(DesignStyle::PushButton));
         break;
+    }
     case ControlKind::CheckBox:
     case ControlKind::OptionButton: {
-        const QString colours
-            = u"color: %1; background-color: %2;"_qs.arg(text.name(), background.name());
-        // The speed options stand 40 pixels apart and their captions take half of that: a
-        // smaller mark set closer to its caption leaves the wider gap before the next mark,
-        // so each caption reads with its own mark, not the one after it.
         if (d.parent == Parent::SpeedFrame)
-            w->setStyleSheet(
-                u"QRadioButton { %1 spacing: 3px; }"
-                " QRadioButton::indicator { width: 12px; height: 12px; }"_qs.arg(colours));
-        else
-            w->setStyleSheet(colours);
+            w->setStyle(DesignStyle::shared(DesignStyle::SpeedOption));
+        // Their marks are filled and outlined in the background's colour too, as on the frame.
+        paint(w, background, text);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Button, background);
+        p.setColor(QPalette::Base, background);
+        w->setPalette(p);
         break;
     }
     case ControlKind::FileList: {
@@ -200,9 +199,6 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
         c->setInsertPolicy(QComboBox::NoInsert);
         // What is typed is the count: a "5" completed from the list to "50" would run 50.
         c->setCompleter(nullptr);
-        for (const char16_t *item : countChoices)
-            c->addItem(QString::fromUtf16(item));
-        c->setCurrentIndex(0);
         w = c;
         break;
     }
@@ -234,6 +230,13 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
     if (d.face != Face::Platform)
         w->setFont(
             designFont(d.face == Face::PMincho ? pMincho : pGothic, d.points, d.has(Italic)));
+    // Items added before the face would be laid out in the default face, which has no kana: a
+    // fallback search and a CJK face loaded that the window never draws with.
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        for (const char16_t *item : countChoices)
+            c->addItem(QString::fromUtf16(item));
+        c->setCurrentIndex(0);
+    }
     paintDesign(w, d);
     place(w, d.twips);
     if (d.has(FollowsText))

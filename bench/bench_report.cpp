@@ -30,7 +30,7 @@ namespace {
 
 using namespace kazumiru::bench;
 
-constexpr int startupRuns = 15;
+constexpr int startupRuns = 31;
 // One problem per speed option, then the faster options again: about 75 s of real waits.
 const QStringList runSpeeds = {u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs,
                                u"6"_qs, u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs};

@@ -1,7 +1,8 @@
 // Start-up probe: shows the program's window as main.cpp does (or, built with
 // KAZUMIRU_EMPTY_WINDOW, an empty window of the same size; with KAZUMIRU_TEXT_WINDOW as well, one
 // that shows a single line of Japanese text; with KAZUMIRU_FLOOR_WINDOW instead, the floor
-// window: the same standard widgets and captions in the two installed faces, nothing else),
+// window: the same standard widgets and captions in the two installed faces, written the plain
+// way and built from Qt alone, nothing of the program's),
 // prints the monotonic time at which its first frame was painted and flushed, the peak resident
 // set then and at the end, and exits.
 // The window variant loads a problem file and puts a problem on the panel before it reads
@@ -28,6 +29,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <string_view>
 #elif !defined(KAZUMIRU_EMPTY_WINDOW)
 #include "main_window.h"
 #include "typesetter.h"
@@ -62,12 +66,22 @@ private:
 };
 
 #ifdef KAZUMIRU_FLOOR_WINDOW
-// The window's controls from its design table as plain Qt widgets, captions and colours
-// included, in the faces the design names resolve to, asked for by their own names.
+// The window's controls from its design table as anyone would write them by hand: plain Qt
+// widgets with their captions, places and colours, in the installed faces asked for by their
+// own names, each face set before the count box gets its items; no style sheets, no layout pass.
+// What the window hides or greys out until a file is loaded or a run starts.
+constexpr std::string_view hiddenAtStart[]
+    = {"Label6", "Label7", "Command5_0", "Command5_1", "manualButton", "endButton"};
+constexpr std::string_view disabledAtStart[] = {"Command1", "Command3", "Command4"};
+
 void buildFloor(QWidget &window)
 {
     using namespace kazumiru;
     window.resize(1009, 602);
+    QPalette green = window.palette();
+    green.setColor(QPalette::Window, QColor(0, 128, 0));
+    window.setPalette(green);
+    window.setAutoFillBackground(true);
     QWidget *frame = nullptr;
     QWidget *panel = nullptr;
     const auto px = [](int twips) { return qRound(twips / 15.0); };
@@ -84,14 +98,9 @@ void buildFloor(QWidget &window)
         case ControlKind::CheckBox:
             w = new QCheckBox(caption, parent);
             break;
-        case ControlKind::ComboBox: {
-            auto *c = new QComboBox(parent);
-            c->setEditable(true);
-            for (const char16_t *item : countChoices)
-                c->addItem(QString::fromUtf16(item));
-            w = c;
+        case ControlKind::ComboBox:
+            w = new QComboBox(parent);
             break;
-        }
         case ControlKind::GroupBox:
             w = frame = new QGroupBox(caption, parent);
             break;
@@ -114,10 +123,16 @@ void buildFloor(QWidget &window)
             font.setItalic(d.has(Italic));
             w->setFont(font);
         }
+        if (auto *c = qobject_cast<QComboBox *>(w)) {
+            c->setEditable(true);
+            for (const char16_t *item : countChoices)
+                c->addItem(QString::fromUtf16(item));
+        }
         QPalette palette = w->palette();
         if (d.background.isSet()) {
-            palette.setColor(QPalette::Window,
-                             QColor(d.background.r, d.background.g, d.background.b));
+            const QColor background(d.background.r, d.background.g, d.background.b);
+            palette.setColor(QPalette::Window, background);
+            palette.setColor(QPalette::Button, background);
             w->setAutoFillBackground(true);
         }
         if (d.text.isSet())
@@ -126,6 +141,10 @@ void buildFloor(QWidget &window)
         w->setGeometry(px(d.twips.left), px(d.twips.top), px(d.twips.width), px(d.twips.height));
         if (d.has(FollowsText))
             w->adjustSize();
+        if (std::ranges::find(hiddenAtStart, d.name) != std::end(hiddenAtStart))
+            w->hide();
+        if (std::ranges::find(disabledAtStart, d.name) != std::end(disabledAtStart))
+            w->setEnabled(false);
     }
 }
 #endif

@@ -26,11 +26,14 @@ QString installedFamily(const QString &designName)
     // Resolved once: the installed families do not change while the program runs.
     static const QHash<QString, QString> resolved = [] {
         installFontSubstitutes();
+        // The list itself: hasFamily() would first ask fontconfig what each name is an alias
+        // of, a search per name, where the substitutes are the families' own names.
+        const QStringList installed = QFontDatabase::families();
         QHash<QString, QString> names;
         for (const QString &name : {mincho, gyosho, pGothic, pMincho}) {
             names.insert(name, name);
             for (const QString &substitute : QFont::substitutes(name)) {
-                if (QFontDatabase::hasFamily(substitute)) {
+                if (installed.contains(substitute, Qt::CaseInsensitive)) {
                     names.insert(name, substitute);
                     break;
                 }

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void loadFailures();
     void columnsLineUp_data();
     void columnsLineUp();
+    void buttonLooks_data();
+    void buttonLooks();
 };
 
 void TestMainWindow::designValues_data()
@@ -632,6 +634,74 @@ void TestMainWindow::columnsLineUp()
                                 + QString::number(ui(w).mon[i]->textExtent()) + u" vs "_qs
                                 + QString::number(barEnd)));
     }
+}
+
+void TestMainWindow::buttonLooks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<int>("border"); // pixels
+    QTest::addColumn<QColor>("upperLeft"); // the upper and left edges
+    QTest::addColumn<QColor>("lowerRight");
+    QTest::addColumn<QColor>("caption");
+
+    const QColor grey(0x60, 0x60, 0x60);
+    const QColor dark(0x20, 0x20, 0x20);
+    const QColor black(Qt::black);
+    QTest::newRow("plain") << u"Command2"_qs << false << false << 1 << grey << grey << black;
+    QTest::newRow("with the focus")
+        << u"Command2"_qs << true << false << 2 << dark << dark << black;
+    QTest::newRow("pressed: inset")
+        << u"Command2"_qs << false << true << 2 << QColor(0x40, 0x40, 0x40) << grey << black;
+    QTest::newRow("pressed with the focus: the focus shows")
+        << u"Command2"_qs << true << true << 2 << dark << dark << black;
+    QTest::newRow("disabled: a grey caption")
+        << u"Command1"_qs << false << false << 1 << grey << grey << QColor(0x90, 0x90, 0x90);
+}
+
+// The design's buttons: a flat face in their own colour inside a border whose weight and shade
+// say whether the button has the focus or is held down, and a grey caption while disabled.
+void TestMainWindow::buttonLooks()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, focused);
+    QFETCH(bool, pressed);
+    QFETCH(int, border);
+    QFETCH(QColor, upperLeft);
+    QFETCH(QColor, lowerRight);
+    QFETCH(QColor, caption);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    auto *b = w.findChild<QPushButton *>(name);
+    QVERIFY(b);
+    const ControlDesign &d = *findDesign(qPrintable(name));
+    const QColor face(d.background.r, d.background.g, d.background.b);
+    if (focused) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        b->setFocus();
+        QVERIFY(b->hasFocus());
+    }
+    b->setDown(pressed);
+    const QImage drawn = b->grab().toImage();
+    const int x = drawn.width() / 2;
+    const int y = drawn.height() / 2;
+    for (int i = 0; i < border; ++i) {
+        QCOMPARE(drawn.pixelColor(x, i), upperLeft);
+        QCOMPARE(drawn.pixelColor(i, y), upperLeft);
+        QCOMPARE(drawn.pixelColor(x, drawn.height() - 1 - i), lowerRight);
+        QCOMPARE(drawn.pixelColor(drawn.width() - 1 - i, y), lowerRight);
+    }
+    QCOMPARE(drawn.pixelColor(x, border), face);
+    QCOMPARE(drawn.pixelColor(x, drawn.height() - 1 - border), face);
+    QCOMPARE(drawn.pixelColor(drawn.width() / 8, drawn.height() / 8), face);
+    // The caption's ink is its colour, with no darker ink beside it.
+    const QImage inside = drawn.copy(drawn.rect().adjusted(border, border, -border, -border));
+    const QColor black(Qt::black);
+    QVERIFY(nearest(inside, caption) < 40);
+    if (caption != black)
+        QVERIFY(nearest(inside, black) > 80);
 }
 
 int main(int argc, char *argv[])

@@ -1,19 +1,24 @@
 // Start-up as the user meets it: the real program under an X server, and the sound, which must
 // never hold the window up.
 #include "beeper.h"
+#include "fonts.h"
 #include "main_window.h"
 #include "x_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -96,6 +101,42 @@ bool viewable(const QString &id, const QProcessEnvironment &env)
     return run(u"xwininfo"_qs, {u"-id"_qs, id}, env).contains(u"IsViewable"_qs);
 }
 
+// The font files fontconfig lists for the pattern, as the files themselves (no links).
+QSet<QString> fontFiles(const QString &pattern)
+{
+    QSet<QString> files;
+    const QString out = run(u"fc-list"_qs, {u"--format=%{file}\\n"_qs, pattern},
+                            QProcessEnvironment::systemEnvironment());
+    for (const QString &file : out.split(u'\n', Qt::SkipEmptyParts))
+        files.insert(QFileInfo(file).canonicalFilePath());
+    return files;
+}
+
+// The font files a running process has mapped.
+QSet<QString> mappedFonts(qint64 pid, const QSet<QString> &allFonts)
+{
+    QFile maps(u"/proc/%1/maps"_qs.arg(pid));
+    QSet<QString> mapped;
+    if (!maps.open(QIODevice::ReadOnly))
+        return mapped;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path < 0)
+            continue;
+        const QString file = QFile::decodeName(line.mid(path));
+        if (allFonts.contains(file))
+            mapped.insert(file);
+    }
+    return mapped;
+}
+
+QString listed(const QSet<QString> &files)
+{
+    QStringList sorted = files.values();
+    sorted.sort();
+    return sorted.join(u", "_qs);
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -107,6 +148,8 @@ private Q_SLOTS:
     void programShowsAtOnceWithItsCaption();
     void noNetworkLibraryBeforeTheWindow();
     void laterStartRaisesTheWindow();
+    void firstFrameMapsOnlyItsFaces_data();
+    void firstFrameMapsOnlyItsFaces();
 };
 
 // The sound module asks the stalled server on a thread of its own: the caller's event loop
@@ -269,6 +312,86 @@ void TestStartup::laterStartRaisesTheWindow()
     first.waitForFinished();
     windowManager.kill();
     windowManager.waitForFinished();
+}
+
+void TestStartup::firstFrameMapsOnlyItsFaces_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("offscreen") << u"offscreen"_qs;
+    QTest::newRow("X server") << u"xcb"_qs;
+}
+
+// The real program, up to its first frame, maps the faces it draws with and no other: the faces
+// the design names resolve to and the default face. A text laid out in a face that lacks its
+// characters would map a fallback face as well, found by a slow search; the window never draws
+// with it. The screen is larger than the window, as on a teacher's desktop.
+void TestStartup::firstFrameMapsOnlyItsFaces()
+{
+    QFETCH(QString, platform);
+    if (QStandardPaths::findExecutable(u"fc-list"_qs).isEmpty())
+        QSKIP("needs fc-list (fontconfig)");
+    if (platform == u"xcb"_qs && QStandardPaths::findExecutable(u"xwininfo"_qs).isEmpty())
+        QSKIP("needs Xvfb and x11-utils");
+    const QSet<QString> allFonts = fontFiles(u":"_qs);
+    QSet<QString> allowed = fontFiles(u":family="_qs + QFontInfo(QApplication::font()).family());
+    for (const QString &design : {pGothic, pMincho, mincho, gyosho})
+        allowed += fontFiles(u":family="_qs + installedFamily(design));
+    // Drawn at start: the captions and the greetings.
+    const QSet<QString> drawn[] = {fontFiles(u":family="_qs + installedFamily(pGothic)),
+                                   fontFiles(u":family="_qs + installedFamily(pMincho))};
+    const auto drawnMapped = [&drawn](const QSet<QString> &mapped) {
+        return std::all_of(
+            std::begin(drawn), std::end(drawn),
+            [&mapped](const QSet<QString> &face) { return face.intersects(mapped); });
+    };
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"中１"_qs));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PULSE_SERVER"_qs, u"unix:"_qs + dir.filePath(u"none"_qs)); // no sound server
+    env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path()); // no window of another start to hand over to
+    std::unique_ptr<XServer> x;
+    if (platform == u"xcb"_qs) {
+        x = std::make_unique<XServer>();
+        QVERIFY(x->isRunning());
+        env.insert(u"DISPLAY"_qs, x->display());
+        env.insert(u"QT_QPA_PLATFORM"_qs, platform);
+    } else {
+        QFile screens(dir.filePath(u"screens.json"_qs));
+        QVERIFY(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280,
+                          "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        env.insert(u"QT_QPA_PLATFORM"_qs, platform + u":configfile="_qs + screens.fileName());
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral(KAZUMIRU_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    const auto end = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+
+    // The first frame: the window is shown (under X) and both faces drawn at start are mapped.
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = platform != u"xcb"_qs;
+    QSet<QString> mapped;
+    while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
+        if (!shown) {
+            for (const QString &id : windowsNamed(u"q.Vorrel"_qs, env))
+                shown = shown || viewable(id, env);
+        }
+        mapped = mappedFonts(program.processId(), allFonts);
+        if (shown && drawnMapped(mapped))
+            break;
+        QTest::qWait(10);
+    }
+    QVERIFY2(shown && drawnMapped(mapped), qPrintable(u"mapped: "_qs + listed(mapped)));
+    QVERIFY2((mapped - allowed).isEmpty(),
+             qPrintable(u"also mapped: "_qs + listed(mapped - allowed)));
 }
 
 QTEST_MAIN(TestStartup)
