@@ -524,8 +524,9 @@ void MainWindow::placeRootSign()
     // The label stands in the blank column left for the last sign, at the current scale; the
     // panel draws a sign in every such column.
     const render::PanelLayout &layout = Picture1->panelLayout();
-    const QList<double> lefts = render::rootSignColumnLefts(Picture1->scene().display, layout);
-    const double left = lefts.isEmpty() ? layout.question[mainLine].topLeft.x() : lefts.last();
+    const std::vector<double> lefts
+        = render::rootSignColumnLefts(Picture1->scene().display, layout);
+    const double left = lefts.empty() ? layout.question[mainLine].topLeft.x() : lefts.back();
     mon[6]->move(int(std::lround(left)), mon[6]->y());
 }
 

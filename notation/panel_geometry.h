@@ -15,6 +15,13 @@ inline constexpr int panelHeightTwips = 6615;
 inline constexpr int panelWidth = 977;
 inline constexpr int panelHeight = 441;
 
+// The window's client area at its design size, in pixels.
+inline constexpr int designClientWidth = 1009;
+inline constexpr int designClientHeight = 602;
+
+// The count header's left edge stands this far left of the panel's right edge.
+inline constexpr int countHeaderFromRight = 177;
+
 constexpr double pixels(double twips)
 {
     return twips / twipsPerPixel;

@@ -1,5 +1,7 @@
 #include "panel_layout.h"
 
+#include "column_grid.h"
+
 #include <cmath>
 
 namespace kazumiru::render {
@@ -69,6 +71,24 @@ PanelLayout panelLayout(QSize panel, float scaleX, float scaleY)
     sign.width = round(81 * scaleX);
     sign.topLeft = {geometry::rootSignStartLeft, round(layout.question[1].topLeft.y() - 3 * f)};
     return layout;
+}
+
+Rect slotBox(const SlotPlace &place, std::u16string_view text)
+{
+    const double width
+        = place.followsText ? std::ceil(geometry::textExtent(text, place.column())) : place.width;
+    return {double(place.topLeft.x()), double(place.topLeft.y()), width, double(place.height)};
+}
+
+std::vector<double> rootSignColumnLefts(const DisplayValue &display, const PanelLayout &layout)
+{
+    const SlotPlace &main = layout.question[mainLine];
+    const std::u16string_view text = display.question.slots[mainLine];
+    std::vector<double> lefts;
+    for (const RootSignPlace &place : display.rootSignPlaces)
+        lefts.push_back(main.topLeft.x()
+                        + geometry::cellLeft(text, place.mainIndex, main.column()));
+    return lefts;
 }
 
 } // namespace kazumiru::render

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "panel_geometry.h"
+#include "shapes.h"
+#include "typesetter.h"
 
 #include <QPoint>
 #include <QSize>
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace kazumiru::render {
 
@@ -46,5 +50,12 @@ struct PanelLayout
 PanelLayout panelLayout(QSize panel);
 // The same from the scale factors the window keeps.
 PanelLayout panelLayout(QSize panel, float scaleX, float scaleY);
+
+// A slot's box: a slot that follows its text is as wide as its text's cells.
+Rect slotBox(const SlotPlace &place, std::u16string_view text);
+
+// Left edges, in panel pixels, of the columns the typesetter left blank for the large root
+// signs, one for each "r[" of the question in reading order.
+std::vector<double> rootSignColumnLefts(const DisplayValue &display, const PanelLayout &layout);
 
 } // namespace kazumiru::render
