@@ -4,7 +4,7 @@
 
 #include "control_table.h"
 #include "display_panel.h"
-#include "panel_layout.h"
+#include "qt_layout.h"
 #include "slot_label.h"
 
 #include <QComboBox>
@@ -63,7 +63,7 @@ void place(SlotLabel *slot, const render::SlotPlace &place)
     slot->setPointSize(place.points);
     if (!slot->autoSize())
         slot->resize(place.width, place.height);
-    slot->move(place.topLeft);
+    slot->move(place.topLeft.x, place.topLeft.y);
 }
 
 } // namespace

@@ -526,7 +526,7 @@ void MainWindow::placeRootSign()
     const render::PanelLayout &layout = Picture1->panelLayout();
     const std::vector<double> lefts
         = render::rootSignColumnLefts(Picture1->scene().display, layout);
-    const double left = lefts.empty() ? layout.question[mainLine].topLeft.x() : lefts.back();
+    const double left = lefts.empty() ? layout.question[mainLine].topLeft.x : lefts.back();
     mon[6]->move(int(std::lround(left)), mon[6]->y());
 }
 

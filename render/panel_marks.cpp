@@ -52,7 +52,7 @@ struct Slot
     double baseline = 0;
 
     double halfWidth() const { return place->column() / 2; }
-    double x(int half) const { return place->topLeft.x() + half * halfWidth(); }
+    double x(int half) const { return place->topLeft.x + half * halfWidth(); }
     double shiftAt(int half) const
     {
         return half >= 0 && std::size_t(half) < shift.size() ? shift[std::size_t(half)] : 0;
@@ -136,7 +136,7 @@ Slots readSlots(const DisplayValue &display, Side side, const PanelLayout &layou
                 const FontMetrics &metrics)
 {
     // Nothing beyond this is ever seen, however small a long line is drawn.
-    const double reach = layout.panel.width() / geometry::minimumFit;
+    const double reach = layout.panel.width / geometry::minimumFit;
     Slots slots;
     for (int i = 0; i < slotCount; ++i) {
         Slot &s = slots[std::size_t(i)];
@@ -144,10 +144,10 @@ Slots readSlots(const DisplayValue &display, Side side, const PanelLayout &layou
         s.metrics = &metrics;
         s.text = slotText(display, side, i);
         s.face = slotFace(display, side, i, *s.place);
-        s.baseline = s.place->topLeft.y() + metrics.ascent(s.face);
+        s.baseline = s.place->topLeft.y + metrics.ascent(s.face);
         const double half = s.halfWidth();
         geometry::forEachCell(s.text, s.place->column(), [&](const Cell &cell) {
-            if (s.place->topLeft.x() + cell.left > reach)
+            if (s.place->topLeft.x + cell.left > reach)
                 return false;
             s.cells.push_back({cell, int(std::lround(cell.left / half)),
                                std::max(1, int(std::lround(cell.width / half))),
@@ -236,7 +236,7 @@ std::vector<std::optional<Raised>> placeExponents(const PanelValue &panel, const
         std::optional<double> baseRight;
         if (reserved != main.cells.begin()) {
             const SlotCell &base = *(reserved - 1);
-            const double baseLeft = main.place->topLeft.x() + base.cell.left;
+            const double baseLeft = main.place->topLeft.x + base.cell.left;
             if (base.first == barChar || base.first == rootChar) {
                 baseRight = baseLeft + base.cell.width;
             } else if (!blank(base.first)) {
@@ -253,7 +253,7 @@ std::vector<std::optional<Raised>> placeExponents(const PanelValue &panel, const
         } else {
             // Without a base the first character is centred in the reserved column's first half.
             const std::u16string_view first = glyph(0);
-            inkRight = main.place->topLeft.x() + reserved->cell.left
+            inkRight = main.place->topLeft.x + reserved->cell.left
                 + (cell - exponents.advance(first)) / 2 + exponents.ink(first).left();
         }
         // The characters of one exponent follow each other by their ink, as a number reads.
@@ -261,7 +261,7 @@ std::vector<std::optional<Raised>> placeExponents(const PanelValue &panel, const
             const Rect ink = exponents.ink(glyph(j));
             const double origin = inkRight + (j == 0 ? 0 : innerGap) - ink.left();
             inkRight = origin + ink.right();
-            const double middle = origin + ink.centerX() - main.place->topLeft.x();
+            const double middle = origin + ink.centerX() - main.place->topLeft.x;
             raised[chars[j]] = Raised {origin, int(std::floor(middle / main.halfWidth()))};
         }
         lastRight = inkRight;
@@ -301,7 +301,7 @@ void placeLargeSigns(Marking &m, const DisplayValue &display, const PanelLayout 
         if (rootSignShown)
             m.out.signs.push_back(
                 {signLefts.at(i), left, top,
-                 lower.place->topLeft.y() + lower.place->height + lower.shiftAt(from), t,
+                 lower.place->topLeft.y + lower.place->height + lower.shiftAt(from), t,
                  main.place->column()});
     }
 }
@@ -411,7 +411,7 @@ void placeGlyphs(Marking &m, const std::vector<std::optional<Raised>> &raised)
                 continue;
             if (!drawn.empty() && drawn[k])
                 continue;
-            const double x = s.place->topLeft.x() + c.cell.left;
+            const double x = s.place->topLeft.x + c.cell.left;
             const double y = s.baseline + s.shiftAt(c.half);
             if (c.first == barChar) {
                 out.rules.push_back({x, y + s.barTop(), c.cell.width, s.ruleThickness()});

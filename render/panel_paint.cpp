@@ -35,7 +35,7 @@ Transform fitTransform(const DisplayValue &display, Side side, const PanelLayout
     if (k == 1)
         return {};
     const SlotPlace &main = layout.slot(side, mainLine);
-    return Transform::scaleAbout(0, main.topLeft.y() + main.height / 2.0, k, k);
+    return Transform::scaleAbout(0, main.topLeft.y + main.height / 2.0, k, k);
 }
 
 // Drawn smaller by the fit, a slot's text shrinks while a set width's end stays where it is.
@@ -136,7 +136,7 @@ double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layo
 {
     return geometry::fitFactor(side == Side::Question ? display.question : display.answer,
                                side == Side::Question,
-                               {layout.panel.width(), layout.scaleX, layout.fontScale});
+                               {layout.panel.width, layout.scaleX, layout.fontScale});
 }
 
 void paintScene(Canvas &canvas, const SceneView &scene, const PanelLayout &layout,
@@ -144,7 +144,7 @@ void paintScene(Canvas &canvas, const SceneView &scene, const PanelLayout &layou
 {
     const FontMetrics &metrics = canvas.metrics();
     canvas.save();
-    const Rect panel {0, 0, double(layout.panel.width()), double(layout.panel.height())};
+    const Rect panel {0, 0, double(layout.panel.width), double(layout.panel.height)};
     canvas.clip(panel);
     if (options.background.valid)
         canvas.fillRect(panel, options.background);
@@ -207,7 +207,7 @@ Rect sceneExtent(const FontMetrics &metrics, const SceneView &scene, const Panel
             const double column = layout.question[mainLine].column();
             for (double left : rootSignColumnLefts(display, layout))
                 box = box.united(
-                    fit.mapRect({left, double(sign.topLeft.y()), column, double(sign.height)}));
+                    fit.mapRect({left, double(sign.topLeft.y), column, double(sign.height)}));
         }
     }
     if (options.header) {
@@ -217,7 +217,7 @@ Rect sceneExtent(const FontMetrics &metrics, const SceneView &scene, const Panel
                               metrics.lineHeight(face)});
         }
     }
-    return box.intersected({0, 0, double(layout.panel.width()), double(layout.panel.height())});
+    return box.intersected({0, 0, double(layout.panel.width), double(layout.panel.height)});
 }
 
 } // namespace kazumiru::render

@@ -54,7 +54,7 @@ double textRight(const DisplayValue &display, PanelSide side, const render::Pane
         if (QString::fromStdU16String(text).trimmed().isEmpty())
             continue;
         const render::SlotPlace &place = layout.slot(renderSide(side), i);
-        right = std::max(right, place.topLeft.x() + geometry::textExtent(text, place.column()));
+        right = std::max(right, place.topLeft.x + geometry::textExtent(text, place.column()));
     }
     return right;
 }
@@ -70,12 +70,12 @@ QRectF usedArea(const DisplayValue &display, PanelSide side, int panelWidth)
     }
     // Nothing to ink still takes the main line, so that every problem keeps its place.
     const render::SlotPlace &main = designLayout().slot(renderSide(side), mainLine);
-    return QRectF(main.topLeft, QSizeF(main.column(), main.height));
+    return QRectF(main.topLeft.x, main.topLeft.y, main.column(), main.height);
 }
 
 double mainLineTop(PanelSide side)
 {
-    return designLayout().slot(renderSide(side), mainLine).topLeft.y();
+    return designLayout().slot(renderSide(side), mainLine).topLeft.y;
 }
 
 void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display, PanelSide side,

@@ -2,6 +2,7 @@
 
 #include "panel_layout.h"
 #include "panel_paint.h"
+#include "qt_layout.h"
 #include "typesetter.h"
 
 #include <QColor>
