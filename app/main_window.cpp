@@ -37,7 +37,7 @@ namespace {
 constexpr int fileNameRole = Qt::UserRole;
 using geometry::twipsPerPixel;
 const QColor windowGreen(0, 128, 0);
-const QColor answerBlue(0, 0, 255);
+const QColor answerBlue = render::qtColor(render::answerBlue);
 const QString manualMark = u"手動"_qs; // printed beside the header in a manual run
 
 int px(double twips)
@@ -155,7 +155,7 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     setObjectName(u"Form1"_qs);
     setWindowTitle(windowCaption);
     paint(this, windowGreen, QColor());
-    resize(1009, 602);
+    resize(geometry::designClientWidth, geometry::designClientHeight);
     createControls();
     setTabOrder();
     connectHandlers();
@@ -600,7 +600,8 @@ void MainWindow::printHeader(const PanelHeader &header)
         printCountHeader(*header.total);
     // Left of the count, where no number header reaches.
     if (header.manual)
-        Picture1->print({manualMark, 25, Picture1->width() - 177 - 96, 35});
+        Picture1->print(
+            {manualMark, 25, Picture1->width() - geometry::countHeaderFromRight - 96, 35});
 }
 
 void MainWindow::showLoadError()

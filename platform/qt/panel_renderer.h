@@ -2,6 +2,7 @@
 
 #include "panel_layout.h"
 #include "panel_paint.h"
+#include "qt_canvas.h"
 #include "qt_layout.h"
 #include "typesetter.h"
 
@@ -67,7 +68,7 @@ struct RenderOptions
     bool question = true; // draw the question panel (with its root sign)
     bool answer = true; // draw the answer panel
     bool header = true; // draw the printed header
-    QColor background = QColor(panelYellow.r, panelYellow.g, panelYellow.b); // invalid: none
+    QColor background = qtColor(panelYellow); // the panel's colour; invalid: draw no background
     QColor ink; // valid: every slot and the header in this colour (black on paper)
     // A panel whose widest slot would be cut at the right edge is drawn smaller, one factor
     // for all its slots, down to minimumFit; beyond that it is cut.

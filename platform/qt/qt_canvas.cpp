@@ -9,12 +9,12 @@
 
 namespace kazumiru::render {
 
-namespace {
-
 QColor qtColor(Color c)
 {
     return c.valid ? QColor(c.r, c.g, c.b, c.a) : QColor();
 }
+
+namespace {
 
 QRectF qtRect(const Rect &r)
 {

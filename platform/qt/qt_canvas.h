@@ -3,9 +3,13 @@
 #include "canvas.h"
 #include "qt_font_metrics.h"
 
+#include <QColor>
+
 class QPainter;
 
 namespace kazumiru::render {
+
+QColor qtColor(Color color);
 
 // The canvas on a QPainter: the window's panel, an image, a PDF page or a printer.
 class QtCanvas final : public Canvas
