@@ -4,7 +4,7 @@
 
 // The display panel's numbers, once: the window's layout pass, the panel renderer, the
 // checker and the typesetters' root-sign place all read them here. Standard library only, so
-// the typesetters can use them; render/panel_layout.h turns them into Qt rectangles.
+// the typesetters can use them; render/panel_layout.h turns them into slot places.
 namespace kazumiru::geometry {
 
 inline constexpr int twipsPerPixel = 15;
