@@ -5,6 +5,7 @@
 #include "display_panel.h"
 #include "file_names.h"
 #include "fonts.h"
+#include "presenter_keys.h"
 #include "run_clock.h"
 #include "run_random.h"
 #include "slot_label.h"
@@ -161,7 +162,8 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     connectHandlers();
     createPanelMenu();
     acceptFileDrops();
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new PresenterKeys(
+        {this, Picture1, Combo2, Command1, Command3, Command5[0], Command5[1]}, *drillState, this));
     startUp();
 }
 
@@ -377,16 +379,18 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    QString foldersPlace;
-    const QString file = startFolder(foldersPlace);
-    if (!foldersPlace.isEmpty() && !askForGradeFolders(true, foldersPlace)) {
+    const StartPlan plan = folders.start(startOptions);
+    if (!plan.error.isEmpty())
+        QMessageBox::warning(this, u"エラー"_qs, plan.error);
+    if (!plan.foldersPlace.isEmpty()
+        && !askForGradeFolders(true, plan.withSamples, plan.foldersPlace)) {
         services.endProgram();
         return;
     }
     pointFileList(gradeFolderName(startGrade));
     drillState->startUp();
-    if (!file.isEmpty())
-        openFile(file);
+    if (!plan.file.isEmpty())
+        openFile(plan.file);
 }
 
 void MainWindow::pointFileList(const QString &folder)

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "drill_run.h"
+#include "folder_policy.h"
 
 #include <QWidget>
 
@@ -45,11 +46,6 @@ struct WindowServices
     std::function<void()> afterFirstFrame;
 };
 
-// The save dialog for a worksheet: a name typed without ".pdf" gets it before anything is
-// checked, and a file already there is replaced only when the teacher says so, asked about
-// the very file that will be written. Empty: cancelled.
-QString askSheetPath(QWidget *parent, const QString &suggested);
-
 // The program's name as the user sees it, and the window's caption. The caption is exactly
 // this: no application display name is set, which the platform would append to it.
 inline const QString programName = u"カズミル"_qs;
@@ -74,35 +70,10 @@ public:
     float scaleY = 1;
     float fontScale = 1;
 
-    // Controls, named as the design names them.
-    QLabel *Label1;
-    QCheckBox *Check1;
-    QCheckBox *Check2;
-    QLabel *Label3;
-    QComboBox *Combo2;
-    QGroupBox *Frame1;
-    std::array<QRadioButton *, 7> Option1;
-    QPushButton *Command2;
-    DisplayPanel *Picture1;
-    std::array<QLabel *, 2> Label2;
-    std::array<SlotLabel *, 7> mon;
-    std::array<SlotLabel *, 6> kota;
-    QPushButton *Command1;
-    QPushButton *Command4;
-    QPushButton *Command3;
-    QLabel *Label6;
-    std::array<QPushButton *, 2> Command5;
-    QLabel *Label7;
-    std::array<QRadioButton *, 5> Option2;
-    QPushButton *Command6;
-    QListWidget *File1;
-    QPushButton *manualButton; // 手動: a run at the teacher's pace (Shift: random order)
-    QPushButton *endButton; // ここまで: ends the run under way
-
     QString fileListFolder() const { return listedFolder; }
     void layoutPass();
 
-    // Problem files and folders from anywhere (window_files.cpp).
+    // Problem files and folders from anywhere (window_desktop.cpp).
     void showAsStarted(); // full screen when the command line asked for it
     void openFile(const QString &path); // loads it and lists its folder, it selected
     void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
@@ -114,11 +85,8 @@ public:
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"
     void editFile(); // "この問題ファイルを編集…": the selected file, else the loaded one
     QString fileToEdit() const;
-    // The loaded set as a worksheet with its key, in the last run's order and the count box's
-    // count (window_print.cpp).
+    // The loaded set as a worksheet with its key (printLoadedSet).
     void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
-    QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
-    QTimer *closeHintTimer = nullptr;
     static constexpr int closeHintMs = 4000;
 
     // The panel's parts, one at a time; the drill view below is made of them.
@@ -148,7 +116,6 @@ public:
     QString countText() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -158,6 +125,34 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Controls, named as the design names them; tests and tools find them by these names.
+    QLabel *Label1;
+    QCheckBox *Check1;
+    QCheckBox *Check2;
+    QLabel *Label3;
+    QComboBox *Combo2;
+    QGroupBox *Frame1;
+    std::array<QRadioButton *, 7> Option1;
+    QPushButton *Command2;
+    DisplayPanel *Picture1;
+    std::array<QLabel *, 2> Label2;
+    std::array<SlotLabel *, 7> mon;
+    std::array<SlotLabel *, 6> kota;
+    QPushButton *Command1;
+    QPushButton *Command4;
+    QPushButton *Command3;
+    QLabel *Label6;
+    std::array<QPushButton *, 2> Command5;
+    QLabel *Label7;
+    std::array<QRadioButton *, 5> Option2;
+    QPushButton *Command6;
+    QListWidget *File1;
+    QPushButton *manualButton; // 手動: a run at the teacher's pace (Shift: random order)
+    QPushButton *endButton; // ここまで: ends the run under way
+
+    QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
+    QTimer *closeHintTimer = nullptr;
+
     QWidget *createControl(const ControlDesign &design);
     void createControls();
     void anchorControls(int W, int H);
@@ -177,14 +172,12 @@ private:
     void pointFileList(const QString &folder);
     void checkGradeOf(const QString &folder);
     void quit();
-    bool presenterKey(QWidget *target, QKeyEvent *key);
     QWidget *widgetFor(Control control) const;
     QSize frameExtra() const;
     void createPanelMenu();
     void acceptFileDrops();
-    QString startFolder(QString &foldersPlace);
-    bool askForGradeFolders(bool atStartUp, const QString &place);
-    void makeGradeFolders(bool withSamples);
+    // The start-up question (Cancel ends the program) or a chosen folder's; false: cancelled.
+    bool askForGradeFolders(bool atStartUp, bool withSamples, const QString &place);
     void showCloseHint();
     void placeRootSign();
 
@@ -200,6 +193,8 @@ private:
     QList<QAction *> loadActions; // disabled with the load button during a run
     QString openingPath; // the file openFile is loading, named in its failure message
     QSize laidOutFrame; // the frame the last layout pass counted with
+    LocalDirectories directories;
+    FolderPolicy folders {directories, LocalDirectories::sampleSets()};
 };
 
 } // namespace kazumiru

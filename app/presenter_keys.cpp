@@ -1,18 +1,42 @@
-// Keys of a presenter remote, so that a teacher can run a whole drill away from the mouse.
-#include "main_window.h"
+#include "presenter_keys.h"
 
-#include "display_panel.h"
-
-#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <array>
+
 namespace kazumiru {
 
 namespace {
+
+struct KeyRow
+{
+    Qt::Key key;
+    KeyAction action;
+    std::optional<RunKey> run;
+    std::optional<RunKey> runWithShift;
+};
+
+// The run's keys: →, PageDown, Enter next; ←, PageUp back; End; M (with Shift: random order).
+const std::array keyTable = {
+    KeyRow {Qt::Key_F11, KeyAction::ToggleFullScreen, {}, {}},
+    KeyRow {Qt::Key_Escape, KeyAction::LeaveFullScreen, {}, {}},
+    KeyRow {Qt::Key_F5, KeyAction::Start, {}, {}},
+    KeyRow {Qt::Key_Space, KeyAction::Pause, {}, {}},
+    KeyRow {Qt::Key_B, KeyAction::Pause, {}, {}},
+    KeyRow {Qt::Key_Period, KeyAction::Pause, {}, {}},
+    KeyRow {Qt::Key_Left, KeyAction::StepBack, RunKey::Back, RunKey::Back},
+    KeyRow {Qt::Key_PageUp, KeyAction::StepBack, RunKey::Back, RunKey::Back},
+    KeyRow {Qt::Key_Right, KeyAction::StepOn, RunKey::Next, RunKey::Next},
+    KeyRow {Qt::Key_PageDown, KeyAction::StepOn, RunKey::Next, RunKey::Next},
+    KeyRow {Qt::Key_Return, KeyAction::StartOnPanel, RunKey::Next, RunKey::Next},
+    KeyRow {Qt::Key_Enter, KeyAction::StartOnPanel, RunKey::Next, RunKey::Next},
+    KeyRow {Qt::Key_End, KeyAction::None, RunKey::End, RunKey::End},
+    KeyRow {Qt::Key_M, KeyAction::None, RunKey::Manual, RunKey::ManualRandom},
+};
 
 bool usable(QWidget *control)
 {
@@ -21,7 +45,21 @@ bool usable(QWidget *control)
 
 } // namespace
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+KeyMeaning keyMeaning(int key, bool shift)
+{
+    for (const KeyRow &row : keyTable) {
+        if (row.key == key)
+            return {row.action, shift ? row.runWithShift : row.run};
+    }
+    return {};
+}
+
+PresenterKeys::PresenterKeys(PresenterTargets targets, Drill &run, QObject *parent)
+    : QObject(parent), to(targets), drill(run)
+{
+}
+
+bool PresenterKeys::eventFilter(QObject *watched, QEvent *event)
 {
     // A left click anywhere on the display panel is "next" in a manual run; a quick second
     // click arrives as a double click and counts too.
@@ -30,85 +68,83 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         && watched->isWidgetType()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         auto *clicked = static_cast<QWidget *>(watched);
-        if ((clicked == Picture1 || Picture1->isAncestorOf(clicked)) && drill().use(RunKey::Next))
+        if ((clicked == to.panel || to.panel->isAncestorOf(clicked)) && drill.use(RunKey::Next))
             return true;
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
+    if (type != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
     auto *target = static_cast<QWidget *>(watched);
-    if (target->window() != this)
-        return QWidget::eventFilter(watched, event);
-    return presenterKey(target, static_cast<QKeyEvent *>(event))
-        || QWidget::eventFilter(watched, event);
+    return target->window() == to.window && useKey(target, *static_cast<QKeyEvent *>(event));
+}
+
+// A key never starts a run inside a run.
+void PresenterKeys::start(const QKeyEvent &key)
+{
+    if (!key.isAutoRepeat() && usable(to.start) && !drill.running())
+        to.start->click();
 }
 
 // Returns true when the key stood for a control and was used as a click on it.
-bool MainWindow::presenterKey(QWidget *target, QKeyEvent *key)
+bool PresenterKeys::useKey(QWidget *target, const QKeyEvent &key)
 {
-    const int k = key->key();
-    if (k == Qt::Key_F11) {
-        if (!key->isAutoRepeat())
-            setWindowState(windowState() ^ Qt::WindowFullScreen);
+    const int k = key.key();
+    const KeyMeaning meaning = keyMeaning(k, key.modifiers().testFlag(Qt::ShiftModifier));
+    QWidget *window = to.window;
+    switch (meaning.action) {
+    case KeyAction::ToggleFullScreen:
+        if (!key.isAutoRepeat())
+            window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
         return true;
-    }
-    if (k == Qt::Key_Escape && isFullScreen()) {
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    case KeyAction::LeaveFullScreen:
+        if (!window->isFullScreen())
+            return false;
+        window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
         return true;
-    }
-    if (k == Qt::Key_F5) {
-        // A key never starts a run inside a run.
-        if (!key->isAutoRepeat() && usable(Command1) && !drill().running())
-            Command1->click();
+    case KeyAction::Start:
+        start(key);
         return true;
+    default:
+        break;
     }
 
     // While the count box is being typed in, the keys its text field needs are the field's;
     // a remote's page keys are not among them.
-    const bool inCountBox = target == Combo2 || target == Combo2->lineEdit();
+    const bool inCountBox = target == to.countBox || target == to.countBox->lineEdit();
     if (inCountBox && k != Qt::Key_PageUp && k != Qt::Key_PageDown)
         return false;
 
     // The run's own keys: the steps of a manual run, End, M. Where the run has no use for
     // one, the key does what it does without a run.
-    const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
-    if (const std::optional<RunKey> runKey = runKeyFor(k, shift);
-        runKey && drill().takes(*runKey)) {
+    if (meaning.run && drill.takes(*meaning.run)) {
         // Held down, a key steps once.
-        if (!key->isAutoRepeat())
-            drill().use(*runKey);
+        if (!key.isAutoRepeat())
+            drill.use(*meaning.run);
         return true;
     }
 
     QPushButton *control = nullptr;
-    switch (k) {
-    case Qt::Key_Space:
-    case Qt::Key_B:
-    case Qt::Key_Period:
-        control = Command3;
+    switch (meaning.action) {
+    case KeyAction::Pause:
+        control = to.pause;
         break;
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-        control = Command5[0];
+    case KeyAction::StepBack:
+        control = to.stepBack;
         break;
-    case Qt::Key_Right:
-    case Qt::Key_PageDown:
-        control = Command5[1];
+    case KeyAction::StepOn:
+        control = to.stepOn;
         break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (target == static_cast<QWidget *>(Picture1)) {
-            if (!key->isAutoRepeat() && usable(Command1) && !drill().running())
-                Command1->click();
-            return true;
-        }
-        return false;
+    case KeyAction::StartOnPanel:
+        if (target != to.panel)
+            return false;
+        start(key);
+        return true;
     default:
         return false;
     }
     if (!usable(control))
         return false;
     // Taken here, so a focused button never sees the Space as a press of its own.
-    if (!key->isAutoRepeat())
+    if (!key.isAutoRepeat())
         control->click();
     return true;
 }

@@ -1,9 +1,13 @@
 // The window as a desktop program: the display panel's context menu, problem files and folders
-// from anywhere (command line, drop, dialogs), making the grade folders, the refused-close hint.
+// from anywhere (command line, drop, dialogs), the question before the grade folders are made,
+// the refused-close hint.
 #include "display_panel.h"
 #include "file_names.h"
+#include "folder_policy.h"
 #include "fonts.h"
 #include "main_window.h"
+#include "window_edit.h"
+#include "window_print.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,20 +26,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace kazumiru {
 
 namespace {
-
-// The folder of --library inside the user's documents.
-const QString libraryName = u"カズミル"_qs;
 
 QString shown(const QString &path)
 {
@@ -45,80 +42,6 @@ QString shown(const QString &path)
 void showError(QWidget *parent, const QString &text)
 {
     QMessageBox::warning(parent, u"エラー"_qs, text);
-}
-
-// Why a folder could not be made, in words a teacher can act on.
-QString mkdirFailure(int error)
-{
-    switch (error) {
-    case EEXIST:
-        return u"同じ名前のファイルがあります"_qs;
-    case EACCES:
-    case EPERM:
-        return u"その場所に書き込む権限がありません"_qs;
-    case EROFS:
-        return u"読み取り専用の場所です"_qs;
-    case ENOSPC:
-    case EDQUOT:
-        return u"ディスクに空きがありません"_qs;
-    case ENOENT:
-    case ENOTDIR:
-        return u"その場所がありません"_qs;
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
-// The bundled problem sets: installed beside the program's data, and copied there in the build
-// tree, at the same place relative to the executable.
-QString sampleSetsFolder()
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/'
-                           + QString::fromUtf8(KAZUMIRU_DATA_FROM_BIN) + u"/examples"_qs);
-}
-
-void copySampleSets(const QString &grade)
-{
-    const QDir from(QDir(sampleSetsFolder()).filePath(grade));
-    for (const QString &name : from.entryList({u"*.txt"_qs}, QDir::Files, QDir::Name)) {
-        const QString target = QDir(grade).filePath(name);
-        // A teacher's own file of the same name is never replaced.
-        if (!QFileInfo::exists(target))
-            QFile::copy(from.filePath(name), target);
-    }
-}
-
-// Where --library keeps the grade folders, or why the desktop's settings name no such place.
-struct LibraryPlace
-{
-    QString folder;
-    QString refusal;
-};
-
-LibraryPlace libraryPlace()
-{
-    const QString elsewhere = u"\n\n表示面の右クリックの「問題フォルダを選ぶ…」で、\n"
-                              "問題フォルダを選べます。"_qs;
-    // Without a home the documents folder would be one under the root folder, and a relative one
-    // would be looked up from wherever the program was started.
-    const QString home = qEnvironmentVariable("HOME");
-    if (!QDir::isAbsolutePath(home)) {
-        return {{},
-                u"ドキュメントフォルダの場所が分かりません。\n"
-                "ホームフォルダ（環境変数 HOME）が設定されていないか、\n絶対パスではありません。"
-                "\n\nHOME=%1"_qs.arg(home)
-                    + elsewhere};
-    }
-    // Qt takes the desktop's setting as it is written, so an empty one arrives as its quotes.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir::isAbsolutePath(documents)) {
-        return {{},
-                u"ドキュメントフォルダの場所が分かりません。\n"
-                "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、\n"
-                "絶対パスではありません。\n\nXDG_DOCUMENTS_DIR=%1"_qs.arg(documents)
-                    + elsewhere};
-    }
-    return {QDir(documents).filePath(libraryName), {}};
 }
 
 } // namespace
@@ -160,103 +83,17 @@ void MainWindow::createPanelMenu()
     }
 }
 
-// Goes to the folder that holds the grade folders and returns the problem file to open, if any.
-// foldersPlace is set to where the grade folders are missing, for the start-up question; it stays
-// empty when nothing is to be asked. Only a start on such a folder asks: a file opened from a
-// stick does not fill the working directory with folders.
-QString MainWindow::startFolder(QString &foldersPlace)
+bool MainWindow::askForGradeFolders(bool atStartUp, bool withSamples, const QString &place)
 {
-    foldersPlace.clear();
-    bool askForFolders = true;
-    QString folder = startOptions.path;
-    QString file;
-    if (!folder.isEmpty() && !isFolder(folder)) {
-        askForFolders = false;
-        file = absolutePath(folder);
-        folder.clear();
-    }
-    if (startOptions.library) {
-        const LibraryPlace library = libraryPlace();
-        if (!library.refusal.isEmpty()) {
-            // Nor in whatever folder the desktop started us in.
-            showError(this, library.refusal);
-            return file;
-        }
-        folder = library.folder;
-        askForFolders = true;
-        // Nothing is made before the question, which names the folder it makes.
-        if (!QFileInfo(folder).isDir()) {
-            foldersPlace = folder;
-            return file;
-        }
-    }
-    if (!folder.isEmpty() && !setCurrentFolder(folder)) {
-        showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
-        return file;
-    }
-    if (askForFolders && !isFolder(gradeFolderName(startGrade)))
-        foldersPlace = QDir::currentPath();
-    return file;
-}
-
-bool MainWindow::askForGradeFolders(bool atStartUp, const QString &place)
-{
-    // Only the library a first start makes gets the bundled samples; elsewhere the teacher brings
-    // the files.
-    const bool withSamples = atStartUp && startOptions.library;
-    const QString fill = withSamples ? u"その後、それぞれのフォルダに\n"
-                                       "付属の見本の問題ファイルをコピーします。\n"_qs
-                                     : u"その後、それぞれのフォルダに\n"
-                                       "各学年等の問題ファイルをコピーしてください。\n"_qs;
-    const QString last = atStartUp ? u"【キャンセル】では、作成しないで終了します。"_qs
-                                   : u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs;
-    QMessageBox box(QMessageBox::NoIcon, programName,
-                    u"【ＯＫ】で、次のようにフォルダを作成します。\n"_qs + fill
-                        + u"\n小学\n中１\n中２\n中３\n発展\n"_qs + last,
+    const FoldersQuestion question = folders.question(atStartUp, withSamples, place);
+    QMessageBox box(QMessageBox::NoIcon, programName, question.text,
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    // The path on a line of its own that never breaks: a break at a "/" or between two kana
-    // reads as two folders.
-    box.setInformativeText(u"作成する場所：<div style=\"white-space:pre\">%1</div>"_qs.arg(
-        shown(place).toHtmlEscaped()));
+    box.setInformativeText(question.informative);
     if (box.exec() != QMessageBox::Ok)
         return false;
-    if (!QDir().mkpath(place)) {
-        const int error = errno;
-        showError(
-            this,
-            u"フォルダを作成できません。\n\n%1\n（%2）"_qs.arg(shown(place), mkdirFailure(error)));
-        return true;
-    }
-    if (!QDir::setCurrent(place)) {
-        showError(this, u"フォルダを開けません。\n\n"_qs + shown(place));
-        return true;
-    }
-    makeGradeFolders(withSamples);
+    if (const QString failure = folders.makeGradeFolders(place, withSamples); !failure.isEmpty())
+        showError(this, failure);
     return true;
-}
-
-void MainWindow::makeGradeFolders(bool withSamples)
-{
-    QStringList failures;
-    for (int i : gradeCreationOrder) {
-        const QString grade = gradeFolderName(i);
-        // Folders that exist already are kept; only the missing ones are made.
-        if (isFolder(grade))
-            continue;
-        if (::mkdir(QFile::encodeName(grade).constData(), 0777) != 0) {
-            const int error = errno;
-            failures.append(u"%1（%2）"_qs.arg(shown(grade), mkdirFailure(error)));
-            continue;
-        }
-        if (withSamples)
-            copySampleSets(grade);
-    }
-    if (!failures.isEmpty()) {
-        showError(this,
-                  u"次のフォルダを作成できませんでした。\n\n"_qs + failures.join(u'\n')
-                      + u"\n\n表示面の右クリックの「問題フォルダを選ぶ…」で、別のフォルダを"
-                        "選べます。"_qs);
-    }
 }
 
 void MainWindow::showAsStarted()
@@ -308,13 +145,10 @@ void MainWindow::openFile(const QString &path)
 // a folder that is no grade's.
 void MainWindow::checkGradeOf(const QString &folder)
 {
-    const QString name = QFileInfo(folder).fileName();
-    for (int i = 0; i < gradeCount; ++i) {
-        if (name == gradeFolderName(i)) {
-            Option2[i]->setChecked(true);
-            drillState->chooseGrade(i);
-            return;
-        }
+    if (const std::optional<int> grade = FolderPolicy::gradeOf(folder)) {
+        Option2[*grade]->setChecked(true);
+        drillState->chooseGrade(*grade);
+        return;
     }
     // An exclusive group keeps one button checked; it lets go only while it is not exclusive.
     gradeGroup->setExclusive(false);
@@ -338,34 +172,18 @@ void MainWindow::runFile(const QString &path)
 
 void MainWindow::useFolder(const QString &folder)
 {
-    if (!isFolder(folder)) {
-        showError(this, u"フォルダが見つかりません。\n\n"_qs + shown(folder));
+    const FolderChoice choice = folders.choose(folder, gradeGroup->checkedId());
+    if (!choice.error.isEmpty()) {
+        showError(this, choice.error);
         return;
     }
-    QFileInfo info(absolutePath(folder)); // only its names are read
-    // With no grade checked (a file from elsewhere is listed), a new folder opens on the grade
-    // the program starts on.
-    int grade = gradeGroup->checkedId() >= 0 ? gradeGroup->checkedId() : startGrade;
-    // A grade folder chosen by mistake stands for the folder that holds it.
-    for (int i = 0; i < gradeCount; ++i) {
-        if (info.fileName() == gradeFolderName(i)
-            && !isFolder(info.filePath() + u'/' + gradeFolderName(startGrade))) {
-            info = QFileInfo(info.absolutePath());
-            grade = i;
-        }
-    }
-    const QString previous = currentFolder();
-    if (!setCurrentFolder(info.filePath())) {
-        showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
+    if (!choice.foldersPlace.isEmpty() && !askForGradeFolders(false, false, choice.foldersPlace)) {
+        setCurrentFolder(choice.previous);
         return;
     }
-    if (!isFolder(gradeFolderName(startGrade)) && !askForGradeFolders(false, QDir::currentPath())) {
-        setCurrentFolder(previous);
-        return;
-    }
-    Option2[grade]->setChecked(true);
-    drillState->chooseGrade(grade);
-    pointFileList(gradeFolderName(grade));
+    Option2[choice.grade]->setChecked(true);
+    drillState->chooseGrade(choice.grade);
+    pointFileList(gradeFolderName(choice.grade));
 }
 
 void MainWindow::openFromAnotherStart(const QString &path)
@@ -432,6 +250,24 @@ void MainWindow::dropEvent(QDropEvent *event)
     // Loaded after the drop has ended, so the file manager is not held by a message box.
     const QString path = urls.first().toLocalFile();
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
+}
+
+QString MainWindow::fileToEdit() const
+{
+    const QListWidgetItem *item = File1->currentItem();
+    if (item && item->isSelected())
+        return absolutePath(listedFolder + u'/' + item->text());
+    return drillState->loadedFile();
+}
+
+void MainWindow::editFile()
+{
+    editProblemFile(this, fileToEdit(), services.editFile);
+}
+
+void MainWindow::printSheetDialog()
+{
+    printLoadedSet(this, *drillState, countText(), services.chooseSheetPath);
 }
 
 void MainWindow::showCloseHint()

@@ -1,10 +1,7 @@
-#include "file_names.h"
-#include "main_window.h"
+#include "window_edit.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QListWidgetItem>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -26,27 +23,19 @@ QString editorProgram()
 
 } // namespace
 
-QString MainWindow::fileToEdit() const
+void editProblemFile(QWidget *parent, const QString &path,
+                     const std::function<void(const QString &path)> &editor)
 {
-    const QListWidgetItem *item = File1->currentItem();
-    if (item && item->isSelected())
-        return absolutePath(listedFolder + u'/' + item->text());
-    return drillState->loadedFile();
-}
-
-void MainWindow::editFile()
-{
-    const QString path = fileToEdit();
     if (path.isEmpty()) {
-        QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
+        QMessageBox::warning(parent, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
         return;
     }
-    if (services.editFile) {
-        services.editFile(path);
+    if (editor) {
+        editor(path);
         return;
     }
     if (!QProcess::startDetached(editorProgram(), {path}))
-        QMessageBox::warning(this, u"エラー"_qs, u"問題エディタを起動できませんでした。"_qs);
+        QMessageBox::warning(parent, u"エラー"_qs, u"問題エディタを起動できませんでした。"_qs);
 }
 
 } // namespace kazumiru

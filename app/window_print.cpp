@@ -1,5 +1,7 @@
 // Worksheets from the window: the loaded set on paper, as the last run showed it.
-#include "main_window.h"
+#include "window_print.h"
+
+#include "drill_run.h"
 #include "run_random.h"
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
@@ -60,19 +62,19 @@ QString askSheetPath(QWidget *parent, const QString &suggested)
     }
 }
 
-void MainWindow::printSheetDialog()
+void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
+                    const std::function<QString(const QString &suggested)> &choosePath)
 {
     using namespace worksheet;
-    const Drill &d = *drillState;
     // The load button is disabled during a run, and so is this; a key can still come here.
     if (d.running())
         return;
     if (d.loadedFile().isEmpty()) {
-        QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを読み込んでください。"_qs);
+        QMessageBox::warning(parent, u"エラー"_qs, u"問題ファイルを読み込んでください。"_qs);
         return;
     }
     ProblemChoice choice;
-    choice.countText = countText();
+    choice.countText = countText;
     // A random sheet gets a seed of its own, printed on it: kazumiru-print --random=SEED makes
     // the same sheet again.
     if (d.lastRunWasRandom())
@@ -80,7 +82,7 @@ void MainWindow::printSheetDialog()
     Worksheet sheet = makeWorksheet(d.problems(), choice);
     sheet.source = QFileInfo(d.loadedFile()).fileName();
     if (sheet.problems.isEmpty()) {
-        QMessageBox::warning(this, u"エラー"_qs,
+        QMessageBox::warning(parent, u"エラー"_qs,
                              d.problems().lineCount / 2 - 1 < 1
                                  ? u"このファイルには問題の対がありません。"_qs
                                  : u"「問題数」の数では、プリントに入れる問題がありません。"_qs);
@@ -93,8 +95,7 @@ void MainWindow::printSheetDialog()
     const QString suggested
         = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
               .filePath(QFileInfo(d.loadedFile()).completeBaseName() + u".pdf"_qs);
-    const QString chosen = services.chooseSheetPath ? services.chooseSheetPath(suggested)
-                                                    : askSheetPath(this, suggested);
+    const QString chosen = choosePath ? choosePath(suggested) : askSheetPath(parent, suggested);
     if (chosen.isEmpty())
         return;
     const QString path = withPdfEnding(chosen);
@@ -103,12 +104,12 @@ void MainWindow::printSheetDialog()
         = writeSheets(path, {sheet}, SheetOptions {}, {d.loadedFile()}, &pages);
     if (!written.ok()) {
         QMessageBox::warning(
-            this, u"エラー"_qs,
+            parent, u"エラー"_qs,
             writeFailureText(written, shownPath(path), u"PDF"_qs, Language::Japanese));
         return;
     }
     QMessageBox::information(
-        this, printCaption,
+        parent, printCaption,
         text(SheetMessage::Written, Language::Japanese).arg(shownPath(path)).arg(pages));
 }
 

@@ -281,26 +281,6 @@ void Drill::endRun()
     clock.wake();
 }
 
-std::optional<RunKey> runKeyFor(int key, bool shift)
-{
-    switch (key) {
-    case Qt::Key_Right:
-    case Qt::Key_PageDown:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return RunKey::Next;
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-        return RunKey::Back;
-    case Qt::Key_End:
-        return RunKey::End;
-    case Qt::Key_M:
-        return shift ? RunKey::ManualRandom : RunKey::Manual;
-    default:
-        return std::nullopt;
-    }
-}
-
 void Drill::runWait(qint64 ms)
 {
     // Paused time counts: a pause longer than the rest of the wait ends it at resume.

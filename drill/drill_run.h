@@ -14,9 +14,6 @@ namespace kazumiru {
 
 // What the keys of a run ask for, whatever key or click the window took them from.
 enum class RunKey { Next, Back, End, Manual, ManualRandom };
-// The run's meaning of a key (Qt::Key): →, PageDown, Enter next; ←, PageUp back; End; M
-// (with Shift: random order).
-std::optional<RunKey> runKeyFor(int key, bool shift);
 
 // What the window's handlers share, as a snapshot: only Drill's own handlers change it.
 struct RunState

@@ -1,20 +1,15 @@
 #include "line_table.h"
 
-#include "full_width.h"
-
-#include <algorithm>
+#include <string_view>
 
 namespace kazumiru {
 
 ClassifiedLine classifyLine(const QString &line)
 {
-    const bool anyNarrow
-        = std::any_of(line.cbegin(), line.cend(), [](QChar c) { return isNarrow(c.unicode()); });
-    if (!anyNarrow)
-        return {line, LineKind::WideText};
-    if (line.startsWith(u'&'))
-        return {line.mid(1), LineKind::MarkedText};
-    return {line, LineKind::Notation};
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(line.utf16()),
+                                    std::size_t(line.size()));
+    const ShownLine shown = classifyLine(units);
+    return {line.mid(shown.text.data() - units.data(), qsizetype(shown.text.size())), shown.kind};
 }
 
 QString LineTable::lineAt(qint64 index) const

@@ -1,5 +1,6 @@
 #include "typesetter.h"
 
+#include "full_width.h"
 #include "glyphs.h"
 #include "notation_pass.h"
 #include "stand_ins.h"
@@ -63,6 +64,15 @@ void setPlainText(PanelValue &panel, std::u16string_view currentText, LineKind c
 
 } // namespace
 
+ShownLine classifyLine(std::u16string_view line)
+{
+    if (std::none_of(line.begin(), line.end(), isNarrow))
+        return {line, LineKind::WideText};
+    if (line.front() == u'&')
+        return {line.substr(1), LineKind::MarkedText};
+    return {line, LineKind::Notation};
+}
+
 std::u16string_view faceName(SlotFace face)
 {
     return face == SlotFace::Gyosho ? gyoshoFaceName : minchoFaceName;
@@ -96,6 +106,15 @@ void typesetAnswer(DisplayValue &display, std::u16string_view currentText, LineK
         runNotationPass(answerProfile, currentText, display);
     else
         setPlainText(display.answer, currentText, currentKind);
+}
+
+DisplayValue typesetPair(ShownLine question, const std::optional<ShownLine> &answer)
+{
+    DisplayValue display;
+    typesetQuestion(display, question.text, question.kind);
+    if (answer)
+        typesetAnswer(display, answer->text, answer->kind);
+    return display;
 }
 
 } // namespace kazumiru

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@ enum class LineKind : int {
     WideText = 1, // only full-width characters: plain text
     MarkedText = 2, // began with a half-width "&" (removed): plain text
 };
+
+// A line of a problem file as the typesetters take it. text views the line it came from.
+struct ShownLine
+{
+    std::u16string_view text; // without the leading "&" of a marked line
+    LineKind kind = LineKind::Notation;
+};
+ShownLine classifyLine(std::u16string_view line);
 
 // Slot roles, shared by the question and the answer panel.
 enum Slot : int {
@@ -94,5 +103,9 @@ void typesetQuestion(DisplayValue &display, std::u16string_view currentText, Lin
 
 // Appends currentText to the answer slots; call it after typesetQuestion for the same pair.
 void typesetAnswer(DisplayValue &display, std::u16string_view currentText, LineKind currentKind);
+
+// A pair as the panels show it: typesetQuestion on the question, then typesetAnswer on the
+// answer onto what the question left; a last question may stand without one.
+DisplayValue typesetPair(ShownLine question, const std::optional<ShownLine> &answer);
 
 } // namespace kazumiru

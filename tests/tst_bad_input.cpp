@@ -113,6 +113,9 @@ void TestBadInput::badFiles_data()
         << u"deleted"_qs << true << QString() << QString() << choose;
     QTest::newRow("no read permission")
         << u"unreadable"_qs << true << QString() << QString() << choose;
+    // What no permission comes to, for root too.
+    QTest::newRow("a folder in its place after listing")
+        << u"becameFolder"_qs << true << QString() << QString() << choose;
     QTest::newRow("folder named x.txt") << u"folder"_qs << true << QString() << QString() << choose;
     QTest::newRow("grade folder deleted while listed")
         << u"gradeGone"_qs << true << QString() << QString() << choose;
@@ -149,21 +152,21 @@ void TestBadInput::badFiles()
         bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         QVERIFY(writeFile(path, bytes));
     } else if (input == u"empty" || input == u"deleted" || input == u"unreadable"
-               || input == u"gradeGone") {
+               || input == u"gradeGone" || input == u"becameFolder") {
         QVERIFY(writeFile(path, input == u"empty" ? QByteArray() : QByteArray("題名\r\n")));
     } else if (input == u"folder") {
         QVERIFY(QDir(grade).mkpath(u"x.txt"_qs));
     }
 
-    w.Option2[1]->click();
+    ui(w).Option2[1]->click();
     if (input == u"folder") {
         // Not listed at all, so there is nothing to select and load.
-        QVERIFY(w.File1->findItems(u"x.txt"_qs, Qt::MatchExactly).isEmpty());
-        w.File1->clearSelection();
+        QVERIFY(ui(w).File1->findItems(u"x.txt"_qs, Qt::MatchExactly).isEmpty());
+        ui(w).File1->clearSelection();
     } else {
-        const auto items = w.File1->findItems(u"bad.txt"_qs, Qt::MatchExactly);
+        const auto items = ui(w).File1->findItems(u"bad.txt"_qs, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        w.File1->setCurrentItem(items.first());
+        ui(w).File1->setCurrentItem(items.first());
     }
     if (input == u"deleted") {
         QVERIFY(QFile::remove(path));
@@ -171,31 +174,34 @@ void TestBadInput::badFiles()
         if (geteuid() == 0)
             QSKIP("root reads any file");
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (input == u"becameFolder") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(grade).mkpath(u"bad.txt"_qs));
     } else if (input == u"gradeGone") {
         QVERIFY(QDir(grade).removeRecursively());
     }
 
     {
         BoxWatch box;
-        w.Command6->click();
+        ui(w).Command6->click();
         QCOMPARE(box.seen, message);
         if (message) {
             QCOMPARE(box.title, u"エラー"_qs);
             QVERIFY2(box.text.startsWith(boxText), qPrintable(box.text));
-            QVERIFY(w.Label2[0]->isVisible());
-            QVERIFY(!w.Command1->isEnabled());
+            QVERIFY(ui(w).Label2[0]->isVisible());
+            QVERIFY(!ui(w).Command1->isEnabled());
         }
     }
     if (!message) {
-        QVERIFY(w.mon[0]->isVisible());
-        QVERIFY(w.Command1->isEnabled());
-        QVERIFY(w.Picture1->printedText().startsWith(countHeader));
-        const QString shown = w.mon[0]->text() + w.mon[1]->text();
+        QVERIFY(ui(w).mon[0]->isVisible());
+        QVERIFY(ui(w).Command1->isEnabled());
+        QVERIFY(ui(w).Picture1->printedText().startsWith(countHeader));
+        const QString shown = ui(w).mon[0]->text() + ui(w).mon[1]->text();
         QVERIFY2(shown.startsWith(title), qPrintable(shown.left(20)));
         // A line is cut long before it could fill memory or the slots.
         for (int slot = 0; slot < 6; ++slot) {
-            QVERIFY(w.mon[slot]->text().size() <= 2 * maxLineLength + 8);
-            QVERIFY(w.kota[slot]->text().size() <= 2 * maxLineLength + 8);
+            QVERIFY(ui(w).mon[slot]->text().size() <= 2 * maxLineLength + 8);
+            QVERIFY(ui(w).kota[slot]->text().size() <= 2 * maxLineLength + 8);
         }
     }
     QVERIFY2(maxRssKb() - before < memoryBoundKb,
@@ -206,8 +212,8 @@ void TestBadInput::badFiles()
     BoxWatch none;
     QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
-    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
-    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
+    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
+    QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);
 }
 
 void TestBadInput::badCounts_data()
@@ -234,17 +240,17 @@ void TestBadInput::badCounts()
     const long before = maxRssKb();
     int waits = 0;
     f.clock.onWait = [&waits](qint64) { ++waits; };
-    w.Combo2->setEditText(count);
-    w.Command1->click();
+    ui(w).Combo2->setEditText(count);
+    ui(w).Command1->click();
     QCOMPARE(waits, 2 * problems); // a question and its answer each
-    QVERIFY(w.Command6->isEnabled());
+    QVERIFY(ui(w).Command6->isEnabled());
     QVERIFY(maxRssKb() - before < memoryBoundKb);
 
     f.clock.onWait = {};
     BoxWatch none;
     QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
-    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
+    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
 }
 
 void TestBadInput::notTextKeepsTheSet_data()
@@ -301,11 +307,11 @@ void TestBadInput::notTextKeepsTheSet()
                                                    Qt::LeftButton, Qt::NoModifier)
                     .isAccepted());
     } else {
-        w.Option2[1]->click();
-        const auto items = w.File1->findItems(u"x.txt"_qs, Qt::MatchExactly);
+        ui(w).Option2[1]->click();
+        const auto items = ui(w).File1->findItems(u"x.txt"_qs, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        w.File1->setCurrentItem(items.first());
-        w.Command6->click();
+        ui(w).File1->setCurrentItem(items.first());
+        ui(w).Command6->click();
     }
     if (message.isEmpty()) {
         QTRY_COMPARE(w.drill().loadedFile(), QFileInfo(path).absoluteFilePath());
@@ -317,10 +323,10 @@ void TestBadInput::notTextKeepsTheSet()
     QCOMPARE(shown.boxes.first().text,
              message + u"\n\n"_qs + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     QCOMPARE(w.drill().loadedFile(), good);
-    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
-    QVERIFY(w.mon[0]->isVisible());
-    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
-    QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled());
+    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
+    QVERIFY(ui(w).mon[0]->isVisible());
+    QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);
+    QVERIFY(ui(w).Command1->isEnabled() && ui(w).Command4->isEnabled());
 }
 
 QTEST_MAIN(TestBadInput)

@@ -8,6 +8,7 @@
 #include "test_services.h"
 #include "tool_language.h"
 #include "version.h"
+#include "window_controls.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -287,15 +288,15 @@ void TestCommandLine::startsThere()
             QCOMPARE(shown.boxes.last().text.left(expected.size()), expected);
         }
         QCOMPARE(w.fileListFolder(), listed.replace(u'@', root));
-        QListWidgetItem *item = w.File1->currentItem();
+        QListWidgetItem *item = ui(w).File1->currentItem();
         QCOMPARE(item && item->isSelected() ? item->text() : QString(), selected);
         QString checked;
         for (int i = 0; i < gradeCount; ++i)
-            checked += w.Option2[i]->isChecked() ? gradeFolderName(i) : QString();
+            checked += ui(w).Option2[i]->isChecked() ? gradeFolderName(i) : QString();
         QCOMPARE(checked, checkedGrade);
-        QCOMPARE(w.mon[0]->isHidden() ? QString() : w.mon[0]->text(), title);
-        QCOMPARE(w.Command1->isEnabled(), !title.isEmpty());
-        QCOMPARE(!w.Label2[0]->isHidden(), title.isEmpty());
+        QCOMPARE(ui(w).mon[0]->isHidden() ? QString() : ui(w).mon[0]->text(), title);
+        QCOMPARE(ui(w).Command1->isEnabled(), !title.isEmpty());
+        QCOMPARE(!ui(w).Label2[0]->isHidden(), title.isEmpty());
 
         w.showAsStarted();
         QCOMPARE(w.isFullScreen(), command.start.fullscreen);
@@ -310,10 +311,10 @@ void TestCommandLine::startsThere()
                 const QStringList samples = QDir(library + u'/' + grade).entryList(QDir::Files);
                 QVERIFY2(!samples.isEmpty(), qPrintable(grade));
             }
-            QVERIFY(w.File1->count() > 0);
+            QVERIFY(ui(w).File1->count() > 0);
         } else if (command.start.path.endsWith(u"/library"_qs)) {
             QCOMPARE(start, root + u"/library"_qs);
-            QCOMPARE(w.File1->count(), 1);
+            QCOMPARE(ui(w).File1->count(), 1);
         } else {
             QCOMPARE(start, work);
         }
@@ -343,7 +344,7 @@ void TestCommandLine::libraryInTheDesktopsDocuments()
         MainWindow w(quiet.services(), start);
         QCOMPARE(QDir::currentPath(), home.filePath(u"ドキュメント/カズミル"_qs));
         QCOMPARE(shown.boxes.size(), 1);
-        QVERIFY(w.File1->count() > 0);
+        QVERIFY(ui(w).File1->count() > 0);
     }
     QDir::setCurrent(oldCwd);
     qputenv("HOME", oldHome);
@@ -495,9 +496,9 @@ void TestCommandLine::startsOnANameInCodePage932()
         QCOMPARE(shown.boxes.size(), 0);
         QCOMPARE(currentFolder(), folder ? dir.path() + u"/学校"_qs : dir.filePath(u"work"_qs));
         QCOMPARE(w.fileListFolder(), folder ? u"中１"_qs : shownGrade);
-        QCOMPARE(w.File1->count(), 1);
-        QCOMPARE(w.File1->item(0)->text(), u"問題.txt"_qs);
-        QCOMPARE(w.mon[0]->isHidden() ? QString() : w.mon[0]->text(),
+        QCOMPARE(ui(w).File1->count(), 1);
+        QCOMPARE(ui(w).File1->item(0)->text(), u"問題.txt"_qs);
+        QCOMPARE(ui(w).mon[0]->isHidden() ? QString() : ui(w).mon[0]->text(),
                  folder ? QString() : u"もんだい"_qs);
         QCOMPARE(w.drill().loadedFile(), folder ? QString() : shownGrade + u"/問題.txt"_qs);
     }

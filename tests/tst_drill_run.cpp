@@ -56,7 +56,7 @@ struct Recorder
     {
         MainWindow *w = f.window.get();
         attach(
-            f.clock, [w] { return w->mon[0]->text(); }, [w] { return w->kota[0]->text(); });
+            f.clock, [w] { return ui(*w).mon[0]->text(); }, [w] { return ui(*w).kota[0]->text(); });
     }
     void attach(DrillFixture &f)
     {
@@ -154,24 +154,25 @@ void TestDrillRun::runHeadersAndTimes()
     WindowFixture f;
     QVERIFY(f.load(wideSet(22)));
     MainWindow &w = *f.window;
-    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
-    QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled() && !w.Command3->isEnabled());
+    QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);
+    QVERIFY(ui(w).Command1->isEnabled() && ui(w).Command4->isEnabled()
+            && !ui(w).Command3->isEnabled());
 
     QStringList headers;
     QList<qint64> waits;
     bool loadDisabled = true;
     bool answerBlue = true;
     f.clock.onWait = [&](qint64 ms) {
-        headers << w.Picture1->printedText();
+        headers << ui(w).Picture1->printedText();
         waits << ms;
-        loadDisabled = loadDisabled && !w.Command6->isEnabled();
+        loadDisabled = loadDisabled && !ui(w).Command6->isEnabled();
         if (ms == 2000)
-            answerBlue = answerBlue && w.kota[0]->isVisible()
-                && w.kota[5]->textColor() == QColor(0, 0, 255);
+            answerBlue = answerBlue && ui(w).kota[0]->isVisible()
+                && ui(w).kota[5]->textColor() == QColor(0, 0, 255);
     };
-    w.Option1[0]->click(); // 0.2: 800 ms for the question
-    w.Combo2->setEditText(u"3"_qs);
-    w.Command1->click();
+    ui(w).Option1[0]->click(); // 0.2: 800 ms for the question
+    ui(w).Combo2->setEditText(u"3"_qs);
+    ui(w).Command1->click();
 
     QCOMPARE(waits, QList<qint64>({800, 2000, 800, 2000, 800, 2000}));
     QCOMPARE(headers.first(), u"No. 1 \n全 3 問"_qs);
@@ -186,14 +187,14 @@ void TestDrillRun::switchesDuringWait()
     WindowFixture f;
     QVERIFY(f.load(wideSet(10)));
     MainWindow &w = *f.window;
-    w.Option1[3]->click(); // 1.0: 4000 ms questions
+    ui(w).Option1[3]->click(); // 1.0: 4000 ms questions
     Recorder r;
     r.attach(f);
     // Problem 2's question wait runs from 6000 to 10000 ms.
-    f.clock.at(7000, [&] { w.Check1->click(); }); // answers off: problem 2 loses its answer
-    f.clock.at(7500, [&] { w.Check2->click(); }); // beeps off from here
-    f.clock.at(11000, [&] { w.Check1->click(); });
-    w.Command1->click();
+    f.clock.at(7000, [&] { ui(w).Check1->click(); }); // answers off: problem 2 loses its answer
+    f.clock.at(7500, [&] { ui(w).Check2->click(); }); // beeps off from here
+    f.clock.at(11000, [&] { ui(w).Check1->click(); });
+    ui(w).Command1->click();
     QCOMPARE(r.shown,
              QStringList({u"Q問１"_qs, u"A答１"_qs, u"Q問２"_qs, u"Q問３"_qs, u"A答３"_qs,
                           u"Q問４"_qs, u"A答４"_qs}));
@@ -275,20 +276,20 @@ void TestDrillRun::randomRunsBuildOnEachOther()
     auto flip = std::make_shared<int>(0);
     WindowFixture f([flip] { return (*flip)++ % 2 == 0 ? 0.0 : 0.6; });
     QVERIFY(f.load(wideSet(6)));
-    f.window->Check1->setChecked(false);
+    ui(*f.window).Check1->setChecked(false);
     Recorder r;
     r.attach(f);
-    f.window->Command4->click();
+    ui(*f.window).Command4->click();
     QCOMPARE(r.shown, QStringList({u"Q問２"_qs, u"Q問１"_qs}));
     r.shown.clear();
-    f.window->Command4->click(); // 21 more swaps on the order the first run left
+    ui(*f.window).Command4->click(); // 21 more swaps on the order the first run left
     QCOMPARE(r.shown, QStringList({u"Q問１"_qs, u"Q問２"_qs}));
     r.shown.clear();
-    f.window->Command4->click();
+    ui(*f.window).Command4->click();
     QCOMPARE(r.shown, QStringList({u"Q問２"_qs, u"Q問１"_qs}));
     r.shown.clear();
-    f.window->Command6->click(); // a load restores file order, then 21 swaps
-    f.window->Command4->click();
+    ui(*f.window).Command6->click(); // a load restores file order, then 21 swaps
+    ui(*f.window).Command4->click();
     QCOMPARE(r.shown, QStringList({u"Q問２"_qs, u"Q問１"_qs}));
 }
 
@@ -402,27 +403,27 @@ void TestDrillRun::stepOnTheWindow()
     WindowFixture f;
     QVERIFY(f.load(wideSet(8)));
     MainWindow &w = *f.window;
-    w.Option1[3]->click();
+    ui(w).Option1[3]->click();
     Recorder r;
     r.attach(f);
     QStringList seen;
     auto look = [&] {
-        seen << w.Picture1->printedText() + u' ' + w.mon[0]->text() + u'/'
-                + (w.kota[0]->isVisible() ? w.kota[0]->text().trimmed() : QString()) + u' '
-                + w.Label7->text() + (w.Command3->isEnabled() ? u" 再開"_qs : QString()) + u' '
-                + QString::number(f.beeper.beeps.size());
+        seen << ui(w).Picture1->printedText() + u' ' + ui(w).mon[0]->text() + u'/'
+                + (ui(w).kota[0]->isVisible() ? ui(w).kota[0]->text().trimmed() : QString()) + u' '
+                + ui(w).Label7->text() + (ui(w).Command3->isEnabled() ? u" 再開"_qs : QString())
+                + u' ' + QString::number(f.beeper.beeps.size());
     };
-    f.clock.at(5000, [&] { w.Command3->click(); });
+    f.clock.at(5000, [&] { ui(w).Command3->click(); });
     f.clock.at(5100, [&] {
-        w.Command5[1]->click();
+        ui(w).Command5[1]->click();
         look();
     });
     f.clock.at(5200, [&] {
-        w.Command5[1]->click();
+        ui(w).Command5[1]->click();
         look();
-        w.Command3->click();
+        ui(w).Command3->click();
     });
-    w.Command1->click();
+    ui(w).Command1->click();
     QCOMPARE(seen,
              QStringList({u"No. 2 \n全 3 問 問２/ 第 2問から 再開 2"_qs,
                           u"No. 3 \n全 3 問 問３/ 第 3問から 再開 2"_qs}));
@@ -435,13 +436,13 @@ void TestDrillRun::longPauseEndsWaitAtResume()
     WindowFixture f;
     QVERIFY(f.load(wideSet(22)));
     MainWindow &w = *f.window;
-    w.Option1[3]->click(); // 1.0: 4000 ms questions
+    ui(w).Option1[3]->click(); // 1.0: 4000 ms questions
     Recorder r;
     r.attach(f);
-    w.Combo2->setEditText(u"6"_qs);
-    f.clock.at(25000, [&] { w.Command3->click(); });
-    f.clock.at(35000, [&] { w.Command3->click(); }); // 10 s paused in a 4 s wait
-    w.Command1->click();
+    ui(w).Combo2->setEditText(u"6"_qs);
+    f.clock.at(25000, [&] { ui(w).Command3->click(); });
+    f.clock.at(35000, [&] { ui(w).Command3->click(); }); // 10 s paused in a 4 s wait
+    ui(w).Command1->click();
     QCOMPARE(r.shown, expected(range(1, 6)));
     // Problem 5's answer comes at the moment of the resume, not 4000 ms after the question.
     QCOMPARE(r.starts.at(9), 35000);
@@ -452,21 +453,21 @@ void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
     WindowFixture f;
     QVERIFY(f.load(wideSet(8)));
     MainWindow &w = *f.window;
-    w.Combo2->setEditText(u"0"_qs);
-    w.Command1->click();
-    QVERIFY(w.Command3->isEnabled());
-    w.Command3->click();
+    ui(w).Combo2->setEditText(u"0"_qs);
+    ui(w).Command1->click();
+    QVERIFY(ui(w).Command3->isEnabled());
+    ui(w).Command3->click();
     QCOMPARE(w.drill().state().tomaru, 1);
     Recorder r;
     r.attach(f);
     // One problem: its start would disable the button that has to resume it.
-    w.Combo2->setEditText(u"1"_qs);
+    ui(w).Combo2->setEditText(u"1"_qs);
     QString question;
     f.clock.at(50000, [&] {
-        question = w.mon[0]->text();
-        w.Command3->click();
+        question = ui(w).mon[0]->text();
+        ui(w).Command3->click();
     });
-    w.Command1->click();
+    ui(w).Command1->click();
     QCOMPARE(question, u"問１"_qs);
     // The question wait held until the resume; the answer follows at once.
     QCOMPARE(r.shown, QStringList {u"A答１"_qs});
@@ -500,18 +501,18 @@ void TestDrillRun::repeatedClicksNestBoundedly()
     for (int t = 0; t < 4400; t += 2)
         f.clock.at(t, [&] {
             deepest = std::max(deepest, w.drill().depth());
-            w.Command1->click();
+            ui(w).Command1->click();
         });
-    w.Command1->click();
+    ui(w).Command1->click();
     QCOMPARE(deepest, Drill::maxRunDepth);
     QVERIFY(!w.drill().running());
     // Nothing is left queued: the runs ended within a run's length of the last click.
     QVERIFY(f.clock.now - f.clock.start < 4400 + 10 * 6000);
-    QVERIFY(w.Command6->isEnabled() && w.Command1->isEnabled());
+    QVERIFY(ui(w).Command6->isEnabled() && ui(w).Command1->isEnabled());
     Recorder r;
     r.attach(f);
-    w.Combo2->setEditText(u"2"_qs);
-    w.Command1->click();
+    ui(w).Combo2->setEditText(u"2"_qs);
+    ui(w).Command1->click();
     QCOMPARE(r.shown, expected({1, 2}));
 }
 
@@ -519,7 +520,7 @@ namespace {
 
 // Stands for a click of スタート in a key sequence.
 constexpr int startClick = -1;
-constexpr int shiftM = int(Qt::Key_M) | int(Qt::ShiftModifier);
+constexpr int shiftM = int(RunKey::ManualRandom);
 
 } // namespace
 
@@ -532,10 +533,10 @@ void TestDrillRun::manualRunKeys_data()
     QTest::addColumn<int>("timedWaits");
     QTest::addColumn<int>("beeps");
 
-    const int M = Qt::Key_M, R = Qt::Key_Right, L = Qt::Key_Left, E = Qt::Key_End;
-    QTest::newRow("file order, answers on: every key of next and back")
-        << 8 << true
-        << QList<int> {M, R, R, L, Qt::Key_PageDown, Qt::Key_Return, R, Qt::Key_PageUp, E}
+    const int M = int(RunKey::Manual), R = int(RunKey::Next), L = int(RunKey::Back),
+              E = int(RunKey::End);
+    QTest::newRow("file order, answers on: next and back")
+        << 8 << true << QList<int> {M, R, R, L, R, R, R, L, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
                         u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
                         u"2 手動 問２／答２"_qs, u"1 手動 問１"_qs,       u"1 問１"_qs}
@@ -552,7 +553,7 @@ void TestDrillRun::manualRunKeys_data()
                         u"2 手動 問２"_qs, u"3 手動 問３"_qs, u"3 問３"_qs}
         << 0 << 5;
     QTest::newRow("back at the first problem does nothing")
-        << 8 << true << QList<int> {M, L, R, L, Qt::Key_PageUp, E}
+        << 8 << true << QList<int> {M, L, R, L, L, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs,
                         u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs, u"1 問１／答１"_qs}
         << 0 << 2;
@@ -589,9 +590,8 @@ void TestDrillRun::manualRunKeys()
     auto press = [&f](int key) {
         if (key == startClick) {
             f.drill.runSequential();
-        } else if (auto runKey = runKeyFor(key & ~int(Qt::KeyboardModifierMask),
-                                           (key & int(Qt::ShiftModifier)) != 0)) {
-            f.drill.use(*runKey);
+        } else {
+            f.drill.use(RunKey(key));
         }
     };
     QStringList seen;
@@ -621,11 +621,11 @@ void TestDrillRun::firstRunAtShownSpeed()
 {
     WindowFixture f;
     QVERIFY(f.load(wideSet(6)));
-    QVERIFY(f.window->Option1[2]->isChecked());
-    QCOMPARE(f.window->Option1[2]->text(), u"0.7"_qs);
+    QVERIFY(ui(*f.window).Option1[2]->isChecked());
+    QCOMPARE(ui(*f.window).Option1[2]->text(), u"0.7"_qs);
     Recorder r;
     r.attach(f);
-    f.window->Command1->click();
+    ui(*f.window).Command1->click();
     QCOMPARE(r.waits, QList<qint64>({2800, 2000, 2800, 2000}));
 }
 
@@ -634,8 +634,8 @@ void TestDrillRun::quitInsideWait()
     WindowFixture f;
     QVERIFY(f.load(wideSet(8)));
     MainWindow &w = *f.window;
-    f.clock.at(1000, [&] { w.Command2->click(); });
-    w.Command1->click();
+    f.clock.at(1000, [&] { ui(w).Command2->click(); });
+    ui(w).Command1->click();
     QCOMPARE(f.ended, 1);
 }
 

@@ -14,6 +14,7 @@
 #include "preview_pane.h"
 #include "sim_clock.h"
 #include "version.h"
+#include "window_controls.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -921,12 +922,14 @@ void TestEditorWindow::editFromTheWindow()
     auto *action = window->findChild<QAction *>(u"editFileAction"_qs);
     QVERIFY(action);
     QCOMPARE(action->text(), q(u"この問題ファイルを編集…"));
-    QVERIFY(window->Picture1->actions().contains(action));
-    window->File1->setCurrentItem(window->File1->findItems(u"a.txt"_qs, Qt::MatchExactly).value(0));
-    window->Command6->click();
-    window->File1->setCurrentItem(window->File1->findItems(u"b.txt"_qs, Qt::MatchExactly).value(0));
+    QVERIFY(test::ui(*window).Picture1->actions().contains(action));
+    test::ui(*window).File1->setCurrentItem(
+        test::ui(*window).File1->findItems(u"a.txt"_qs, Qt::MatchExactly).value(0));
+    test::ui(*window).Command6->click();
+    test::ui(*window).File1->setCurrentItem(
+        test::ui(*window).File1->findItems(u"b.txt"_qs, Qt::MatchExactly).value(0));
     action->trigger();
-    window->File1->clearSelection();
+    test::ui(*window).File1->clearSelection();
     action->trigger();
     QCOMPARE(edited, (QStringList {second, first}));
 
@@ -981,8 +984,8 @@ void TestEditorWindow::nameInCodePage932()
         services.endProgram = [] {};
         services.editFile = [&host](const QString &path) { host.edit(path); };
         window = std::make_unique<MainWindow>(services);
-        window->File1->setCurrentItem(
-            window->File1->findItems(q(u"問題.txt"), Qt::MatchExactly).value(0));
+        test::ui(*window).File1->setCurrentItem(
+            test::ui(*window).File1->findItems(q(u"問題.txt"), Qt::MatchExactly).value(0));
         window->findChild<QAction *>(u"editFileAction"_qs)->trigger();
         QCOMPARE(host.editors().size(), 1);
         editor = host.editors().first();

@@ -90,26 +90,26 @@ void TestLayoutPass::sizes()
     QVERIFY(std::abs(w.scaleX - scaleX) < 0.002);
     QVERIFY(std::abs(w.scaleY - scaleY) < 0.002);
     QCOMPARE(w.fontScale, std::min(w.scaleX, w.scaleY));
-    QVERIFY(std::abs(w.mon[0]->font().pointSizeF() - mainPoints) < 0.05);
-    QVERIFY(std::abs(w.mon[3]->font().pointSizeF() - mainPoints / 2) < 0.05);
-    QCOMPARE(tops(w.mon, 7), questionTops);
-    QCOMPARE(tops(w.kota, 6), answerTops);
-    QCOMPARE(w.mon[1]->width(), slotWidth);
-    QCOMPARE(w.Label2[0]->width(), greetingWidth);
-    QCOMPARE(w.File1->width(), fileListWidth);
+    QVERIFY(std::abs(ui(w).mon[0]->font().pointSizeF() - mainPoints) < 0.05);
+    QVERIFY(std::abs(ui(w).mon[3]->font().pointSizeF() - mainPoints / 2) < 0.05);
+    QCOMPARE(tops(ui(w).mon, 7), questionTops);
+    QCOMPARE(tops(ui(w).kota, 6), answerTops);
+    QCOMPARE(ui(w).mon[1]->width(), slotWidth);
+    QCOMPARE(ui(w).Label2[0]->width(), greetingWidth);
+    QCOMPARE(ui(w).File1->width(), fileListWidth);
 
     // Anchored to the bottom and right edges; the panel takes the rest.
     const int W = (client.width() + 16) * 15;
     const int H = (client.height() + 38) * 15;
-    QCOMPARE(w.Command1->y(), qRound((H - 1680) / 15.0));
-    QCOMPARE(w.Option2[3]->y(), qRound((H - 1200) / 15.0));
+    QCOMPARE(ui(w).Command1->y(), qRound((H - 1680) / 15.0));
+    QCOMPARE(ui(w).Option2[3]->y(), qRound((H - 1200) / 15.0));
     // Below the design width the strips close up instead (noControlsOverlap).
     if (client.width() >= 1009)
-        QCOMPARE(w.Command2->x(), qRound((W - 1815) / 15.0));
-    QCOMPARE(w.Picture1->size(), QSize(qRound((W - 720) / 15.0), qRound((H - 2985) / 15.0)));
-    QCOMPARE(w.Label1->pos(), QPoint(16, 8)); // nothing else moves
-    QCOMPARE(w.mon[0]->x(), 20);
-    QCOMPARE(w.kota[3]->x(), 8);
+        QCOMPARE(ui(w).Command2->x(), qRound((W - 1815) / 15.0));
+    QCOMPARE(ui(w).Picture1->size(), QSize(qRound((W - 720) / 15.0), qRound((H - 2985) / 15.0)));
+    QCOMPARE(ui(w).Label1->pos(), QPoint(16, 8)); // nothing else moves
+    QCOMPARE(ui(w).mon[0]->x(), 20);
+    QCOMPARE(ui(w).kota[3]->x(), 8);
 }
 
 void TestLayoutPass::noControlsOverlap_data()
@@ -140,8 +140,8 @@ void TestLayoutPass::noControlsOverlap()
     }
     // What a pause shows as well.
     for (QWidget *c :
-         {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label7),
-          static_cast<QWidget *>(w.Command5[0]), static_cast<QWidget *>(w.Command5[1])})
+         {static_cast<QWidget *>(ui(w).Label6), static_cast<QWidget *>(ui(w).Label7),
+          static_cast<QWidget *>(ui(w).Command5[0]), static_cast<QWidget *>(ui(w).Command5[1])})
         c->show();
     QList<QWidget *> controls;
     for (QWidget *c : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -158,9 +158,9 @@ void TestLayoutPass::noControlsOverlap()
                 qPrintable(controls[i]->objectName() + u" over "_qs + controls[j]->objectName()));
         }
     // Inside the speed frame, the quit button's old victims.
-    for (QRadioButton *o : w.Option1)
-        QVERIFY2(w.Frame1->rect().contains(o->geometry()), qPrintable(o->objectName()));
-    QVERIFY(w.File1->width() >= 120);
+    for (QRadioButton *o : ui(w).Option1)
+        QVERIFY2(ui(w).Frame1->rect().contains(o->geometry()), qPrintable(o->objectName()));
+    QVERIFY(ui(w).File1->width() >= 120);
 }
 
 void TestLayoutPass::speedCaptionsByTheirMarks_data()
@@ -186,7 +186,7 @@ void TestLayoutPass::speedCaptionsByTheirMarks()
         int markLeft = 0, markRight = 0, captionLeft = 0, captionRight = 0; // frame columns
     };
     QList<Ink> inks;
-    for (QRadioButton *o : w.Option1) {
+    for (QRadioButton *o : ui(w).Option1) {
         // A column is inked where any pixel differs from the frame's green: the mark's outline
         // is a darker green.
         const QImage image = o->grab().toImage();
@@ -219,7 +219,7 @@ void TestLayoutPass::speedCaptionsByTheirMarks()
         const int before = inks[i].markLeft - inks[i - 1].captionRight - 1;
         QVERIFY2(own >= 1 && own < before,
                  qPrintable(u"%1: %2 blank columns before its caption, %3 after the one before"_qs
-                                .arg(w.Option1[i]->objectName())
+                                .arg(ui(w).Option1[i]->objectName())
                                 .arg(own)
                                 .arg(before)));
     }
@@ -246,22 +246,22 @@ void TestLayoutPass::neverBelowMinimum()
     QCOMPARE(w.size(), QSize(784, 429));
     resizeClient(w, 2000, 100);
     QCOMPARE(w.size(), QSize(2000, 429));
-    QVERIFY(w.Command1->y() + w.Command1->height() <= w.height());
+    QVERIFY(ui(w).Command1->y() + ui(w).Command1->height() <= w.height());
 }
 
 void TestLayoutPass::minimisedChangesNothing()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    const QRect before = w.Command1->geometry();
+    const QRect before = ui(w).Command1->geometry();
     w.setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     w.resize(1400, 800);
     QCoreApplication::processEvents();
-    QCOMPARE(w.Command1->geometry(), before);
+    QCOMPARE(ui(w).Command1->geometry(), before);
     w.setWindowState(Qt::WindowNoState);
     QCoreApplication::processEvents();
-    QCOMPARE(w.Command1->y(), qRound(((800 + 38) * 15 - 1680) / 15.0));
+    QCOMPARE(ui(w).Command1->y(), qRound(((800 + 38) * 15 - 1680) / 15.0));
 }
 
 void TestLayoutPass::headerReprint_data()
@@ -289,24 +289,24 @@ void TestLayoutPass::headerReprint()
     int countFromRight = 177;
     auto resizeAndRead = [&] {
         resizeClient(w, w.width() + 50, w.height() + 20);
-        seen = w.Picture1->printedText();
-        if (!w.Picture1->prints().isEmpty())
-            countFromRight = w.Picture1->width() - w.Picture1->prints().last().x;
+        seen = ui(w).Picture1->printedText();
+        if (!ui(w).Picture1->prints().isEmpty())
+            countFromRight = ui(w).Picture1->width() - ui(w).Picture1->prints().last().x;
     };
     if (moment != u"start")
         QVERIFY(f.load(problemLines(22)));
     if (moment == u"running") {
         f.clock.at(7000, resizeAndRead);
     } else if (moment == u"stepped") {
-        f.clock.at(7000, [&] { w.Command3->click(); });
-        f.clock.at(7100, [&] { w.Command5[0]->click(); });
+        f.clock.at(7000, [&] { ui(w).Command3->click(); });
+        f.clock.at(7100, [&] { ui(w).Command5[0]->click(); });
         f.clock.at(7200, [&] {
             resizeAndRead();
-            w.Command3->click();
+            ui(w).Command3->click();
         });
     }
     if (moment == u"running" || moment == u"stepped" || moment == u"ended" || moment == u"reloaded")
-        w.Command1->click();
+        ui(w).Command1->click();
     if (moment == u"reloaded")
         QVERIFY(f.load(problemLines(4), u"small.txt"_qs));
     if (moment != u"running" && moment != u"stepped")
@@ -324,15 +324,15 @@ void TestLayoutPass::scaledColumnsStayInStep()
     MainWindow &w = *f.window;
     QVERIFY(f.load({u"[1/2]+x^2"_qs, u"(1.5)"_qs}));
     resizeClient(w, 850, 470);
-    const double column = w.mon[0]->columnWidth();
+    const double column = ui(w).mon[0]->columnWidth();
     QVERIFY(column < 64);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(w.mon[i]->columnWidth(), i == 3 ? column / 2 : column);
-        QCOMPARE(w.kota[i]->columnWidth(), i == 3 ? column / 2 : column);
+        QCOMPARE(ui(w).mon[i]->columnWidth(), i == 3 ? column / 2 : column);
+        QCOMPARE(ui(w).kota[i]->columnWidth(), i == 3 ? column / 2 : column);
     }
     // A size-following slot takes its grid extent and one em of height.
-    QCOMPARE(w.mon[0]->width(), int(std::ceil(w.mon[0]->textExtent())));
-    QCOMPARE(w.mon[0]->height(), qRound(column));
+    QCOMPARE(ui(w).mon[0]->width(), int(std::ceil(ui(w).mon[0]->textExtent())));
+    QCOMPARE(ui(w).mon[0]->height(), qRound(column));
 }
 
 QTEST_MAIN(TestLayoutPass)

@@ -263,28 +263,29 @@ void TestMainWindow::startUpState()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    QVERIFY(w.Option1[2]->isChecked());
-    QVERIFY(w.Option2[1]->isChecked());
-    QVERIFY(w.Check1->isChecked());
-    QVERIFY(!w.Check2->isChecked());
-    QCOMPARE(w.Combo2->currentText(), u"すべて"_qs);
+    QVERIFY(ui(w).Option1[2]->isChecked());
+    QVERIFY(ui(w).Option2[1]->isChecked());
+    QVERIFY(ui(w).Check1->isChecked());
+    QVERIFY(!ui(w).Check2->isChecked());
+    QCOMPARE(ui(w).Combo2->currentText(), u"すべて"_qs);
     QStringList items;
-    for (int i = 0; i < w.Combo2->count(); ++i)
-        items << w.Combo2->itemText(i);
+    for (int i = 0; i < ui(w).Combo2->count(); ++i)
+        items << ui(w).Combo2->itemText(i);
     QCOMPARE(items, QStringList({u"すべて"_qs, u"10"_qs, u"20"_qs, u"25"_qs, u"50"_qs, u"100"_qs}));
-    QVERIFY(!w.Command1->isEnabled() && !w.Command3->isEnabled() && !w.Command4->isEnabled());
-    QVERIFY(w.Command6->isEnabled());
+    QVERIFY(!ui(w).Command1->isEnabled() && !ui(w).Command3->isEnabled()
+            && !ui(w).Command4->isEnabled());
+    QVERIFY(ui(w).Command6->isEnabled());
     for (QWidget *hidden :
-         {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label7),
-          static_cast<QWidget *>(w.Command5[0]), static_cast<QWidget *>(w.Command5[1])})
+         {static_cast<QWidget *>(ui(w).Label6), static_cast<QWidget *>(ui(w).Label7),
+          static_cast<QWidget *>(ui(w).Command5[0]), static_cast<QWidget *>(ui(w).Command5[1])})
         QVERIFY(!hidden->isVisible());
-    QVERIFY(w.Label2[0]->isVisible() && w.Label2[1]->isVisible());
-    for (SlotLabel *s : w.mon)
+    QVERIFY(ui(w).Label2[0]->isVisible() && ui(w).Label2[1]->isVisible());
+    for (SlotLabel *s : ui(w).mon)
         QVERIFY(!s->isVisible());
-    for (SlotLabel *s : w.kota)
+    for (SlotLabel *s : ui(w).kota)
         QVERIFY(!s->isVisible());
-    QCOMPARE(w.mon[6]->text(), u"√"_qs);
-    QVERIFY(w.Picture1->prints().isEmpty());
+    QCOMPARE(ui(w).mon[6]->text(), u"√"_qs);
+    QVERIFY(ui(w).Picture1->prints().isEmpty());
     QCOMPARE(w.drill().state().gradeFolder, u"中１"_qs);
     QCOMPARE(w.drill().state().speedFactor, 0.7); // as "0.7" shows chosen
     QCOMPARE(w.fileListFolder(), u"中１"_qs);
@@ -295,9 +296,9 @@ void TestMainWindow::focusOrder()
     WindowFixture f;
     MainWindow &w = *f.window;
     w.activateWindow();
-    w.Picture1->setFocus();
+    ui(w).Picture1->setFocus();
     QStringList visited;
-    QWidget *current = w.Picture1;
+    QWidget *current = ui(w).Picture1;
     for (int i = 0; i < 8; ++i) {
         visited << current->objectName();
         current = current->nextInFocusChain();
@@ -316,7 +317,7 @@ void TestMainWindow::panelStacking()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    const QObjectList children = w.Picture1->children();
+    const QObjectList children = ui(w).Picture1->children();
     QStringList order; // bottom first
     for (QObject *o : children)
         if (!o->objectName().isEmpty())
@@ -361,10 +362,10 @@ static int quitChild(const QString &folder)
     file.close();
     MainWindow w;
     w.show();
-    w.File1->setCurrentRow(0);
-    w.Command6->click();
-    QTimer::singleShot(300, [&w] { w.Command2->click(); });
-    w.Command1->click();
+    ui(w).File1->setCurrentRow(0);
+    ui(w).Command6->click();
+    QTimer::singleShot(300, [&w] { ui(w).Command2->click(); });
+    ui(w).Command1->click();
     std::puts("the run went on after Quit");
     return 4;
 }
@@ -442,21 +443,21 @@ void TestMainWindow::gradeChoice()
     QVERIFY(writeFile(f.dir.filePath(u"小学/notes.doc"_qs), "x\r\n"));
     QDir(f.dir.path()).mkpath(u"小学/folder.txt"_qs);
     QVERIFY(f.load({u"題"_qs, u"副"_qs, u"問"_qs, u"答"_qs}));
-    const QString shown = w.mon[0]->text();
+    const QString shown = ui(w).mon[0]->text();
 
-    w.Option2[0]->click();
+    ui(w).Option2[0]->click();
     QCOMPARE(w.drill().state().gradeFolder, u"小学"_qs);
     QStringList listed;
-    for (int i = 0; i < w.File1->count(); ++i)
-        listed << w.File1->item(i)->text();
+    for (int i = 0; i < ui(w).File1->count(); ++i)
+        listed << ui(w).File1->item(i)->text();
     QCOMPARE(listed, QStringList({u"a.txt"_qs, u"b.txt"_qs}));
-    QCOMPARE(w.mon[0]->text(), shown); // the loaded set stays
-    QVERIFY(w.Command1->isEnabled());
+    QCOMPARE(ui(w).mon[0]->text(), shown); // the loaded set stays
+    QVERIFY(ui(w).Command1->isEnabled());
 
     // A grade whose folder has gone lists nothing.
     QDir(f.dir.filePath(u"発展"_qs)).removeRecursively();
-    w.Option2[4]->click();
-    QCOMPARE(w.File1->count(), 0);
+    ui(w).Option2[4]->click();
+    QCOMPARE(ui(w).File1->count(), 0);
     QCOMPARE(w.drill().state().gradeFolder, u"発展"_qs);
 }
 
@@ -466,20 +467,21 @@ void TestMainWindow::loadShowsTitlePair()
     MainWindow &w = *f.window;
     QVERIFY(f.load(
         {u"中学１年　正負の数"_qs, u"加法と減法"_qs, u"問"_qs, u"答"_qs, u"問"_qs, u"答"_qs}));
-    QVERIFY(!w.Label2[0]->isVisible() && !w.Label2[1]->isVisible());
+    QVERIFY(!ui(w).Label2[0]->isVisible() && !ui(w).Label2[1]->isVisible());
     for (int i = 0; i < 6; ++i) {
-        QVERIFY(w.mon[i]->isVisible());
-        QVERIFY(w.kota[i]->isVisible());
-        QCOMPARE(w.kota[i]->textColor(), QColor(Qt::black));
+        QVERIFY(ui(w).mon[i]->isVisible());
+        QVERIFY(ui(w).kota[i]->isVisible());
+        QCOMPARE(ui(w).kota[i]->textColor(), QColor(Qt::black));
     }
-    QVERIFY(!w.mon[6]->isVisible());
-    QCOMPARE(w.mon[1]->text(), u"中学１年"_qs);
-    QCOMPARE(w.mon[2]->text(), u"　正負の数"_qs);
-    QCOMPARE(w.kota[0]->text(), u"加法と減法"_qs);
-    QCOMPARE(w.Picture1->printedText(), u"全 2 問"_qs);
-    QCOMPARE(w.Picture1->prints().first().x, w.Picture1->width() - 177);
-    QCOMPARE(w.Picture1->prints().first().y, 35);
-    QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled() && !w.Command3->isEnabled());
+    QVERIFY(!ui(w).mon[6]->isVisible());
+    QCOMPARE(ui(w).mon[1]->text(), u"中学１年"_qs);
+    QCOMPARE(ui(w).mon[2]->text(), u"　正負の数"_qs);
+    QCOMPARE(ui(w).kota[0]->text(), u"加法と減法"_qs);
+    QCOMPARE(ui(w).Picture1->printedText(), u"全 2 問"_qs);
+    QCOMPARE(ui(w).Picture1->prints().first().x, ui(w).Picture1->width() - 177);
+    QCOMPARE(ui(w).Picture1->prints().first().y, 35);
+    QVERIFY(ui(w).Command1->isEnabled() && ui(w).Command4->isEnabled()
+            && !ui(w).Command3->isEnabled());
 }
 
 void TestMainWindow::windowsFileNames_data()
@@ -526,14 +528,14 @@ void TestMainWindow::windowsFileNames()
     QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
     ::close(fd);
 
-    w.Option2[2]->click();
-    QCOMPARE(w.File1->count(), 1);
-    QCOMPARE(w.File1->item(0)->text(), shown);
-    w.File1->setCurrentRow(0);
-    w.Command6->click();
-    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
-    QCOMPARE(w.kota[0]->text(), u"副題"_qs);
-    QVERIFY(w.Command1->isEnabled());
+    ui(w).Option2[2]->click();
+    QCOMPARE(ui(w).File1->count(), 1);
+    QCOMPARE(ui(w).File1->item(0)->text(), shown);
+    ui(w).File1->setCurrentRow(0);
+    ui(w).Command6->click();
+    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
+    QCOMPARE(ui(w).kota[0]->text(), u"副題"_qs);
+    QVERIFY(ui(w).Command1->isEnabled());
 }
 
 void TestMainWindow::loadFailures_data()
@@ -541,6 +543,8 @@ void TestMainWindow::loadFailures_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("nothing selected") << u"none"_qs;
     QTest::newRow("deleted after listing") << u"deleted"_qs;
+    // What no permission comes to, for root too.
+    QTest::newRow("a folder in its place after listing") << u"folder"_qs;
     QTest::newRow("no read permission") << u"unreadable"_qs;
 }
 
@@ -553,13 +557,17 @@ void TestMainWindow::loadFailures()
     QVERIFY(f.load({u"古い題"_qs, u"副"_qs, u"問"_qs, u"答"_qs}));
     const QString path = f.dir.filePath(u"中１/new.txt"_qs);
     QVERIFY(writeFile(path, "new\r\n"));
-    w.Option2[1]->click();
+    ui(w).Option2[1]->click();
     if (failure == u"none") {
-        w.File1->clearSelection();
+        ui(w).File1->clearSelection();
     } else {
-        w.File1->setCurrentItem(w.File1->findItems(u"new.txt"_qs, Qt::MatchExactly).first());
+        ui(w).File1->setCurrentItem(
+            ui(w).File1->findItems(u"new.txt"_qs, Qt::MatchExactly).first());
         if (failure == u"deleted") {
             QFile::remove(path);
+        } else if (failure == u"folder") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
         } else {
             if (geteuid() == 0)
                 QSKIP("root reads any file");
@@ -568,14 +576,14 @@ void TestMainWindow::loadFailures()
     }
     BoxAnswer answer;
     answer.arm(QMessageBox::Ok);
-    w.Command6->click();
+    ui(w).Command6->click();
     QVERIFY(answer.seen);
     QCOMPARE(answer.title, u"エラー"_qs);
     QCOMPARE(answer.text, u"問題ファイルを選んでください。"_qs);
     QCOMPARE(answer.icon, QMessageBox::Warning);
-    QVERIFY(!w.Command1->isEnabled() && !w.Command4->isEnabled());
-    QVERIFY(w.Label2[0]->isVisible());
-    QVERIFY(!w.mon[0]->isVisible());
+    QVERIFY(!ui(w).Command1->isEnabled() && !ui(w).Command4->isEnabled());
+    QVERIFY(ui(w).Label2[0]->isVisible());
+    QVERIFY(!ui(w).mon[0]->isVisible());
     QCOMPARE(w.drill().problems().lineCount, 4); // unchanged when the file could not be opened
 }
 
@@ -602,26 +610,26 @@ void TestMainWindow::columnsLineUp()
     WindowFixture f;
     MainWindow &w = *f.window;
     QVERIFY(f.load({line, u"題"_qs}));
-    const double column = w.mon[0]->columnWidth();
+    const double column = ui(w).mon[0]->columnWidth();
     for (int i = 1; i < 6; ++i)
-        QCOMPARE(w.mon[i]->columnWidth(), i == 3 ? column / 2 : column);
-    QCOMPARE(w.mon[4]->font().family(), installedFamily(u"HG行書体"_qs));
+        QCOMPARE(ui(w).mon[i]->columnWidth(), i == 3 ? column / 2 : column);
+    QCOMPARE(ui(w).mon[4]->font().family(), installedFamily(u"HG行書体"_qs));
 
     auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
     if (root) {
-        const qsizetype sign = w.mon[0]->text().indexOf(u'√');
-        const qsizetype bar = w.mon[1]->text().indexOf(u'―');
+        const qsizetype sign = ui(w).mon[0]->text().indexOf(u'√');
+        const qsizetype bar = ui(w).mon[1]->text().indexOf(u'―');
         QVERIFY(sign >= 0 && bar >= 0);
-        const double signEnd = w.mon[0]->cellLeft(int(sign)) + column;
-        const double barStart = w.mon[1]->cellLeft(int(bar));
+        const double signEnd = ui(w).mon[0]->cellLeft(int(sign)) + column;
+        const double barStart = ui(w).mon[1]->cellLeft(int(bar));
         QVERIFY2(near(signEnd, barStart),
                  qPrintable(QString::number(signEnd) + u" vs "_qs + QString::number(barStart)));
     } else {
-        const double barEnd = w.mon[0]->textExtent();
+        const double barEnd = ui(w).mon[0]->textExtent();
         for (int i : {1, 2})
-            QVERIFY2(near(w.mon[i]->textExtent(), barEnd),
-                     qPrintable(w.mon[i]->text() + u": "_qs
-                                + QString::number(w.mon[i]->textExtent()) + u" vs "_qs
+            QVERIFY2(near(ui(w).mon[i]->textExtent(), barEnd),
+                     qPrintable(ui(w).mon[i]->text() + u": "_qs
+                                + QString::number(ui(w).mon[i]->textExtent()) + u" vs "_qs
                                 + QString::number(barEnd)));
     }
 }

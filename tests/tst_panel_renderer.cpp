@@ -427,11 +427,11 @@ void TestPanelRenderer::windowDrawsWhatTheRendererDraws()
         PanelScene scene = sceneFor(display, pair > 0);
         if (pair > 0)
             scene.header.append(numberHeader(pair));
-        scene.header.append(countHeader(pairs - 1, w.Picture1->width()));
+        scene.header.append(countHeader(pairs - 1, test::ui(w).Picture1->width()));
         // The first glyphs drawn at a new large size are rasterised a shade differently from
         // the cached ones that follow, whoever draws them: warm the cache first.
-        renderPanel(scene, w.Picture1->size());
-        const QImage window = rgb(w.Picture1->grab().toImage());
+        renderPanel(scene, test::ui(w).Picture1->size());
+        const QImage window = rgb(test::ui(w).Picture1->grab().toImage());
         const QImage bare = rgb(renderPanel(scene, window.size()));
         QVERIFY2(window == bare, qPrintable(u"pair %1 differs"_qs.arg(pair)));
     }

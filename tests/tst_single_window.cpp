@@ -279,7 +279,7 @@ void TestSingleWindow::laterStartHandsOver()
     if (duringRun) {
         QVERIFY(f.load(problemLines(6)));
         f.clock.at(100, handOver);
-        w.Command1->click();
+        ui(w).Command1->click();
         QVERIFY(!w.drill().running());
     } else {
         handOver();
@@ -287,8 +287,8 @@ void TestSingleWindow::laterStartHandsOver()
     QCOMPARE(exitCode, 0); // and it opened no window of its own
     QCOMPARE(w.drill().loadedFile(), loaded.isEmpty() ? QString() : root + u'/' + loaded);
     QStringList files;
-    for (int i = 0; i < w.File1->count(); ++i)
-        files << w.File1->item(i)->text();
+    for (int i = 0; i < ui(w).File1->count(); ++i)
+        files << ui(w).File1->item(i)->text();
     QCOMPARE(files, listed);
     const QString said = duringRun ? refused : shown.boxes.value(0).text;
     QCOMPARE(said, message.replace(u'@', root));

@@ -83,6 +83,38 @@ QStringList issueTexts(const std::vector<NotationIssue> &issues)
     return texts;
 }
 
+// With KAZUMIRU_TYPESET_PAIRS naming a file, every pair the tables typeset is also written
+// there as two lines of a problem file (a marked line with its "&"), so that another build of
+// the typesetters can be held against this one on the same lines.
+class TablePairs
+{
+public:
+    bool open()
+    {
+        const QString path = qEnvironmentVariable("KAZUMIRU_TYPESET_PAIRS");
+        if (path.isEmpty())
+            return true;
+        file.setFileName(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    void add(const QString &question, LineKind questionKind, const QString &answer,
+             LineKind answerKind)
+    {
+        if (!file.isOpen())
+            return;
+        const QByteArray lines
+            = asFileLine(question, questionKind) + asFileLine(answer, answerKind);
+        QCOMPARE(file.write(lines), lines.size());
+    }
+
+private:
+    static QByteArray asFileLine(const QString &line, LineKind kind)
+    {
+        return (kind == LineKind::MarkedText ? u'&' + line : line).toUtf8() + '\n';
+    }
+    QFile file;
+};
+
 } // namespace
 
 class TstTypesetter : public QObject
@@ -90,6 +122,7 @@ class TstTypesetter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void fullWidthForm_data();
     void fullWidthForm();
     void narrowCharacters_data();
@@ -108,7 +141,15 @@ private Q_SLOTS:
     void diagnostics();
     void longLinesStayLinear_data();
     void longLinesStayLinear();
+
+private:
+    TablePairs tablePairs;
 };
+
+void TstTypesetter::initTestCase()
+{
+    QVERIFY(tablePairs.open());
+}
 
 void TstTypesetter::fullWidthForm_data()
 {
@@ -317,6 +358,7 @@ void TstTypesetter::questionNotation()
     QFETCH(int, rootSignLeft);
     QFETCH(bool, brushFace);
     QFETCH(int, decimalSeen);
+    tablePairs.add(line, LineKind::Notation, line, LineKind::Notation);
 
     DisplayValue display;
     std::u16string currentText = u16(line);
@@ -391,6 +433,7 @@ void TstTypesetter::answerNotation()
     QFETCH(QStringList, gained);
     QFETCH(int, decimalSeenAfter);
     QFETCH(bool, brushFace);
+    tablePairs.add(line, LineKind::Notation, line, LineKind::Notation);
 
     DisplayValue display;
     std::u16string question;
@@ -495,6 +538,7 @@ void TstTypesetter::plainText()
     QFETCH(QStringList, expected);
     QFETCH(bool, brushFace);
     QFETCH(QString, trimmed);
+    tablePairs.add(line, kind, line, kind);
 
     DisplayValue display;
     std::u16string currentText = u16(line);
@@ -553,6 +597,7 @@ void TstTypesetter::decimalCarriesToAnswer()
     QFETCH(QString, answer);
     QFETCH(QString, mainLine);
     QFETCH(int, decimalSeen);
+    tablePairs.add(question, questionKind, answer, LineKind::Notation);
 
     DisplayValue display;
     display.decimalSeen = 1; // left over from an earlier pair: the question entry clears it
@@ -641,6 +686,7 @@ void TstTypesetter::diagnostics()
     QFETCH(QString, line);
     QFETCH(bool, questionSide);
     QFETCH(QStringList, issues);
+    tablePairs.add(line, LineKind::Notation, line, LineKind::Notation);
     QCOMPARE(issueTexts(diagnoseNotation(u16(line), questionSide)), issues);
 }
 

@@ -54,7 +54,8 @@ bool dropOn(QWidget &w, const QList<QUrl> &urls, QWidget *over = nullptr)
 
 bool shownTitle(MainWindow &w, const QString &title)
 {
-    return !w.mon[0]->isHidden() && w.mon[0]->text() == title && w.Command1->isEnabled();
+    return !ui(w).mon[0]->isHidden() && ui(w).mon[0]->text() == title
+        && ui(w).Command1->isEnabled();
 }
 
 } // namespace
@@ -97,9 +98,9 @@ void TestWindowDesktop::panelMenu()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    QCOMPARE(w.Picture1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(ui(w).Picture1->contextMenuPolicy(), Qt::ActionsContextMenu);
     QStringList entries;
-    for (QAction *a : w.Picture1->actions())
+    for (QAction *a : ui(w).Picture1->actions())
         entries << a->text() + u'|' + a->shortcut().toString();
     QVERIFY2(entries.indexOf(u"問題ファイルを開く…|Ctrl+O"_qs) >= 0,
              qPrintable(entries.join(u' ')));
@@ -125,14 +126,14 @@ void TestWindowDesktop::openFileWithTheKeys()
     });
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(w.Picture1, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Picture1, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(dialogTitle, u"問題ファイルを開く"_qs);
     QVERIFY(shownTitle(w, u"かけざん"_qs));
     QCOMPARE(w.fileListFolder(), QFileInfo(file).absolutePath());
-    QCOMPARE(w.File1->currentItem()->text(), u"かけ算.txt"_qs);
+    QCOMPARE(ui(w).File1->currentItem()->text(), u"かけ算.txt"_qs);
     // The load button loads from the folder the list shows, not from the grade folder.
     ShownBoxes shown;
-    w.Command6->click();
+    ui(w).Command6->click();
     QCOMPARE(shown.boxes.size(), 0);
     QVERIFY(shownTitle(w, u"かけざん"_qs));
 }
@@ -155,7 +156,7 @@ void TestWindowDesktop::loadEntriesWaitForTheRun()
         QVERIFY(!choose->isEnabled());
         QVERIFY(!dropOn(w, fileUrls({other})));
     });
-    w.Command1->click();
+    ui(w).Command1->click();
     QVERIFY(duringRun);
     QVERIFY(open->isEnabled() && choose->isEnabled());
 }
@@ -204,7 +205,7 @@ void TestWindowDesktop::drop()
         QCOMPARE(w.fileListFolder(), f.dir.filePath(u"usb"_qs));
     } else {
         QTRY_COMPARE(shown.boxes.size(), message.isEmpty() ? 0 : 1);
-        QVERIFY(!w.Command1->isEnabled());
+        QVERIFY(!ui(w).Command1->isEnabled());
     }
     if (!message.isEmpty()) {
         QVERIFY(shown.boxes.first().text.startsWith(message));
@@ -258,7 +259,7 @@ void TestWindowDesktop::chooseFolder()
     QCOMPARE(w.fileListFolder(), listed);
     QTEST(w.drill().state().gradeFolder, "listed");
     QFETCH(int, grade);
-    QVERIFY(w.Option2[grade]->isChecked());
+    QVERIFY(ui(w).Option2[grade]->isChecked());
     QCOMPARE(shown.boxes.size(), asked ? 1 : 0);
     if (asked) {
         QVERIFY(shown.boxes.first().text.endsWith(
@@ -287,12 +288,12 @@ void TestWindowDesktop::chooseFolderWithNoGradeChecked()
     for (const QString &chosen : {u"school"_qs, u"school/中３"_qs}) {
         w.openFile(root + u"/stick/式.txt"_qs);
         QCOMPARE(w.fileListFolder(), root + u"/stick"_qs);
-        for (QRadioButton *option : w.Option2)
+        for (QRadioButton *option : ui(w).Option2)
             QVERIFY(!option->isChecked());
         w.useFolder(root + u'/' + chosen);
         const int grade = chosen.endsWith(u"中３"_qs) ? 3 : 1;
         QCOMPARE(w.fileListFolder(), gradeFolderName(grade));
-        QVERIFY(w.Option2[grade]->isChecked());
+        QVERIFY(ui(w).Option2[grade]->isChecked());
     }
 }
 
@@ -337,7 +338,7 @@ void TestWindowDesktop::foldersThatCannotBeMade()
         QVERIFY(failure.text.contains(QDir(cwd).filePath(u"中１"_qs)
                                       + (reason.isEmpty() ? u"（"_qs : u"（"_qs + reason)));
         QCOMPARE(ended, 0); // the window stays, to open a file or choose a folder
-        QVERIFY(w.File1->count() == 0);
+        QVERIFY(ui(w).File1->count() == 0);
     }
     QDir::setCurrent(old);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -352,16 +353,16 @@ void TestWindowDesktop::refusedCloseSaysWhy()
             QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
     };
     QVERIFY(!frameClose());
-    QVERIFY(w.closeHint && w.closeHint->isVisible());
-    QCOMPARE(w.closeHint->text(), u"終了ボタンで終わります"_qs);
+    QVERIFY(ui(w).closeHint && ui(w).closeHint->isVisible());
+    QCOMPARE(ui(w).closeHint->text(), u"終了ボタンで終わります"_qs);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(w.rect().contains(w.closeHint->geometry()));
-    QCOMPARE(w.closeHintTimer->remainingTime() > 0, true);
+    QVERIFY(w.rect().contains(ui(w).closeHint->geometry()));
+    QCOMPARE(ui(w).closeHintTimer->remainingTime() > 0, true);
     // It goes by itself, and does not come back on the next refusal.
-    w.closeHintTimer->start(0);
-    QTRY_VERIFY(!w.closeHint->isVisible());
+    ui(w).closeHintTimer->start(0);
+    QTRY_VERIFY(!ui(w).closeHint->isVisible());
     QVERIFY(!frameClose());
-    QVERIFY(!w.closeHint->isVisible());
+    QVERIFY(!ui(w).closeHint->isVisible());
     QCOMPARE(f.ended, 0);
 }
 
@@ -387,7 +388,7 @@ void TestWindowDesktop::runFileStartsARun()
     QString shownDuringRun;
     f.clock.at(100, [&] {
         for (int i = 0; i < 6; ++i) // mon(6) is the large root sign, always "√"
-            shownDuringRun += w.mon[i]->text().trimmed();
+            shownDuringRun += ui(w).mon[i]->text().trimmed();
     });
     BoxWatch box;
     w.runFile(file);

@@ -4,6 +4,7 @@
 #include "sheet_layout.h"
 #include "tool_process.h"
 #include "window_fixture.h"
+#include "window_print.h"
 #include "worksheet.h"
 
 #include <QAction>
@@ -97,11 +98,11 @@ void TestWorksheet::randomOrderIsTheRunsOrder()
     test::WindowFixture fixture(uniformRandom(seed));
     MainWindow &w = *fixture.window;
     QVERIFY(fixture.load(test::problemLines(lineCount)));
-    w.Check1->setChecked(false); // every wait is a question's
-    w.Combo2->setEditText(countText);
+    test::ui(w).Check1->setChecked(false); // every wait is a question's
+    test::ui(w).Combo2->setEditText(countText);
     QStringList shown;
-    fixture.clock.onWait = [&](qint64) { shown << w.mon[0]->text(); };
-    w.Command4->click();
+    fixture.clock.onWait = [&](qint64) { shown << test::ui(w).mon[0]->text(); };
+    test::ui(w).Command4->click();
 
     const Worksheet sheet = makeWorksheet(fileOf(test::problemLines(lineCount)), {seed, countText});
     QCOMPARE(questions(sheet), shown);
@@ -212,15 +213,15 @@ void TestWorksheet::sheetFromWindow()
     MainWindow &w = *fixture.window;
     const QStringList lines = test::problemLines(12); // five problems
     QVERIFY(fixture.load(lines));
-    w.Check1->setChecked(false);
-    w.Combo2->setEditText(countText);
+    test::ui(w).Check1->setChecked(false);
+    test::ui(w).Combo2->setEditText(countText);
     auto *print = w.findChild<QAction *>(u"printAction"_qs);
     QVERIFY(print);
     QCOMPARE(print->text(), u"プリントを作る（PDF）…"_qs);
-    QVERIFY(w.Picture1->actions().contains(print));
+    QVERIFY(test::ui(w).Picture1->actions().contains(print));
     bool enabledInRun = true;
     fixture.clock.onWait = [&](qint64) { enabledInRun = enabledInRun && print->isEnabled(); };
-    (random ? w.Command4 : w.Command1)->click();
+    (random ? test::ui(w).Command4 : test::ui(w).Command1)->click();
     QVERIFY(!enabledInRun);
     QVERIFY(print->isEnabled());
 

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "sim_clock.h"
 #include "slot_label.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,12 +119,12 @@ struct WindowFixture
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return false;
         file.close();
-        window->Option2[1]->click();
-        const auto items = window->File1->findItems(name, Qt::MatchExactly);
+        ui(*window).Option2[1]->click();
+        const auto items = ui(*window).File1->findItems(name, Qt::MatchExactly);
         if (items.size() != 1)
             return false;
-        window->File1->setCurrentItem(items.first());
-        window->Command6->click();
+        ui(*window).File1->setCurrentItem(items.first());
+        ui(*window).Command6->click();
         return true;
     }
 };

@@ -59,22 +59,20 @@ std::u16string u16(const QString &text)
 DisplayValue typesetPair(const LoadedFile &loaded, int pair, int replacedLine = -1,
                          const ClassifiedLine *replacement = nullptr)
 {
-    DisplayValue display;
     const int question = 2 * pair;
     auto line = [&](int n) {
         if (n == replacedLine && replacement)
             return *replacement;
         return ClassifiedLine {loaded.set.problem.lineAt(n), loaded.set.problem.kindAt(n)};
     };
-    ClassifiedLine shown = line(question);
-    std::u16string currentText = u16(shown.text);
-    typesetQuestion(display, currentText, shown.kind);
-    if (loaded.hasAnswer(pair)) {
-        shown = line(question + 1);
-        currentText = u16(shown.text);
-        typesetAnswer(display, currentText, shown.kind);
-    }
-    return display;
+    const ClassifiedLine shownQuestion = line(question);
+    const std::u16string questionText = u16(shownQuestion.text);
+    if (!loaded.hasAnswer(pair))
+        return kazumiru::typesetPair({questionText, shownQuestion.kind}, std::nullopt);
+    const ClassifiedLine shownAnswer = line(question + 1);
+    const std::u16string answerText = u16(shownAnswer.text);
+    return kazumiru::typesetPair({questionText, shownQuestion.kind},
+                                 ShownLine {answerText, shownAnswer.kind});
 }
 
 class FileChecker
@@ -544,6 +542,15 @@ LoadedFile loadFile(const QByteArray &path)
 LoadedFile loadFile(const QString &path)
 {
     return loadFile(fileSystemPath(path));
+}
+
+std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
+{
+    std::vector<std::u16string> lines;
+    lines.reserve(std::size_t(loaded.set.lineCount));
+    for (int n = 0; n < loaded.set.lineCount; ++n)
+        lines.push_back(u16(loaded.file.lines.at(n)));
+    return lines;
 }
 
 DisplayValue showPair(const LoadedFile &loaded, int pair)

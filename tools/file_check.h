@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace kazumiru::check {
 
@@ -38,6 +40,9 @@ struct LoadedFile
 // The path's bytes as the file system holds them, or a path as the user reads it.
 LoadedFile loadFile(const QByteArray &path);
 LoadedFile loadFile(const QString &path);
+
+// The lines the tables were loaded from, on standard types: none when the file was not loaded.
+std::vector<std::u16string> loadedLines(const LoadedFile &loaded);
 
 // What the panels show for a pair: typesetQuestion on its question line, then typesetAnswer
 // on its answer line (when there is one), as the load and a run call them.

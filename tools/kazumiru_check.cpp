@@ -1,9 +1,9 @@
 // kazumiru-check: tells the author of a problem file what カズミル will make of it.
+#include "check/json_dump.h"
 #include "check_messages.h"
 #include "file_check.h"
 #include "file_names.h"
 #include "installed_faces.h"
-#include "json_dump.h"
 #include "overview_sheet.h"
 #include "png_preview.h"
 #include "write_messages.h"
@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 using namespace kazumiru::check;
@@ -52,12 +53,14 @@ struct UsageError
 class Output
 {
 public:
+    void write(std::string_view bytes)
+    {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && error == 0)
+            error = errno != 0 ? errno : EIO;
+    }
     void write(const QByteArray &bytes)
     {
-        if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout)
-                != std::size_t(bytes.size())
-            && error == 0)
-            error = errno != 0 ? errno : EIO;
+        write(std::string_view(bytes.constData(), bytes.size()));
     }
     void write(const QString &text) { write(text.toUtf8()); }
     // Flushes; 0 when everything written reached its place, else the error.
@@ -295,7 +298,8 @@ int main(int argc, char *argv[])
         if (loaded.error == kazumiru::ReadError::NotText)
             continue;
         if (options.dump)
-            out.write(dumpPairs(kazumiru::decodeFileName(options.files.at(i)), loaded));
+            out.write(dumpPairs(kazumiru::decodeFileName(options.files.at(i)).toStdU16String(),
+                                loadedLines(loaded)));
         if (panels) {
             const PanelPreview::Written images = panels->render(loaded, folders.at(i), imageRules);
             if (!images.result.ok()) {

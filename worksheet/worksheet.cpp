@@ -14,12 +14,10 @@ namespace {
 
 DisplayValue typesetPair(const LineTable &table, int number)
 {
-    DisplayValue display;
-    std::u16string text = table.lineAt(2 * number).toStdU16String();
-    typesetQuestion(display, text, table.kindAt(2 * number));
-    text = table.lineAt(2 * number + 1).toStdU16String();
-    typesetAnswer(display, text, table.kindAt(2 * number + 1));
-    return display;
+    const std::u16string question = table.lineAt(2 * number).toStdU16String();
+    const std::u16string answer = table.lineAt(2 * number + 1).toStdU16String();
+    return kazumiru::typesetPair({question, table.kindAt(2 * number)},
+                                 ShownLine {answer, table.kindAt(2 * number + 1)});
 }
 
 } // namespace

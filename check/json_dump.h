@@ -1,0 +1,15 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kazumiru::check {
+
+// One JSON object per line pair, keys in a fixed order, UTF-8 without extra whitespace, each
+// ended by a line feed: what the typesetters produce when the pair is shown. lines are the
+// file's lines as the load keeps them (decoded and composed, not yet classified), as many as its
+// tables hold; every front end dumps from these, whatever decoded them.
+std::string dumpPairs(std::u16string_view fileName, std::span<const std::u16string> lines);
+
+} // namespace kazumiru::check
