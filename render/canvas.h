@@ -1,7 +1,7 @@
 #pragma once
 
-#include "font_metrics.h"
-#include "shapes.h"
+#include "render/font_metrics.h"
+#include "render/shapes.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "font_metrics.h"
+#include "render/font_metrics.h"
 
-#include "glyphs.h"
+#include "notation/glyphs.h"
 
 #include <algorithm>
 

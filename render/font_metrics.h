@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shapes.h"
+#include "render/shapes.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "panel_layout.h"
+#include "render/panel_layout.h"
 
-#include "column_grid.h"
+#include "notation/column_grid.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panel_geometry.h"
-#include "shapes.h"
-#include "typesetter.h"
+#include "notation/panel_geometry.h"
+#include "notation/typesetter.h"
+#include "render/shapes.h"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "panel_marks.h"
+#include "render/panel_marks.h"
 
-#include "column_grid.h"
-#include "glyphs.h"
+#include "notation/column_grid.h"
+#include "notation/glyphs.h"
 
 #include <algorithm>
 #include <cmath>

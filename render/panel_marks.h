@@ -1,9 +1,9 @@
 #pragma once
 
-#include "font_metrics.h"
-#include "panel_layout.h"
-#include "shapes.h"
-#include "typesetter.h"
+#include "notation/typesetter.h"
+#include "render/font_metrics.h"
+#include "render/panel_layout.h"
+#include "render/shapes.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
-#include "panel_paint.h"
+#include "render/panel_paint.h"
 
-#include "design_faces.h"
-#include "panel_fit.h"
-#include "panel_marks.h"
+#include "notation/panel_fit.h"
+#include "render/design_faces.h"
+#include "render/panel_marks.h"
 
 #include <algorithm>
 #include <array>

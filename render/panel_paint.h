@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvas.h"
-#include "panel_layout.h"
-#include "typesetter.h"
+#include "notation/typesetter.h"
+#include "render/canvas.h"
+#include "render/panel_layout.h"
 
 #include <string>
 #include <vector>
