@@ -4,7 +4,7 @@
 
 #include "control_table.h"
 #include "display_panel.h"
-#include "panel_layout.h"
+#include "qt_layout.h"
 #include "slot_label.h"
 
 #include <QComboBox>
@@ -63,7 +63,7 @@ void place(SlotLabel *slot, const render::SlotPlace &place)
     slot->setPointSize(place.points);
     if (!slot->autoSize())
         slot->resize(place.width, place.height);
-    slot->move(place.topLeft);
+    slot->move(place.topLeft.x, place.topLeft.y);
 }
 
 } // namespace
@@ -125,7 +125,6 @@ void MainWindow::anchorControls(int W, int H)
 
 namespace {
 
-constexpr int designClientWidth = 1009; // pixels
 constexpr int designOuterWidthTwips = 15135 + MainWindow::assumedFrameWidthTwips;
 constexpr int panelTopTwips = 960;
 constexpr int rightMargin = 16; // of the quit button and the file list at the design size
@@ -177,7 +176,7 @@ int narrowest(const Member &m)
 // what shows their captions; the last column stays against the right edge.
 void MainWindow::squeezeStrips()
 {
-    if (width() >= designClientWidth)
+    if (width() >= geometry::designClientWidth)
         return; // the design's own places, anchored
     for (const bool top : {true, false}) {
         std::vector<Member> members;

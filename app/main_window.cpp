@@ -39,7 +39,7 @@ namespace {
 constexpr int fileNameRole = Qt::UserRole;
 using geometry::twipsPerPixel;
 const QColor windowGreen(0, 128, 0);
-const QColor answerBlue(0, 0, 255);
+const QColor answerBlue = render::qtColor(render::answerBlue);
 const QColor disabledCaption(0x90, 0x90, 0x90);
 const QString manualMark = u"手動"_qs; // printed beside the header in a manual run
 
@@ -155,7 +155,7 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     setObjectName(u"Form1"_qs);
     setWindowTitle(windowCaption);
     paint(this, windowGreen, QColor());
-    resize(1009, 602);
+    resize(geometry::designClientWidth, geometry::designClientHeight);
     createControls();
     setTabOrder();
     connectHandlers();
@@ -531,8 +531,9 @@ void MainWindow::placeRootSign()
     // The label stands in the blank column left for the last sign, at the current scale; the
     // panel draws a sign in every such column.
     const render::PanelLayout &layout = Picture1->panelLayout();
-    const QList<double> lefts = render::rootSignColumnLefts(Picture1->scene().display, layout);
-    const double left = lefts.isEmpty() ? layout.question[mainLine].topLeft.x() : lefts.last();
+    const std::vector<double> lefts
+        = render::rootSignColumnLefts(Picture1->scene().display, layout);
+    const double left = lefts.empty() ? layout.question[mainLine].topLeft.x : lefts.back();
     mon[6]->move(int(std::lround(left)), mon[6]->y());
 }
 
@@ -606,7 +607,8 @@ void MainWindow::printHeader(const PanelHeader &header)
         printCountHeader(*header.total);
     // Left of the count, where no number header reaches.
     if (header.manual)
-        Picture1->print({manualMark, 25, Picture1->width() - 177 - 96, 35});
+        Picture1->print(
+            {manualMark, 25, Picture1->width() - geometry::countHeaderFromRight - 96, 35});
 }
 
 void MainWindow::showLoadError()

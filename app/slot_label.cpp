@@ -1,8 +1,8 @@
 #include "slot_label.h"
 
+#include "column_grid.h"
 #include "fonts.h"
 #include "panel_geometry.h"
-#include "slot_cells.h"
 
 #include <QEvent>
 
@@ -67,12 +67,16 @@ int SlotLabel::lineHeight() const
 
 double SlotLabel::cellLeft(int index) const
 {
-    return render::cellLeft(content, index, columnWidth());
+    return geometry::cellLeft(
+        std::u16string_view(QStringView(content).utf16(), std::size_t(content.size())),
+        std::size_t(std::max(0, index)), columnWidth());
 }
 
 double SlotLabel::textExtent() const
 {
-    return render::textExtent(content, columnWidth());
+    return geometry::textExtent(
+        std::u16string_view(QStringView(content).utf16(), std::size_t(content.size())),
+        columnWidth());
 }
 
 void SlotLabel::fitToText()

@@ -8,7 +8,7 @@ namespace kazumiru {
 
 // One slot of the display panel as a control: its text, type, colour and place, under the
 // name the design gives it. The panel draws every slot itself through the panel renderer, so
-// the label paints nothing; its grid is the renderer's (render/slot_cells.h).
+// the label paints nothing; its grid is the renderer's (notation/column_grid.h).
 class SlotLabel : public QWidget
 {
     Q_OBJECT

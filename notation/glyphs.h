@@ -19,6 +19,8 @@ inline constexpr std::u16string_view exponentHalfBlank = u"  ";
 inline constexpr std::u16string_view bar = u"\u2015";
 // The root sign of a root over a run or inside a fraction part.
 inline constexpr std::u16string_view rootMark = u"\u221A";
+// The minus sign, whose stroke is the face's mathematical axis.
+inline constexpr std::u16string_view minus = u"\uFF0D";
 // Operators whose shown form is not simply the full-width form of what was typed.
 inline constexpr std::u16string_view divisionSign = u"\u00F7";
 inline constexpr std::u16string_view timesSign = u"\u00D7";

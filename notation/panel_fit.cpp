@@ -1,6 +1,6 @@
 #include "panel_fit.h"
 
-#include "full_width.h"
+#include "column_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,31 +9,11 @@ namespace kazumiru::geometry {
 
 namespace {
 
-bool highSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c < 0xDC00;
-}
-
-bool lowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c < 0xE000;
-}
-
 // Calls visit(index, right edge in columns) for every character; stops when visit says so.
 template<typename Visit> void forEachColumn(std::u16string_view text, Visit visit)
 {
-    double columns = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t first = i;
-        if (highSurrogate(text[i]) && i + 1 < text.size() && lowSurrogate(text[i + 1])) {
-            ++i;
-            columns += 1;
-        } else {
-            columns += isNarrow(text[i]) ? 0.5 : 1;
-        }
-        if (!visit(first, columns))
-            return;
-    }
+    forEachCell(text, 1,
+                [&](const Cell &cell) { return visit(cell.index, cell.left + cell.width); });
 }
 
 double slotLeft(int slot, bool question)

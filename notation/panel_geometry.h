@@ -4,7 +4,7 @@
 
 // The display panel's numbers, once: the window's layout pass, the panel renderer, the
 // checker and the typesetters' root-sign place all read them here. Standard library only, so
-// the typesetters can use them; render/panel_layout.h turns them into Qt rectangles.
+// the typesetters can use them; render/panel_layout.h turns them into slot places.
 namespace kazumiru::geometry {
 
 inline constexpr int twipsPerPixel = 15;
@@ -14,6 +14,13 @@ inline constexpr int panelWidthTwips = 14655;
 inline constexpr int panelHeightTwips = 6615;
 inline constexpr int panelWidth = 977;
 inline constexpr int panelHeight = 441;
+
+// The window's client area at its design size, in pixels.
+inline constexpr int designClientWidth = 1009;
+inline constexpr int designClientHeight = 602;
+
+// The count header's left edge stands this far left of the panel's right edge.
+inline constexpr int countHeaderFromRight = 177;
 
 constexpr double pixels(double twips)
 {

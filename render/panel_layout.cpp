@@ -1,4 +1,6 @@
-#include "panel_layout.h"
+#include "render/panel_layout.h"
+
+#include "notation/column_grid.h"
 
 #include <cmath>
 
@@ -27,11 +29,11 @@ void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts
         s.height = s.followsText ? round(s.column()) : round((exponent ? 41 : 64) * f);
         s.width = s.followsText ? 0 : round(width);
         s.opaque = i == 0;
-        s.topLeft.setX(lefts[std::size_t(i)]);
+        s.topLeft.x = lefts[std::size_t(i)];
     }
-    auto top = [&](int i) { return double(slots[std::size_t(i)].topLeft.y()); };
+    auto top = [&](int i) { return double(slots[std::size_t(i)].topLeft.y); };
     auto height = [&](int i) { return double(slots[std::size_t(i)].height); };
-    auto setTop = [&](int i, double y) { slots[std::size_t(i)].topLeft.setY(round(y)); };
+    auto setTop = [&](int i, double y) { slots[std::size_t(i)].topLeft.y = round(y); };
     setTop(0, mainTop);
     setTop(1, top(0) - height(1) / 2 + 4 * f);
     setTop(2, top(0) + height(0) / 2 + 2 * f);
@@ -42,16 +44,16 @@ void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts
 
 } // namespace
 
-PanelLayout panelLayout(QSize panel)
+PanelLayout panelLayout(PixelSize panel)
 {
     // In twips, as the window's layout pass computes them, so both get the very same floats.
-    const double widthTwips = double(panel.width()) * geometry::twipsPerPixel;
-    const double heightTwips = double(panel.height()) * geometry::twipsPerPixel;
+    const double widthTwips = double(panel.width) * geometry::twipsPerPixel;
+    const double heightTwips = double(panel.height) * geometry::twipsPerPixel;
     return panelLayout(panel, float(widthTwips / geometry::panelWidthTwips),
                        float(heightTwips / geometry::panelHeightTwips));
 }
 
-PanelLayout panelLayout(QSize panel, float scaleX, float scaleY)
+PanelLayout panelLayout(PixelSize panel, float scaleX, float scaleY)
 {
     PanelLayout layout;
     layout.panel = panel;
@@ -67,8 +69,25 @@ PanelLayout panelLayout(QSize panel, float scaleX, float scaleY)
     sign.points = geometry::rootSignPoints * f;
     sign.height = round(128 * f);
     sign.width = round(81 * scaleX);
-    sign.topLeft = {geometry::rootSignStartLeft, round(layout.question[1].topLeft.y() - 3 * f)};
+    sign.topLeft = {geometry::rootSignStartLeft, round(layout.question[1].topLeft.y - 3 * f)};
     return layout;
+}
+
+Rect slotBox(const SlotPlace &place, std::u16string_view text)
+{
+    const double width
+        = place.followsText ? std::ceil(geometry::textExtent(text, place.column())) : place.width;
+    return {double(place.topLeft.x), double(place.topLeft.y), width, double(place.height)};
+}
+
+std::vector<double> rootSignColumnLefts(const DisplayValue &display, const PanelLayout &layout)
+{
+    const SlotPlace &main = layout.question[mainLine];
+    const std::u16string_view text = display.question.slots[mainLine];
+    std::vector<double> lefts;
+    for (const RootSignPlace &place : display.rootSignPlaces)
+        lefts.push_back(main.topLeft.x + geometry::cellLeft(text, place.mainIndex, main.column()));
+    return lefts;
 }
 
 } // namespace kazumiru::render

@@ -1,20 +1,34 @@
 #pragma once
 
-#include "panel_geometry.h"
-
-#include <QPoint>
-#include <QSize>
+#include "notation/panel_geometry.h"
+#include "notation/typesetter.h"
+#include "render/shapes.h"
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace kazumiru::render {
 
 enum class Side { Question, Answer };
 
+// Whole panel pixels: the layout pass places the window's controls on them.
+struct PixelPoint
+{
+    int x = 0;
+    int y = 0;
+};
+
+struct PixelSize
+{
+    int width = 0;
+    int height = 0;
+};
+
 // One slot label's place on the panel at some scale, in panel pixels.
 struct SlotPlace
 {
-    QPoint topLeft;
+    PixelPoint topLeft;
     int width = 0; // the set width; a slot that follows its text takes its text's extent
     int height = 0;
     double points = 0; // type size on the 96 dpi panel
@@ -28,7 +42,7 @@ struct SlotPlace
 // renderer draws them: the one computation of both.
 struct PanelLayout
 {
-    QSize panel;
+    PixelSize panel;
     float scaleX = 1;
     float scaleY = 1;
     float fontScale = 1;
@@ -43,8 +57,15 @@ struct PanelLayout
 };
 
 // The panel's layout for its size in pixels (977 x 441 is scale 1).
-PanelLayout panelLayout(QSize panel);
+PanelLayout panelLayout(PixelSize panel);
 // The same from the scale factors the window keeps.
-PanelLayout panelLayout(QSize panel, float scaleX, float scaleY);
+PanelLayout panelLayout(PixelSize panel, float scaleX, float scaleY);
+
+// A slot's box: a slot that follows its text is as wide as its text's cells.
+Rect slotBox(const SlotPlace &place, std::u16string_view text);
+
+// Left edges, in panel pixels, of the columns the typesetter left blank for the large root
+// signs, one for each "r[" of the question in reading order.
+std::vector<double> rootSignColumnLefts(const DisplayValue &display, const PanelLayout &layout);
 
 } // namespace kazumiru::render

@@ -1,37 +1,34 @@
 #pragma once
 
-#include "panel_layout.h"
-#include "typesetter.h"
-
-#include <QFont>
-#include <QList>
-#include <QRectF>
-#include <QString>
-#include <QTransform>
+#include "notation/typesetter.h"
+#include "render/font_metrics.h"
+#include "render/panel_layout.h"
+#include "render/shapes.h"
 
 #include <array>
-
-class QPaintDevice;
+#include <string>
+#include <vector>
 
 // What the panel renderer puts on a side of the panel, worked out from the slot texts as a
 // whole: which rule is a fraction bar and which an overline, where each glyph's baseline
-// lies. The slot texts stay as the typesetters wrote them; only their drawing is decided here.
+// lies. The slot texts stay as the typesetters wrote them; only their drawing is decided here,
+// by the font metrics of the canvas drawn on.
 namespace kazumiru::render::marks {
 
 struct Glyph
 {
-    QString text;
-    QPointF baseline; // where the glyph's origin goes, in panel pixels
-    QTransform stretch; // a root sign grown up to a raised overline
+    std::u16string text;
+    Point baseline; // where the glyph's origin goes, in panel pixels
+    Transform stretch; // a root sign grown up to a raised overline
 };
 
 struct SlotMarks
 {
-    QFont font;
-    QRectF box; // the slot's own box: opaque slots fill it, and it cuts the text at its sides
+    Face face;
+    Rect box; // the slot's own box: opaque slots fill it, and it cuts the text at its sides
     bool opaque = false;
-    QList<Glyph> glyphs;
-    QList<QRectF> rules; // bars and overlines
+    std::vector<Glyph> glyphs;
+    std::vector<Rect> rules; // bars and overlines
 };
 
 // A large root sign over a fraction: strokes filling its blank column, its top meeting the
@@ -49,17 +46,16 @@ struct LargeSign
 struct SideMarks
 {
     std::array<SlotMarks, 6> slots;
-    QList<LargeSign> signs; // one for each "r[" of the question, in reading order
+    std::vector<LargeSign> signs; // one for each "r[" of the question, in reading order
 };
 
-// Type sizes are points on a 96 dpi panel; a device of another resolution (a PDF page, a
-// printer) gets the size that keeps the same number of panel pixels.
-QFont panelFont(const QString &family, double points, const QPaintDevice *device);
+std::u16string_view slotText(const DisplayValue &display, Side side, int index);
 
-QString slotText(const DisplayValue &display, Side side, int index);
+// The face a slot is drawn in.
+Face slotFace(const DisplayValue &display, Side side, int index, const SlotPlace &place);
 
 // panelPixels: drawn 1:1 onto a 96 dpi raster, where glyphs are hinted to its pixels.
 SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &layout,
-                   bool rootSignShown, const QPaintDevice *device, bool panelPixels);
+                   bool rootSignShown, const FontMetrics &metrics, bool panelPixels);
 
 } // namespace kazumiru::render::marks

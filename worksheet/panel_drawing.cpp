@@ -1,7 +1,7 @@
 #include "panel_drawing.h"
 
+#include "column_grid.h"
 #include "panel_renderer.h"
-#include "slot_cells.h"
 
 #include <QColor>
 #include <QPainter>
@@ -50,11 +50,11 @@ double textRight(const DisplayValue &display, PanelSide side, const render::Pane
     const PanelValue &value = side == PanelSide::Question ? display.question : display.answer;
     double right = 0;
     for (int i = 0; i < slotCount; ++i) {
-        const QString text = QString::fromStdU16String(value.slots[std::size_t(i)]);
-        if (text.trimmed().isEmpty())
+        const std::u16string &text = value.slots[std::size_t(i)];
+        if (QString::fromStdU16String(text).trimmed().isEmpty())
             continue;
         const render::SlotPlace &place = layout.slot(renderSide(side), i);
-        right = std::max(right, place.topLeft.x() + render::textExtent(text, place.column()));
+        right = std::max(right, place.topLeft.x + geometry::textExtent(text, place.column()));
     }
     return right;
 }
@@ -70,12 +70,12 @@ QRectF usedArea(const DisplayValue &display, PanelSide side, int panelWidth)
     }
     // Nothing to ink still takes the main line, so that every problem keeps its place.
     const render::SlotPlace &main = designLayout().slot(renderSide(side), mainLine);
-    return QRectF(main.topLeft, QSizeF(main.column(), main.height));
+    return QRectF(main.topLeft.x, main.topLeft.y, main.column(), main.height);
 }
 
 double mainLineTop(PanelSide side)
 {
-    return designLayout().slot(renderSide(side), mainLine).topLeft.y();
+    return designLayout().slot(renderSide(side), mainLine).topLeft.y;
 }
 
 void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &display, PanelSide side,

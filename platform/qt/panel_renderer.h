@@ -1,6 +1,9 @@
 #pragma once
 
 #include "panel_layout.h"
+#include "panel_paint.h"
+#include "qt_canvas.h"
+#include "qt_layout.h"
 #include "typesetter.h"
 
 #include <QColor>
@@ -11,8 +14,9 @@
 
 class QPainter;
 
-// The display panel's one renderer. The window's panel, kazumiru-check --png, the worksheets
-// and the editor's preview all paint through it, so they show the same pixels.
+// The display panel's renderer on a QPainter. The window's panel, kazumiru-check --png, the
+// worksheets and the editor's preview all paint through it, and it paints the panel through
+// the one canvas adapter (qt_canvas.h), so they show the same pixels.
 //
 //   PanelScene scene = sceneFor(display, true);       // both panels, the answer in blue
 //   QImage image = renderPanel(scene, {977, 441});     // the panel at scale 1, header included
@@ -64,7 +68,7 @@ struct RenderOptions
     bool question = true; // draw the question panel (with its root sign)
     bool answer = true; // draw the answer panel
     bool header = true; // draw the printed header
-    QColor background = QColor(255, 255, 128); // the panel's colour; invalid: draw no background
+    QColor background = qtColor(panelYellow); // the panel's colour; invalid: draw no background
     QColor ink; // valid: every slot and the header in this colour (black on paper)
     // A panel whose widest slot would be cut at the right edge is drawn smaller, one factor
     // for all its slots, down to minimumFit; beyond that it is cut.
@@ -72,13 +76,6 @@ struct RenderOptions
 };
 
 inline constexpr double minimumFit = geometry::minimumFit;
-
-// The factor a side's slots are drawn at (1, or down to minimumFit for a line too long).
-double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layout);
-
-// Left edges, in panel pixels, of the columns the typesetter left blank for the large root
-// signs, one for each "r[" of the question in reading order.
-QList<double> rootSignColumnLefts(const DisplayValue &display, const PanelLayout &layout);
 
 // Paints the scene as the panel of this layout shows it, in panel pixels.
 void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &layout,

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "design_faces.h"
+
 #include <QFont>
 #include <QString>
 
 namespace kazumiru {
 
-inline const QString pGothic = u"ＭＳ Ｐゴシック"_qs; // captions and the panel's header
-inline const QString pMincho = u"ＭＳ Ｐ明朝"_qs; // greetings
-inline const QString mincho = u"ＭＳ 明朝"_qs; // slots without letters, the root sign
-inline const QString gyosho = u"HG行書体"_qs; // slots with letters, the bar lines
+inline const QString pGothic = QString::fromStdU16String(std::u16string(faces::pGothic));
+inline const QString pMincho = QString::fromStdU16String(std::u16string(faces::pMincho));
+inline const QString mincho = QString::fromStdU16String(std::u16string(faces::mincho));
+inline const QString gyosho = QString::fromStdU16String(std::u16string(faces::gyosho));
 
 // Maps the design's typeface names onto the Japanese faces Debian ships, so the controls keep
 // asking for the names the design gives.
