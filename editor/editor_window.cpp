@@ -188,6 +188,7 @@ EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     });
     connect(findingList, &QListWidget::itemClicked, findingList, &QListWidget::itemActivated);
     connect(watcher, &QFileSystemWatcher::fileChanged, this, &EditorWindow::fileChangedOnDisk);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &EditorWindow::fileChangedOnDisk);
 
     createActions();
     present(opened, {});
@@ -350,9 +351,17 @@ void EditorWindow::updateStatus()
 
 void EditorWindow::watch()
 {
-    if (!watcher->files().isEmpty())
-        watcher->removePaths(watcher->files());
-    if (!path.isEmpty() && QFileInfo::exists(path))
+    const QStringList watched = watcher->files() + watcher->directories();
+    if (!watched.isEmpty())
+        watcher->removePaths(watched);
+    if (path.isEmpty())
+        return;
+    // The folder as well: a file deleted and created again, or replaced by a rename, is a new
+    // file that the old watch knows nothing of.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        watcher->addPath(folder);
+    if (QFileInfo::exists(path))
         watcher->addPath(path);
 }
 
@@ -366,6 +375,7 @@ bool EditorWindow::openFile(const QString &filePath)
         return false;
     }
     onDisk = *bytes;
+    declined.clear();
     present(ProblemDocument::fromBytes(onDisk), QFileInfo(filePath).absoluteFilePath());
     return true;
 }
@@ -399,6 +409,7 @@ bool EditorWindow::newFileAt(const QString &target)
         return false;
     }
     onDisk.clear();
+    declined.clear();
     present(ProblemDocument::fromText(templateText(), newFileEncoding),
             QFileInfo(target).absoluteFilePath());
     codeView->document()->setModified(true);
@@ -445,7 +456,7 @@ bool EditorWindow::saveTo(const QString &target)
             return false;
         }
     }
-    if (!writeBytes(target, encoded.bytes))
+    if (!mayOverwrite(target) || !writeBytes(target, encoded.bytes))
         return false;
     const int line = codeView->cursorLine() + 1;
     const int column = codeView->cursorColumn();
@@ -453,6 +464,7 @@ bool EditorWindow::saveTo(const QString &target)
     opened = ProblemDocument::fromBytes(encoded.bytes);
     path = target;
     onDisk = encoded.bytes;
+    declined.clear();
     if (opened.text() != text) {
         present(opened, path);
         codeView->goTo(line, column);
@@ -485,33 +497,67 @@ bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
     return true;
 }
 
+bool EditorWindow::mayOverwrite(const QString &target)
+{
+    // Only the file the text was read from: the save dialog asked about any other.
+    if (target != path || !QFileInfo::exists(target))
+        return true;
+    QString why;
+    const std::optional<QByteArray> bytes = readFileBytes(target, why);
+    if (!bytes || *bytes == onDisk)
+        return true;
+    askingAboutDisk = true;
+    const QMessageBox::StandardButton answer
+        = ask(QStringLiteral("「%1」は、ここで読み込んだ後にほかのプログラムで変更されています。"
+                             "上書きして保存しますか？")
+                  .arg(QFileInfo(target).fileName()),
+              QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    askingAboutDisk = false;
+    return answer == QMessageBox::Save;
+}
+
 void EditorWindow::fileChangedOnDisk(const QString &changed)
 {
-    if (changed != path)
+    if (path.isEmpty() || (changed != path && changed != QFileInfo(path).absolutePath()))
         return;
-    // A file replaced by a rename is watched no longer; watch its successor.
+    // One question at a time: changes made while it is open are read with the answer.
+    if (askingAboutDisk)
+        return;
+    // A file replaced by a rename, or deleted and created again, is watched no longer; watch
+    // its successor.
     watch();
+    if (!QFileInfo::exists(path)) {
+        // Gone: the text here is now the only copy, and closing must not lose it.
+        codeView->document()->setModified(true);
+        return;
+    }
     QString why;
     const std::optional<QByteArray> read = readFileBytes(path, why);
-    if (!read)
-        return; // gone or unreadable for now: the text stays, and a save writes it back
-    const QByteArray &bytes = *read;
-    if (bytes == onDisk)
-        return;
-    onDisk = bytes;
+    if (!read || *read == onDisk || *read == declined)
+        return; // unreadable for now, or nothing new
     QString question
         = QStringLiteral("「%1」がほかのプログラムで変更されました。読み込み直しますか？")
               .arg(QFileInfo(path).fileName());
     if (isModified())
         question += QStringLiteral("\nこの画面でのまだ保存していない変更はなくなります。");
-    if (ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
-        // Kept as edited: a save now writes over the other program's change, so say so.
+    askingAboutDisk = true;
+    const QMessageBox::StandardButton answer
+        = ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    askingAboutDisk = false;
+    // The file as it is now, not as it was when the question opened: the other program may
+    // have written more since.
+    const std::optional<QByteArray> now = readFileBytes(path, why);
+    if (answer != QMessageBox::Yes || !now) {
+        // Kept as edited: a save asks before it writes over the other program's version.
+        declined = now.value_or(*read);
         codeView->document()->setModified(true);
         return;
     }
     const int line = codeView->cursorLine() + 1;
     const int column = codeView->cursorColumn();
-    present(ProblemDocument::fromBytes(bytes), path);
+    onDisk = *now;
+    declined.clear();
+    present(ProblemDocument::fromBytes(onDisk), path);
     codeView->goTo(line, column);
 }
 

@@ -86,6 +86,8 @@ private:
     void updateStatus();
     void fileChangedOnDisk(const QString &changed);
     void watch();
+    // False when the file changed on disk since it was read and the user keeps it.
+    bool mayOverwrite(const QString &target);
     bool writeBytes(const QString &target, const QByteArray &bytes);
     bool saveTo(const QString &target);
     bool maybeSave();
@@ -112,6 +114,8 @@ private:
     QString path; // empty: not yet named
     ProblemDocument opened;
     QByteArray onDisk; // the bytes last read or written, to know a change of our own
+    QByteArray declined; // another program's version the user chose not to read
+    bool askingAboutDisk = false;
     check::LoadedFile current;
     int shownPair = -1;
     check::Language language;

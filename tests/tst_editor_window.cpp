@@ -14,14 +14,19 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
+
+#include <cstdio>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +53,12 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+bool appendBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
 QStringList bundledFiles()
 {
     QStringList files;
@@ -68,6 +79,7 @@ struct Editor
     QList<QMessageBox::StandardButton> answers;
     QStringList told;
     QStringList ran;
+    std::function<void()> whileAsking; // runs inside the next question, before its answer
     std::unique_ptr<EditorWindow> window;
 
     explicit Editor(const QString &library = {})
@@ -76,6 +88,8 @@ struct Editor
         services.ask = [this](const QString &text, QMessageBox::StandardButtons,
                               QMessageBox::StandardButton) {
             asked.append(text);
+            if (whileAsking)
+                std::exchange(whileAsking, {})();
             return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
         };
         services.tell = [this](const QString &text) { told.append(text); };
@@ -150,6 +164,10 @@ private Q_SLOTS:
     void closingWithChangesAsks();
     void questionButtonsInJapanese();
     void changeByAnotherProgram();
+    void changesWhileAskingMakeOneQuestion_data();
+    void changesWhileAskingMakeOneQuestion();
+    void replacedFileStaysWatched_data();
+    void replacedFileStaysWatched();
     void editFromTheWindow();
     void commandLine_data();
     void commandLine();
@@ -538,6 +556,99 @@ void TestEditorWindow::changeByAnotherProgram()
     QTRY_COMPARE(editor.asked.size(), 2);
     QCOMPARE(editor->view()->toPlainText(), u"t\nthird\n"_qs);
     QVERIFY(!editor->isModified());
+}
+
+void TestEditorWindow::changesWhileAskingMakeOneQuestion_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("read again") << QMessageBox::Yes;
+    QTest::newRow("kept as edited") << QMessageBox::No;
+}
+
+// Another program writes the file in three steps; the two after the first come while the
+// question is open. One question, and the answer reads the file as it is then: read again, it
+// shows the whole file unmodified; kept, a save asks before it writes over it.
+void TestEditorWindow::changesWhileAskingMakeOneQuestion()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(2, 1, u"x"_qs);
+    auto *watcher = editor->findChild<QFileSystemWatcher *>();
+    QVERIFY(watcher);
+    QSignalSpy heard(watcher, &QFileSystemWatcher::fileChanged);
+    editor.whileAsking = [&] {
+        for (const QByteArray &more : {QByteArray("half"), QByteArray(" and the rest\n")}) {
+            heard.clear();
+            QVERIFY(appendBytes(path, more));
+            QVERIFY(heard.wait());
+        }
+    };
+    editor.answers = {answer, QMessageBox::Cancel};
+    QVERIFY(writeBytes(path, "t\nv\n"));
+    QTRY_COMPARE(editor.asked.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(editor.asked.size(), 1);
+
+    const QByteArray complete = "t\nv\nhalf and the rest\n";
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(editor->view()->toPlainText(), QString::fromLatin1(complete));
+        QVERIFY(!editor->isModified());
+        QVERIFY(editor->save());
+        QCOMPARE(editor.asked.size(), 1);
+    } else {
+        QCOMPARE(editor->view()->toPlainText(), u"t\nxu\n"_qs);
+        QVERIFY(editor->isModified());
+        QVERIFY(!editor->save());
+        QCOMPARE(editor.asked.size(), 2);
+        QVERIFY2(editor.asked[1].contains(q(u"上書き")), qPrintable(editor.asked[1]));
+    }
+    QCOMPARE(readBytes(path), complete);
+}
+
+void TestEditorWindow::replacedFileStaysWatched_data()
+{
+    QTest::addColumn<bool>("deleteFirst"); // else written beside and renamed over it
+    QTest::newRow("deleted and created again") << true;
+    QTest::newRow("replaced by a rename") << false;
+}
+
+// A file that another program replaces is still the one watched: its changes are asked about,
+// and a save asks before it writes over them.
+void TestEditorWindow::replacedFileStaysWatched()
+{
+    QFETCH(bool, deleteFirst);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.answers = {QMessageBox::No, QMessageBox::No, QMessageBox::Cancel};
+    if (deleteFirst) {
+        QVERIFY(QFile::remove(path));
+        // The text is now the only copy: closing must not lose it.
+        QTRY_VERIFY(editor->isModified());
+        QVERIFY(writeBytes(path, "theirs\n"));
+    } else {
+        const QString beside = dir.filePath(u"f.txt.new"_qs);
+        QVERIFY(writeBytes(beside, "theirs\n"));
+        QCOMPARE(
+            std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()),
+            0);
+    }
+    QTRY_COMPARE(editor.asked.size(), 1);
+    QVERIFY(editor->isModified());
+
+    QVERIFY(writeBytes(path, "theirs, later\n"));
+    QTRY_COMPARE(editor.asked.size(), 2);
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 3);
+    QVERIFY2(editor.asked[2].contains(q(u"上書き")), qPrintable(editor.asked[2]));
+    QCOMPARE(readBytes(path), QByteArray("theirs, later\n"));
+    QCOMPARE(editor->view()->toPlainText(), u"t\nu\n"_qs);
 }
 
 // The panel's menu opens the selected file, else the loaded one; an editor opened from the
