@@ -199,15 +199,21 @@ QTextCursor CodeView::characterAt(int line, int column) const
     return cursor;
 }
 
-QString CodeView::rawText() const
+TextLines CodeView::lines(qsizetype limit) const
 {
-    QString text;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            text.append(u'\n');
-        text.append(block.text());
+    TextLines split;
+    const QTextDocument *text = document();
+    // The empty block after a final line end is no line; an empty text has none.
+    split.count = text->blockCount();
+    if (text->lastBlock().length() == 1) {
+        split.finalLineEnd = split.count > 1;
+        --split.count;
     }
-    return text;
+    const qsizetype taken = std::min(limit, split.count);
+    split.lines.reserve(taken);
+    for (QTextBlock block = text->begin(); split.lines.size() < taken; block = block.next())
+        split.lines.append(block.text());
+    return split;
 }
 
 void CodeView::setFindings(const QList<check::Diagnostic> &findings)

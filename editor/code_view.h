@@ -1,9 +1,12 @@
 #pragma once
 
 #include "file_check.h"
+#include "problem_document.h"
 
 #include <QList>
 #include <QPlainTextEdit>
+
+#include <limits>
 
 namespace kazumiru::editor {
 
@@ -15,9 +18,10 @@ class CodeView : public QPlainTextEdit
 public:
     explicit CodeView(QWidget *parent = nullptr);
 
-    // The text as typed: toPlainText() would turn a no-break space into a space and a line
-    // separator into a line end, and a save would write them so.
-    QString rawText() const;
+    // The text as typed, line by line: toPlainText() would turn a no-break space into a space
+    // and a line separator into a line end, and a save would write them so. Only the first
+    // limit lines are taken; the count is the whole text's.
+    TextLines lines(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
 
     void setFindings(const QList<check::Diagnostic> &findings);
     const QList<check::Diagnostic> &findings() const { return shown; }

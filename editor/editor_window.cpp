@@ -86,9 +86,9 @@ QString programPath()
 }
 
 // The character at a 1-based line and column of the text, for the save's message.
-QString characterAt(const QString &text, int line, int column)
+QString characterAt(const TextLines &text, int line, int column)
 {
-    const QString shown = splitText(text).lines.value(line - 1);
+    const QString shown = text.lines.value(line - 1);
     int unit = 0;
     for (int c = 1; c < column && unit < shown.size(); ++c)
         unit += shown.at(unit).isHighSurrogate() && unit + 1 < shown.size() ? 2 : 1;
@@ -241,23 +241,23 @@ void EditorWindow::present(const ProblemDocument &document, const QString &fileP
     opened = document;
     path = filePath;
     loading = true;
-    codeView->setPlainText(document.text());
+    codeView->setPlainText(document.shownText());
     loading = false;
     codeView->document()->setModified(false);
     watch();
     refresh();
     updateTitle();
     updateStatus();
-    // The text widget breaks a line at a paragraph separator (U+2029): say so before a save
-    // writes that line as two.
-    const QStringList lines = splitText(document.text()).lines;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (lines.at(n).contains(QChar(QChar::ParagraphSeparator))) {
-            tell(QStringLiteral("%1 行目には段落区切りの文字（U+2029）があり、ここでは改行として"
-                                "表示されます。保存すると、この行は分かれて保存されます。")
-                     .arg(n + 1));
-            break;
-        }
+    // The text widget would break a line at such a character: it stands in as another, and the
+    // teacher hears what a save does with it.
+    const ProblemDocument::Hidden hidden = document.firstHidden();
+    if (hidden.line > 0) {
+        tell(QStringLiteral("%1 行目の文字 U+%2 は、ここでは行を分けてしまうため「%3」で表して"
+                            "います。この行に手を加えなければ、保存しても元の文字のまま残ります"
+                            "（手を加えると「%3」として保存されます）。")
+                 .arg(hidden.line)
+                 .arg(QString::number(hidden.character.unicode(), 16).toUpper())
+                 .arg(QChar(hiddenStandIn)));
     }
 }
 
@@ -268,7 +268,7 @@ bool EditorWindow::isModified() const
 
 void EditorWindow::textEdited()
 {
-    current = opened.load(codeView->rawText());
+    current = opened.load(codeView->lines(maxFileLines));
     updatePreview();
     if (!loading)
         findingsTimer->start();
@@ -277,7 +277,7 @@ void EditorWindow::textEdited()
 void EditorWindow::refresh()
 {
     findingsTimer->stop();
-    current = opened.load(codeView->rawText());
+    current = opened.load(codeView->lines(maxFileLines));
     shownPair = -1;
     updatePreview();
     // A new text leaves the underlines' cursors behind: mark everything afresh.
@@ -433,8 +433,8 @@ bool EditorWindow::saveAs(const QString &target)
 
 bool EditorWindow::saveTo(const QString &target)
 {
-    const QString text = codeView->rawText();
-    ProblemDocument::Encoded encoded = opened.encode(text);
+    const TextLines text = codeView->lines();
+    ProblemDocument::Encoded encoded = opened.encode(text, opened.encoding());
     if (!encoded.ok()) {
         const QString shown = characterAt(text, encoded.line, encoded.column);
         const QMessageBox::StandardButton answer
@@ -465,7 +465,7 @@ bool EditorWindow::saveTo(const QString &target)
     path = target;
     onDisk = encoded.bytes;
     declined.clear();
-    if (opened.text() != text) {
+    if (!opened.shows(text)) {
         present(opened, path);
         codeView->goTo(line, column);
     }

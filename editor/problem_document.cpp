@@ -9,7 +9,7 @@ namespace kazumiru::editor {
 namespace {
 
 // 1-based column, in characters, of a UTF-16 index: a surrogate pair is one character.
-int characterColumn(const QString &text, qsizetype unit)
+int characterColumn(QStringView text, qsizetype unit)
 {
     int characters = 0;
     for (qsizetype i = 0; i < unit && i < text.size(); ++i) {
@@ -20,9 +20,31 @@ int characterColumn(const QString &text, qsizetype unit)
     return characters + 1;
 }
 
+constexpr qsizetype noLimit = std::numeric_limits<qsizetype>::max() / 2;
+
+qsizetype unitWidth(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf16LE || encoding == FileEncoding::Utf16BE ? 2 : 1;
+}
+
+qsizetype lineEndUnits(LineEnd end)
+{
+    switch (end) {
+    case LineEnd::None:
+        return 0;
+    case LineEnd::CrLf:
+        return 2;
+    case LineEnd::Lf:
+    case LineEnd::Cr:
+        break;
+    }
+    return 1;
+}
+
 struct RawLine
 {
-    QByteArray bytes;
+    int start = 0;
+    int length = 0;
     LineEnd end = LineEnd::None;
 };
 
@@ -30,44 +52,88 @@ struct RawLine
 // the encoding; a last line without a line end is a line when it holds anything.
 QList<RawLine> splitBytes(const QByteArray &bytes, FileEncoding encoding)
 {
-    const bool wide = encoding == FileEncoding::Utf16LE || encoding == FileEncoding::Utf16BE;
+    const qsizetype width = unitWidth(encoding);
     const bool bigEndian = encoding == FileEncoding::Utf16BE;
-    const qsizetype width = wide ? 2 : 1;
-    const qsizetype start = byteOrderMark(encoding).size();
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     auto unitAt = [&](qsizetype i) -> char16_t {
-        const auto first = static_cast<unsigned char>(bytes.at(i));
-        if (!wide)
-            return first;
-        const auto second = static_cast<unsigned char>(bytes.at(i + 1));
-        return char16_t(bigEndian ? (first << 8 | second) : (second << 8 | first));
+        if (width == 1)
+            return data[i];
+        return char16_t(bigEndian ? (data[i] << 8 | data[i + 1]) : (data[i + 1] << 8 | data[i]));
     };
     QList<RawLine> lines;
-    RawLine current;
+    qsizetype start = byteOrderMark(encoding).size();
     qsizetype i = start;
     while (i + width <= bytes.size()) {
         const char16_t unit = unitAt(i);
-        if (unit == u'\r' || unit == u'\n') {
-            current.end = LineEnd::Lf;
-            if (unit == u'\r') {
-                current.end = LineEnd::Cr;
-                if (i + 2 * width <= bytes.size() && unitAt(i + width) == u'\n') {
-                    current.end = LineEnd::CrLf;
-                    i += width;
-                }
-            }
-            lines.append(std::exchange(current, {}));
-        } else {
-            current.bytes.append(bytes.constData() + i, width);
+        if (unit != u'\r' && unit != u'\n') {
+            i += width;
+            continue;
         }
+        RawLine line {int(start), int(i - start), LineEnd::Lf};
+        if (unit == u'\r') {
+            line.end = LineEnd::Cr;
+            if (i + 2 * width <= bytes.size() && unitAt(i + width) == u'\n') {
+                line.end = LineEnd::CrLf;
+                i += width;
+            }
+        }
+        lines.append(line);
         i += width;
+        start = i;
     }
-    current.bytes.append(bytes.mid(i)); // half a UTF-16 unit at the very end
-    if (!current.bytes.isEmpty())
-        lines.append(current);
+    if (start < bytes.size()) // half a UTF-16 unit at the very end belongs to the last line
+        lines.append({int(start), int(bytes.size() - start), LineEnd::None});
     return lines;
 }
 
+// The lines of a stateless encoding decoded all at once: a line end's bytes never stand inside
+// a character, so each piece is what decoding its line alone gives, as long as it holds no
+// U+FFFD (how a broken sequence reads depends on what follows it). Empty when the pieces do not
+// fall as the bytes do.
+QList<QStringView> decodeAtOnce(const QString &decoded, qsizetype expected)
+{
+    QList<QStringView> pieces;
+    pieces.reserve(expected);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QChar c = decoded.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        pieces.append(QStringView(decoded).mid(start, i - start));
+        if (c == u'\r' && i + 1 < decoded.size() && decoded.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < decoded.size())
+        pieces.append(QStringView(decoded).mid(start));
+    if (pieces.size() != expected)
+        pieces.clear();
+    return pieces;
+}
+
+bool decodesAtOnce(FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Cp932:
+    case FileEncoding::Utf8:
+    case FileEncoding::Utf8Bom:
+    case FileEncoding::Utf16LE:
+    case FileEncoding::Utf16BE:
+        return true;
+    case FileEncoding::EucJp:
+    case FileEncoding::Iso2022Jp: // its shifts carry over from one line to the next
+        break;
+    }
+    return false;
+}
+
 } // namespace
+
+bool breaksShownLine(QChar c)
+{
+    // The widget's paragraph separator and the two marks it keeps for frames.
+    return c == QChar::ParagraphSeparator || c == u'\uFDD0' || c == u'\uFDD1';
+}
 
 TextLines splitText(const QString &text)
 {
@@ -79,7 +145,31 @@ TextLines splitText(const QString &text)
         split.lines.removeLast();
         split.finalLineEnd = true;
     }
+    split.count = split.lines.size();
     return split;
+}
+
+void ProblemDocument::addLine(Line line, QStringView lineText)
+{
+    line.textStart = int(texts.size());
+    if (std::any_of(lineText.begin(), lineText.end(), breaksShownLine))
+        hiddenLines.append(lines.size());
+    texts.append(lineText);
+    if (line.end != LineEnd::None)
+        texts.append(u'\n');
+    lines.append(line);
+}
+
+void ProblemDocument::finish()
+{
+    shownTexts = texts;
+    for (const qsizetype n : std::as_const(hiddenLines)) {
+        const int start = lines.at(n).textStart;
+        for (qsizetype i = start; i < start + original(n).size(); ++i) {
+            if (breaksShownLine(shownTexts.at(i)))
+                shownTexts[i] = QChar(hiddenStandIn);
+        }
+    }
 }
 
 ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
@@ -87,21 +177,37 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
     const ProblemFile read = parseProblemFile(bytes);
     ProblemDocument document;
     document.fileEncoding = read.encoding;
+    document.bytes = bytes;
+    document.fromFile = true;
+    document.replaced = read.replacedSequences;
     const QList<RawLine> raw = splitBytes(bytes, read.encoding);
+    document.lines.reserve(raw.size());
+
+    // The loader's own text wherever it read the whole line, so both see the same text.
+    const qsizetype loaderRead = std::min(read.lines.size(), raw.size());
+    QString rest; // the lines after the loader's, decoded at once where that is sound
+    QList<QStringView> restLines;
+    if (raw.size() > loaderRead && decodesAtOnce(read.encoding)) {
+        int count = 0;
+        rest = decodeLine(bytes.mid(raw.at(loaderRead).start), read.encoding, noLimit, count);
+        restLines = decodeAtOnce(rest, raw.size() - loaderRead);
+    }
+    document.texts.reserve(rest.size() + raw.size() + loaderRead * 64);
     std::array<int, 4> endCounts {};
     for (qsizetype n = 0; n < raw.size(); ++n) {
-        Line line;
-        line.bytes = raw[n].bytes;
-        line.end = raw[n].end;
-        // The loader's own text wherever it read the whole line, so both see the same text.
-        const bool loaderRead = n < read.lines.size() && !read.cut.value(n);
-        int replaced = 0;
-        line.text = loaderRead ? read.lines.at(n)
-                               : decodeLine(line.bytes, read.encoding,
-                                            std::numeric_limits<qsizetype>::max() / 2, replaced);
-        line.replaced = read.replacedSequences.value(n);
+        const RawLine &r = raw.at(n);
+        const Line line {0, r.start, r.end};
         ++endCounts[std::size_t(line.end)];
-        document.lines.append(line);
+        if (n < loaderRead && !read.cut.value(n)) {
+            document.addLine(line, read.lines.at(n));
+        } else if (n >= loaderRead && !restLines.isEmpty()
+                   && !restLines.at(n - loaderRead).contains(QChar(u'\uFFFD'))) {
+            document.addLine(line, restLines.at(n - loaderRead));
+        } else {
+            int count = 0;
+            document.addLine(
+                line, decodeLine(bytes.mid(r.start, r.length), read.encoding, noLimit, count));
+        }
     }
     int most = 0;
     for (LineEnd end : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr}) {
@@ -110,6 +216,7 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
             document.usualLineEnd = end;
         }
     }
+    document.finish();
     return document;
 }
 
@@ -120,65 +227,102 @@ ProblemDocument ProblemDocument::fromText(const QString &text, FileEncoding enco
     document.fileEncoding = encoding;
     document.usualLineEnd = lineEnd;
     const TextLines split = splitText(text);
-    for (const QString &line : split.lines) {
+    for (qsizetype n = 0; n < split.lines.size(); ++n) {
         // No bytes of its own: a save encodes every line.
-        document.lines.append({line, {}, lineEnd, 0, false});
+        Line line;
+        line.end = n + 1 < split.lines.size() || split.finalLineEnd ? lineEnd : LineEnd::None;
+        document.addLine(line, split.lines.at(n));
     }
-    if (!document.lines.isEmpty() && !split.finalLineEnd)
-        document.lines.last().end = LineEnd::None;
+    document.finish();
     return document;
 }
 
-QString ProblemDocument::text() const
+QStringView ProblemDocument::original(qsizetype n) const
 {
-    QStringList texts;
-    for (const Line &line : lines)
-        texts.append(line.text);
-    QString joined = texts.join(u'\n');
-    if (!lines.isEmpty() && lines.last().end != LineEnd::None)
-        joined.append(u'\n');
-    return joined;
+    const qsizetype start = lines.at(n).textStart;
+    const qsizetype end = n + 1 < lines.size() ? lines.at(n + 1).textStart : texts.size();
+    return QStringView(texts).mid(start, end - start - (lines.at(n).end != LineEnd::None ? 1 : 0));
 }
 
-QList<int> ProblemDocument::origins(const QStringList &edited) const
+QStringView ProblemDocument::shown(qsizetype n) const
 {
-    QList<int> origin(edited.size(), -1);
-    const qsizetype shorter = std::min(edited.size(), lines.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && edited.at(prefix) == lines.at(prefix).text) {
-        origin[prefix] = int(prefix);
-        ++prefix;
-    }
-    for (qsizetype k = 1; prefix + k <= shorter; ++k) {
-        const qsizetype mine = edited.size() - k;
-        const qsizetype theirs = lines.size() - k;
-        if (edited.at(mine) != lines.at(theirs).text)
-            break;
-        origin[mine] = int(theirs);
-    }
-    return origin;
+    return QStringView(shownTexts).mid(lines.at(n).textStart, original(n).size());
 }
 
-ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncoding encoding) const
+QByteArrayView ProblemDocument::lineBytes(qsizetype n) const
 {
-    const TextLines split = splitText(text);
-    const QList<int> origin = origins(split.lines);
+    const qsizetype start = lines.at(n).byteStart;
+    const qsizetype end = n + 1 < lines.size() ? lines.at(n + 1).byteStart : bytes.size();
+    const qsizetype ending = lineEndUnits(lines.at(n).end) * unitWidth(fileEncoding);
+    return QByteArrayView(bytes).sliced(start, end - start - ending);
+}
+
+bool ProblemDocument::hidden(qsizetype n) const
+{
+    return std::binary_search(hiddenLines.cbegin(), hiddenLines.cend(), n);
+}
+
+ProblemDocument::Hidden ProblemDocument::firstHidden() const
+{
+    if (hiddenLines.isEmpty())
+        return {};
+    const QStringView text = original(hiddenLines.first());
+    return {hiddenLines.first() + 1, *std::find_if(text.begin(), text.end(), breaksShownLine)};
+}
+
+bool ProblemDocument::shows(const TextLines &text) const
+{
+    if (text.size() != lines.size() || text.lines.size() != lines.size())
+        return false;
+    if (!lines.isEmpty() && text.finalLineEnd != (lines.last().end != LineEnd::None))
+        return false;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (text.lines.at(n) != shown(n))
+            return false;
+    }
+    return true;
+}
+
+qsizetype ProblemDocument::origin(const TextLines &text, qsizetype n) const
+{
+    const QString &line = text.lines.at(n);
+    const qsizetype fromEnd = n - (text.size() - lines.size());
+    for (const qsizetype k : {n, fromEnd}) {
+        if (k < 0 || k >= lines.size())
+            continue;
+        // As shown, or as the file has it (a text that never went through the widget).
+        if (line == shown(k) || (hidden(k) && line == original(k)))
+            return k;
+    }
+    return -1;
+}
+
+ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEncoding encoding) const
+{
+    const QStringList &edited = text.lines;
+    QList<qsizetype> origins(edited.size());
+    for (qsizetype n = 0; n < edited.size(); ++n)
+        origins[n] = origin(text, n);
+    // A kept line says what the file had, even where the widget shows a stand-in.
+    auto source = [&](qsizetype n) {
+        return origins[n] >= 0 ? original(origins[n]) : QStringView(edited.at(n));
+    };
     Encoded encoded;
     encoded.bytes = byteOrderMark(encoding);
-    for (qsizetype n = 0; n < split.lines.size(); ++n) {
-        const QString &line = split.lines.at(n);
-        const Line *kept = origin[n] >= 0 ? &lines.at(origin[n]) : nullptr;
-        if (kept && kept->fromFile && encoding == fileEncoding) {
-            encoded.bytes.append(kept->bytes);
+    encoded.bytes.reserve(bytes.size() + 64);
+    for (qsizetype n = 0; n < edited.size(); ++n) {
+        const Line *kept = origins[n] >= 0 ? &lines.at(origins[n]) : nullptr;
+        if (kept && fromFile && encoding == fileEncoding) {
+            encoded.bytes.append(lineBytes(origins[n]));
         } else {
-            const EncodedLine bytes = encodeLine(line, encoding);
-            if (!bytes.ok())
-                return {{}, int(n) + 1, characterColumn(line, bytes.unencodable)};
-            encoded.bytes.append(bytes.bytes);
+            const EncodedLine line = encodeLine(source(n).toString(), encoding);
+            if (!line.ok())
+                return {{}, int(n) + 1, characterColumn(source(n), line.unencodable)};
+            encoded.bytes.append(line.bytes);
         }
-        const bool last = n + 1 == split.lines.size();
+        const bool last = n + 1 == edited.size();
         LineEnd end = LineEnd::None;
-        if (!last || split.finalLineEnd)
+        if (!last || text.finalLineEnd)
             end = kept && kept->end != LineEnd::None ? kept->end : usualLineEnd;
         encoded.bytes.append(lineEndBytes(end, encoding));
     }
@@ -186,10 +330,10 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
     // The program must read back what was written: a code page's bytes can happen to look
     // like UTF-8, and a leading U+FEFF like a byte-order mark.
     const ProblemFile back = parseProblemFile(encoded.bytes);
-    const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
+    const qsizetype read = std::min<qsizetype>(edited.size(), maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
         bool cut = false;
-        const QString expected = keptLine(split.lines.at(n), cut);
+        const QString expected = keptLine(source(n).toString(), cut);
         const QString got = back.lines.value(n);
         if (got == expected)
             continue;
@@ -201,21 +345,19 @@ ProblemDocument::Encoded ProblemDocument::encode(const QString &text, FileEncodi
     return encoded;
 }
 
-check::LoadedFile ProblemDocument::load(const QString &text) const
+check::LoadedFile ProblemDocument::load(const TextLines &text) const
 {
-    const TextLines split = splitText(text);
-    const QList<int> origin = origins(split.lines);
     check::LoadedFile loaded;
     loaded.file.encoding = fileEncoding;
-    const qsizetype read = std::min<qsizetype>(split.lines.size(), maxFileLines);
+    const qsizetype read = std::min<qsizetype>(text.lines.size(), maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
-        const QString &line = split.lines.at(n);
+        const qsizetype k = origin(text, n);
         bool cut = false;
-        loaded.file.lines.append(keptLine(line, cut));
+        loaded.file.lines.append(keptLine(k >= 0 ? original(k).toString() : text.lines.at(n), cut));
         loaded.file.cut.append(cut);
-        loaded.file.replacedSequences.append(origin[n] >= 0 ? lines.at(origin[n]).replaced : 0);
+        loaded.file.replacedSequences.append(k >= 0 ? replaced.value(k) : 0);
     }
-    loaded.file.moreLines = split.lines.size() > maxFileLines;
+    loaded.file.moreLines = text.size() > maxFileLines;
     loaded.set.load(loaded.file);
     return loaded;
 }

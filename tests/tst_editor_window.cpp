@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -139,6 +140,16 @@ private:
     bool dropped = false;
 };
 
+// A file in that encoding whose third line holds the character between two letters; edited:
+// with a "+" at the start of the second line.
+QByteArray fileHolding(char32_t character, QStringConverter::Encoding encoding, bool edited)
+{
+    const QString text = q(edited ? u"題\n+副題\nx" : u"題\n副題\nx")
+        + QString::fromUcs4(&character, 1) + q(u"y\n答\n");
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
 } // namespace
 
 class TestEditorWindow : public QObject
@@ -150,6 +161,8 @@ private Q_SLOTS:
     void openRefused_data();
     void openRefused();
     void paragraphSeparatorToldOnOpening();
+    void charactersTheWidgetTreatsSpecially_data();
+    void charactersTheWidgetTreatsSpecially();
     void findingsAreTheCheckers_data();
     void findingsAreTheCheckers();
     void findingUnderlinedWithItsMessage();
@@ -249,6 +262,76 @@ void TestEditorWindow::paragraphSeparatorToldOnOpening()
     QVERIFY(editor->openFile(path));
     QCOMPARE(editor.told.size(), 1);
     QVERIFY2(editor.told[0].contains(q(u"3 行目")), qPrintable(editor.told[0]));
+}
+
+void TestEditorWindow::charactersTheWidgetTreatsSpecially_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("edited"); // with a "+" typed at the start of the second line
+    QTest::addColumn<bool>("hidden"); // the widget would break the line there
+    // The first three break a line wherever they stand in the text widget (found by putting
+    // every code point through it); U+2028 and the no-break space change on the way out of
+    // it; the rest are what its layout, its frames or its copy might take for something else.
+    const QList<QPair<char32_t, bool>> characters = {
+        {0x2029, true},  {0xFDD0, true},  {0xFDD1, true},  {0x2028, false}, {0x00A0, false},
+        {0xFEFF, false}, {0x000C, false}, {0x0000, false}, {0x000B, false}, {0x0085, false},
+        {0x00AD, false}, {0x200B, false}, {0xFFFC, false}, {0xFFFE, false}, {0xFFFF, false},
+    };
+    const QList<QPair<QStringConverter::Encoding, const char *>> encodings
+        = {{QStringConverter::Utf8, "UTF-8"},
+           {QStringConverter::Utf16LE, "UTF-16LE"},
+           {QStringConverter::Utf16BE, "UTF-16BE"}};
+    for (const auto &[character, hidden] : characters) {
+        for (const auto &[encoding, name] : encodings) {
+            QTest::addRow("U+%04X, %s", unsigned(character), name)
+                << fileHolding(character, encoding, false) << fileHolding(character, encoding, true)
+                << hidden;
+        }
+    }
+    QTest::newRow("U+FEFF opening a file after its mark")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFt\nu\n")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFt\n+u\n") << false;
+    QTest::newRow("form feed and NUL, CP932")
+        << QByteArray("\x91\xe8\r\n\x0c\r\na\0b\r\n", 11)
+        << QByteArray("\x91\xe8\r\n+\x0c\r\na\0b\r\n", 12) << false;
+}
+
+// Opened and saved without an edit, a file keeps its bytes, or is refused with the reason; an
+// edit elsewhere keeps the line's bytes too, so that no pair after it moves.
+void TestEditorWindow::charactersTheWidgetTreatsSpecially()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, edited);
+    QFETCH(bool, hidden);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"file.txt"_qs);
+    QVERIFY(writeBytes(path, bytes));
+    Editor editor;
+    if (!editor->openFile(path)) {
+        QCOMPARE(editor.told.size(), 1);
+        QCOMPARE(readBytes(path), bytes);
+        return;
+    }
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), bytes);
+    if (hidden) {
+        QCOMPARE(editor.told.size(), 1);
+        QVERIFY2(editor.told[0].contains(q(u"3 行目")), qPrintable(editor.told[0]));
+        QCOMPARE(editor->view()->document()->findBlockByNumber(2).text(), q(u"x\uFFFDy"));
+    } else {
+        QVERIFY(editor.told.isEmpty());
+    }
+
+    editor.insert(2, 1, u"+"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), edited);
+
+    // A line the teacher edits is saved as shown, as the message said.
+    if (hidden) {
+        editor.insert(3, 1, u"z"_qs);
+        QVERIFY(editor->save());
+        QVERIFY(ProblemDocument::fromBytes(readBytes(path)).text().contains(q(u"zx\uFFFDy\n")));
+    }
 }
 
 void TestEditorWindow::findingsAreTheCheckers_data()

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void unencodableCharacter_data();
     void unencodableCharacter();
     void loadMatchesTheLoader();
+    void linesReadMatchTheSavedFile_data();
+    void linesReadMatchTheSavedFile();
 };
 
 void TestProblemDocument::roundTrip_data()
@@ -258,6 +260,55 @@ void TestProblemDocument::loadMatchesTheLoader()
         }
     }
     QVERIFY(files >= 10);
+}
+
+void TestProblemDocument::linesReadMatchTheSavedFile_data()
+{
+    QTest::addColumn<int>("line"); // 0-based, where the edit is
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QStringList>("inserted");
+    QTest::newRow("unedited") << 0 << 0 << QStringList();
+    QTest::newRow("a line inserted above the broken bytes") << 3 << 0 << QStringList {u"x"_qs};
+    QTest::newRow("a line removed above them") << 3 << 1 << QStringList();
+    QTest::newRow("the line with broken bytes retyped") << 5 << 1 << QStringList {u"ab"_qs};
+    QTest::newRow("lines inserted past what the program reads")
+        << 250 << 0 << QStringList {u"y"_qs, u"z"_qs};
+}
+
+// The editor checks the lines the program reads and no more, however long the file: what it
+// makes of them is what the program loads from the file once it is saved, broken bytes and
+// all, after lines are added or taken away above them.
+void TestProblemDocument::linesReadMatchTheSavedFile()
+{
+    QFETCH(int, line);
+    QFETCH(int, removed);
+    QFETCH(QStringList, inserted);
+    QByteArray bytes = "t\r\nu\r\n";
+    for (int n = 2; n < 300; ++n)
+        bytes += n == 5 || n == 150 ? "a\xff"
+                                      "b\r\n"
+                                    : "x^" + QByteArray::number(n) + "\r\n";
+    const ProblemDocument document = ProblemDocument::fromBytes(bytes);
+    QCOMPARE(document.encoding(), FileEncoding::Cp932);
+
+    TextLines edited = splitText(document.shownText());
+    edited.lines.remove(line, removed);
+    for (qsizetype i = 0; i < inserted.size(); ++i)
+        edited.lines.insert(line + i, inserted.at(i));
+    edited.count = edited.lines.size();
+    TextLines read = edited;
+    read.lines.resize(maxFileLines);
+
+    const check::LoadedFile checked = document.load(read);
+    const ProblemDocument::Encoded saved = document.encode(edited, document.encoding());
+    QVERIFY(saved.ok());
+    const ProblemFile loaded = parseProblemFile(saved.bytes);
+    QCOMPARE(checked.file.lines, loaded.lines);
+    QCOMPARE(checked.file.replacedSequences, loaded.replacedSequences);
+    QCOMPARE(checked.file.cut, loaded.cut);
+    QVERIFY(checked.file.moreLines && loaded.moreLines);
+    if (inserted.isEmpty() && removed == 0)
+        QCOMPARE(saved.bytes, bytes);
 }
 
 QTEST_GUILESS_MAIN(TestProblemDocument)
