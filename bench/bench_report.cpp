@@ -224,7 +224,7 @@ void editorRows(const ProbeRunner &runner)
 
 // The editor against a plain text widget of the same face, size and wrap, each in a process of
 // its own: the processor while the cursor blinks in one line of 100 000 characters, and a 16 MB
-// file of short lines opened to its first frame, with the memory it took.
+// file of short lines opened to its first frame, with the memory it took and a keystroke in it.
 void editorFloorRows(const ProbeRunner &runner)
 {
     progress(u"editor: idle on a 100 000-character line, and a 16 MB file opened, against a plain "
@@ -260,6 +260,13 @@ void editorFloorRows(const ProbeRunner &runner)
                     fmt(editorMs, 0) + u" ms"_qs,
                     u"plain text widget "_qs + fmt(plainMs, 0) + u" ms"_qs,
                     times(editorMs / plainMs), u"≤ 1.1×"_qs, editorMs <= 1.1 * plainMs});
+    const double typedMs = openEditor.value(u"keystrokeMs"_qs).toDouble();
+    rows.push_back({u"Editor: a keystroke in the 16 MB file to its painted frame, the preview "
+                    u"re-typeset"_qs,
+                    fmt(typedMs, 2) + u" ms"_qs,
+                    u"plain text widget "_qs + fmt(openPlain.value(u"keystrokeMs"_qs).toDouble(), 2)
+                        + u" ms"_qs,
+                    times(typedMs / 16.7), u"< 16.7 ms (a 60 Hz frame)"_qs, typedMs < 16.7});
     const auto taken = [](const QJsonObject &r) {
         return (r.value(u"peakKiB"_qs).toDouble() - r.value(u"beforeKiB"_qs).toDouble()) / 1024;
     };

@@ -8,7 +8,7 @@
 //   processor time of idleS seconds of waiting.
 // - "open editor|plain": a 16 MB file of short lines (code page 932, CR LF) opened to its first
 //   painted frame, in the editor or decoded into a plain text widget; prints the time and the
-//   peak resident set before and after.
+//   peak resident set before and after, then the time of one keystroke in it.
 // Every mode prints one JSON object.
 #include "probe_util.h"
 
@@ -234,10 +234,25 @@ int open(const QString &path, bool inEditor)
                                 .remove(u'\r'));
     }
     paintPending();
+    const double openMs = elapsedMs(start);
+    const long peakKiB = peakRssKiB();
+
+    // Then a digit typed in the middle of what the program reads, to the painted frame and the
+    // findings after it.
+    QPlainTextEdit *view = inEditor ? window->view() : plain.get();
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(view->document()->findBlockByNumber(100).position() + 2);
+    view->setTextCursor(cursor);
+    paintPending();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, u"7"_qs);
+    const std::int64_t typed = monotonicNs();
+    QCoreApplication::sendEvent(view, &press);
+    paintPending();
     QJsonObject result;
-    result[u"openMs"_qs] = elapsedMs(start);
+    result[u"openMs"_qs] = openMs;
+    result[u"keystrokeMs"_qs] = elapsedMs(typed);
     result[u"beforeKiB"_qs] = double(beforeKiB);
-    result[u"peakKiB"_qs] = double(peakRssKiB());
+    result[u"peakKiB"_qs] = double(peakKiB);
     const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
     return 0;

@@ -18,6 +18,9 @@ class CodeView : public QPlainTextEdit
 public:
     explicit CodeView(QWidget *parent = nullptr);
 
+    // setPlainText, with the gutter made wide enough for the text first.
+    void setText(const QString &text);
+
     // The text as typed, line by line: toPlainText() would turn a no-break space into a space
     // and a line separator into a line end, and a save would write them so. Only the first
     // limit lines are taken; the count is the whole text's.
@@ -44,15 +47,19 @@ protected:
 private:
     class Gutter;
     friend class Gutter;
-    int gutterWidth() const;
+    int gutterWidth(qsizetype lines) const;
     void paintGutter(QPaintEvent *event);
-    void placeGutter();
+    void placeGutter(qsizetype lines);
     void underlineFindings();
     // The text cursor over one character of a 1-based line and column.
     QTextCursor characterAt(int line, int column) const;
 
+    void keepCursorLineShaped();
+
     Gutter *gutterWidget;
     QList<check::Diagnostic> shown;
+    QTextCursor shapedLine; // follows its block through edits
+    bool settingText = false;
 };
 
 } // namespace kazumiru::editor

@@ -241,7 +241,7 @@ void EditorWindow::present(const ProblemDocument &document, const QString &fileP
     opened = document;
     path = filePath;
     loading = true;
-    codeView->setPlainText(document.shownText());
+    codeView->setText(document.shownText());
     loading = false;
     codeView->document()->setModified(false);
     watch();

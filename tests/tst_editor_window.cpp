@@ -163,6 +163,7 @@ private Q_SLOTS:
     void paragraphSeparatorToldOnOpening();
     void charactersTheWidgetTreatsSpecially_data();
     void charactersTheWidgetTreatsSpecially();
+    void coloursFollowTheLinesRead();
     void findingsAreTheCheckers_data();
     void findingsAreTheCheckers();
     void findingUnderlinedWithItsMessage();
@@ -332,6 +333,46 @@ void TestEditorWindow::charactersTheWidgetTreatsSpecially()
         QVERIFY(editor->save());
         QVERIFY(ProblemDocument::fromBytes(readBytes(path)).text().contains(q(u"zx\uFFFDy\n")));
     }
+}
+
+// Only what the program reads is coloured, each line as the side its number gives it, and an
+// inserted line moves the sides of the lines after it.
+void TestEditorWindow::coloursFollowTheLinesRead()
+{
+    // "r[" ends its root differently on the two sides.
+    const QString notation = u"r[2/3]:x"_qs;
+    QStringList lines = {u"t"_qs, u"u"_qs};
+    while (lines.size() < maxFileLines + 1)
+        lines.append(notation);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, (lines.join(u'\n') + u'\n').toUtf8()));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    QTextDocument *text = editor->view()->document();
+    const auto colours
+        = [text](int line) { return text->findBlockByNumber(line).layout()->formats(); };
+    const auto question = colours(2);
+    const auto answer = colours(3);
+    QVERIFY(!question.isEmpty());
+    QVERIFY(question != answer);
+    QCOMPARE(colours(maxFileLines - 1), question);
+    QVERIFY(colours(maxFileLines).isEmpty());
+
+    editor.insert(1, 1, u"new\n"_qs);
+    QCOMPARE(colours(3), answer);
+    QCOMPARE(colours(4), question);
+    QCOMPARE(colours(maxFileLines - 1), question);
+    QVERIFY(colours(maxFileLines).isEmpty());
+    text->undo();
+    QCOMPARE(colours(2), question);
+    QCOMPARE(colours(3), answer);
+
+    // A line is coloured as far as the loader reads it.
+    editor.insert(3, 1, notation.repeated(1000));
+    const auto ranges = colours(2);
+    QVERIFY(ranges.size() > 100);
+    QVERIFY(ranges.last().start + ranges.last().length <= maxLineLength);
 }
 
 void TestEditorWindow::findingsAreTheCheckers_data()
