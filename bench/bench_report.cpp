@@ -109,7 +109,7 @@ void notationRows(const ProbeRunner &runner, const QString &sample)
         return;
     }
     QHash<QString, double> us; // median real time per benchmark, in microseconds
-    for (const QJsonValue &v : doc->object().value(u"benchmarks"_qs).toArray()) {
+    for (const QJsonValue v : doc->object().value(u"benchmarks"_qs).toArray()) {
         const QJsonObject b = v.toObject();
         if (b.value(u"aggregate_name"_qs).toString() != u"median"_qs)
             continue;
@@ -170,7 +170,7 @@ void layoutRows(const ProbeRunner &runner, const QStringList &args)
     const auto doc = runner.json(u"bench_layout"_qs, args, 120);
     std::vector<double> ms;
     if (doc) {
-        for (const QJsonValue &v : doc->object().value(u"passMs"_qs).toArray())
+        for (const QJsonValue v : doc->object().value(u"passMs"_qs).toArray())
             ms.push_back(v.toDouble());
     }
     if (ms.empty()) {
@@ -195,7 +195,7 @@ void editorRows(const ProbeRunner &runner)
     const auto series = [&doc](const QString &name) {
         std::vector<double> ms;
         if (doc) {
-            for (const QJsonValue &v : doc->object().value(name).toArray())
+            for (const QJsonValue v : doc->object().value(name).toArray())
                 ms.push_back(v.toDouble());
         }
         return ms;
@@ -306,7 +306,7 @@ void runRows(const ProbeRunner &runner, const QStringList &fileArgs)
     };
     std::map<QString, Waits> questions;
     Waits answers;
-    for (const QJsonValue &v : r.value(u"problems"_qs).toArray()) {
+    for (const QJsonValue v : r.value(u"problems"_qs).toArray()) {
         const QJsonObject p = v.toObject();
         const QString speed = fmt(p.value(u"speed"_qs).toDouble(), 1);
         Waits &q = questions[speed];
