@@ -41,74 +41,48 @@ qsizetype lineEndUnits(LineEnd end)
     return 1;
 }
 
-struct RawLine
+// The lines of a text that a stateless encoding decoded at once, one after another: a line
+// end's bytes never stand inside a character, so each piece is what decoding its line alone
+// gives, as long as it holds no U+FFFD (how a broken sequence reads depends on what follows).
+class Pieces
 {
-    int start = 0;
-    int length = 0;
-    LineEnd end = LineEnd::None;
+public:
+    explicit Pieces(QStringView decoded = {}) : text(decoded) { }
+
+    QStringView next()
+    {
+        qsizetype end = at;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        const QStringView piece = text.mid(at, end - at);
+        if (end < text.size() && text.at(end) == u'\r' && end + 1 < text.size()
+            && text.at(end + 1) == u'\n')
+            ++end;
+        at = end + 1;
+        return piece;
+    }
+    // How many there are: when it differs from the lines the bytes hold, they do not fall as
+    // the bytes do.
+    qsizetype count() const
+    {
+        Pieces rest(text.mid(at));
+        qsizetype pieces = 0;
+        while (rest.at < rest.text.size()) {
+            rest.next();
+            ++pieces;
+        }
+        return pieces;
+    }
+
+private:
+    QStringView text;
+    qsizetype at = 0;
 };
 
-// The file's lines as the loader splits them: at CR, CRLF or LF, counted in the code units of
-// the encoding; a last line without a line end is a line when it holds anything.
-QList<RawLine> splitBytes(const QByteArray &bytes, FileEncoding encoding)
+// Bytes of the file's own, not copied.
+QByteArray borrowed(QByteArrayView bytes)
 {
-    const qsizetype width = unitWidth(encoding);
-    const bool bigEndian = encoding == FileEncoding::Utf16BE;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    auto unitAt = [&](qsizetype i) -> char16_t {
-        if (width == 1)
-            return data[i];
-        return char16_t(bigEndian ? (data[i] << 8 | data[i + 1]) : (data[i + 1] << 8 | data[i]));
-    };
-    QList<RawLine> lines;
-    qsizetype start = byteOrderMark(encoding).size();
-    qsizetype i = start;
-    while (i + width <= bytes.size()) {
-        const char16_t unit = unitAt(i);
-        if (unit != u'\r' && unit != u'\n') {
-            i += width;
-            continue;
-        }
-        RawLine line {int(start), int(i - start), LineEnd::Lf};
-        if (unit == u'\r') {
-            line.end = LineEnd::Cr;
-            if (i + 2 * width <= bytes.size() && unitAt(i + width) == u'\n') {
-                line.end = LineEnd::CrLf;
-                i += width;
-            }
-        }
-        lines.append(line);
-        i += width;
-        start = i;
-    }
-    if (start < bytes.size()) // half a UTF-16 unit at the very end belongs to the last line
-        lines.append({int(start), int(bytes.size() - start), LineEnd::None});
-    return lines;
-}
-
-// The lines of a stateless encoding decoded all at once: a line end's bytes never stand inside
-// a character, so each piece is what decoding its line alone gives, as long as it holds no
-// U+FFFD (how a broken sequence reads depends on what follows it). Empty when the pieces do not
-// fall as the bytes do.
-QList<QStringView> decodeAtOnce(const QString &decoded, qsizetype expected)
-{
-    QList<QStringView> pieces;
-    pieces.reserve(expected);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const QChar c = decoded.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        pieces.append(QStringView(decoded).mid(start, i - start));
-        if (c == u'\r' && i + 1 < decoded.size() && decoded.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < decoded.size())
-        pieces.append(QStringView(decoded).mid(start));
-    if (pieces.size() != expected)
-        pieces.clear();
-    return pieces;
+    return QByteArray::fromRawData(bytes.data(), bytes.size());
 }
 
 bool decodesAtOnce(FileEncoding encoding)
@@ -149,15 +123,50 @@ TextLines splitText(const QString &text)
     return split;
 }
 
-void ProblemDocument::addLine(Line line, QStringView lineText)
+// The file's lines as the loader splits them: at CR, CRLF or LF, counted in the code units of
+// the encoding; a last line without a line end is a line when it holds anything.
+void ProblemDocument::splitLines()
 {
-    line.textStart = int(texts.size());
+    const qsizetype width = unitWidth(fileEncoding);
+    const bool bigEndian = fileEncoding == FileEncoding::Utf16BE;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    auto unitAt = [&](qsizetype i) -> char16_t {
+        if (width == 1)
+            return data[i];
+        return char16_t(bigEndian ? (data[i] << 8 | data[i + 1]) : (data[i + 1] << 8 | data[i]));
+    };
+    qsizetype start = byteOrderMark(fileEncoding).size();
+    qsizetype i = start;
+    while (i + width <= bytes.size()) {
+        const char16_t unit = unitAt(i);
+        if (unit != u'\r' && unit != u'\n') {
+            i += width;
+            continue;
+        }
+        Line line {0, int(start), LineEnd::Lf};
+        if (unit == u'\r') {
+            line.end = LineEnd::Cr;
+            if (i + 2 * width <= bytes.size() && unitAt(i + width) == u'\n') {
+                line.end = LineEnd::CrLf;
+                i += width;
+            }
+        }
+        lines.append(line);
+        i += width;
+        start = i;
+    }
+    if (start < bytes.size()) // half a UTF-16 unit at the very end belongs to the last line
+        lines.append({0, int(start), LineEnd::None});
+}
+
+void ProblemDocument::setText(qsizetype n, QStringView lineText)
+{
+    lines[n].textStart = int(texts.size());
     if (std::any_of(lineText.begin(), lineText.end(), breaksShownLine))
-        hiddenLines.append(lines.size());
+        hiddenLines.append(n);
     texts.append(lineText);
-    if (line.end != LineEnd::None)
+    if (lines.at(n).end != LineEnd::None)
         texts.append(u'\n');
-    lines.append(line);
 }
 
 void ProblemDocument::finish()
@@ -180,33 +189,35 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
     document.bytes = bytes;
     document.fromFile = true;
     document.replaced = read.replacedSequences;
-    const QList<RawLine> raw = splitBytes(bytes, read.encoding);
-    document.lines.reserve(raw.size());
+    document.splitLines();
+    const qsizetype total = document.lines.size();
 
     // The loader's own text wherever it read the whole line, so both see the same text.
-    const qsizetype loaderRead = std::min(read.lines.size(), raw.size());
+    const qsizetype loaderRead = std::min(read.lines.size(), total);
     QString rest; // the lines after the loader's, decoded at once where that is sound
-    QList<QStringView> restLines;
-    if (raw.size() > loaderRead && decodesAtOnce(read.encoding)) {
+    Pieces pieces;
+    bool atOnce = false;
+    if (total > loaderRead && decodesAtOnce(read.encoding)) {
         int count = 0;
-        rest = decodeLine(bytes.mid(raw.at(loaderRead).start), read.encoding, noLimit, count);
-        restLines = decodeAtOnce(rest, raw.size() - loaderRead);
+        rest = decodeLine(
+            borrowed(QByteArrayView(bytes).sliced(document.lines.at(loaderRead).byteStart)),
+            read.encoding, noLimit, count);
+        pieces = Pieces(rest);
+        atOnce = pieces.count() == total - loaderRead;
     }
-    document.texts.reserve(rest.size() + raw.size() + loaderRead * 64);
+    document.texts.reserve(rest.size() + total + loaderRead * 64);
     std::array<int, 4> endCounts {};
-    for (qsizetype n = 0; n < raw.size(); ++n) {
-        const RawLine &r = raw.at(n);
-        const Line line {0, r.start, r.end};
-        ++endCounts[std::size_t(line.end)];
+    for (qsizetype n = 0; n < total; ++n) {
+        ++endCounts[std::size_t(document.lines.at(n).end)];
+        const QStringView piece = atOnce && n >= loaderRead ? pieces.next() : QStringView();
         if (n < loaderRead && !read.cut.value(n)) {
-            document.addLine(line, read.lines.at(n));
-        } else if (n >= loaderRead && !restLines.isEmpty()
-                   && !restLines.at(n - loaderRead).contains(QChar(u'\uFFFD'))) {
-            document.addLine(line, restLines.at(n - loaderRead));
+            document.setText(n, read.lines.at(n));
+        } else if (atOnce && n >= loaderRead && !piece.contains(QChar(u'\uFFFD'))) {
+            document.setText(n, piece);
         } else {
             int count = 0;
-            document.addLine(
-                line, decodeLine(bytes.mid(r.start, r.length), read.encoding, noLimit, count));
+            document.setText(
+                n, decodeLine(borrowed(document.lineBytes(n)), read.encoding, noLimit, count));
         }
     }
     int most = 0;
@@ -231,7 +242,8 @@ ProblemDocument ProblemDocument::fromText(const QString &text, FileEncoding enco
         // No bytes of its own: a save encodes every line.
         Line line;
         line.end = n + 1 < split.lines.size() || split.finalLineEnd ? lineEnd : LineEnd::None;
-        document.addLine(line, split.lines.at(n));
+        document.lines.append(line);
+        document.setText(n, split.lines.at(n));
     }
     document.finish();
     return document;

@@ -100,7 +100,8 @@ private:
     // The index of the file's line that line n of text leaves unchanged, or -1: the same line,
     // or the line as far from the end of the file.
     qsizetype origin(const TextLines &text, qsizetype n) const;
-    void addLine(Line line, QStringView lineText);
+    void splitLines();
+    void setText(qsizetype n, QStringView lineText); // line n's, after every line before it
     void finish(); // the shown text, once every line is in
 
     FileEncoding fileEncoding = FileEncoding::Utf8;
