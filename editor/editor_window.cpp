@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace kazumiru::editor {
 
@@ -506,13 +507,11 @@ bool EditorWindow::mayOverwrite(const QString &target)
     const std::optional<QByteArray> bytes = readFileBytes(target, why);
     if (!bytes || *bytes == onDisk)
         return true;
-    askingAboutDisk = true;
     const QMessageBox::StandardButton answer
         = ask(QStringLiteral("「%1」は、ここで読み込んだ後にほかのプログラムで変更されています。"
                              "上書きして保存しますか？")
                   .arg(QFileInfo(target).fileName()),
               QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
-    askingAboutDisk = false;
     return answer == QMessageBox::Save;
 }
 
@@ -520,9 +519,12 @@ void EditorWindow::fileChangedOnDisk(const QString &changed)
 {
     if (path.isEmpty() || (changed != path && changed != QFileInfo(path).absolutePath()))
         return;
-    // One question at a time: changes made while it is open are read with the answer.
-    if (askingAboutDisk)
+    // One question at a time: a change made while one is open is looked at after the answer,
+    // and the reload question reads the file as it is then anyway.
+    if (asking) {
+        changedWhileAsking = true;
         return;
+    }
     // A file replaced by a rename, or deleted and created again, is watched no longer; watch
     // its successor.
     watch();
@@ -540,10 +542,8 @@ void EditorWindow::fileChangedOnDisk(const QString &changed)
               .arg(QFileInfo(path).fileName());
     if (isModified())
         question += QStringLiteral("\nこの画面でのまだ保存していない変更はなくなります。");
-    askingAboutDisk = true;
     const QMessageBox::StandardButton answer
         = ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    askingAboutDisk = false;
     // The file as it is now, not as it was when the question opened: the other program may
     // have written more since.
     const std::optional<QByteArray> now = readFileBytes(path, why);
@@ -650,10 +650,20 @@ QMessageBox::StandardButton EditorWindow::ask(const QString &text,
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)
 {
-    if (services.ask)
-        return services.ask(text, buttons, defaultButton);
-    return QMessageBox::question(this, windowTitle().remove(u"[*]"_qs), text, buttons,
-                                 defaultButton);
+    // A question's own event loop would let a reload replace the text that the code asking
+    // still holds (a save would then write the old text over the reloaded file).
+    const bool outermost = !asking;
+    asking = true;
+    const QMessageBox::StandardButton answer = services.ask
+        ? services.ask(text, buttons, defaultButton)
+        : QMessageBox::question(this, windowTitle().remove(u"[*]"_qs), text, buttons,
+                                defaultButton);
+    if (outermost) {
+        asking = false;
+        if (std::exchange(changedWhileAsking, false))
+            QTimer::singleShot(0, this, [this] { fileChangedOnDisk(path); });
+    }
+    return answer;
 }
 
 void EditorWindow::tell(const QString &text)

@@ -115,7 +115,8 @@ private:
     ProblemDocument opened;
     QByteArray onDisk; // the bytes last read or written, to know a change of our own
     QByteArray declined; // another program's version the user chose not to read
-    bool askingAboutDisk = false;
+    bool asking = false; // a question is open
+    bool changedWhileAsking = false;
     check::LoadedFile current;
     int shownPair = -1;
     check::Language language;

@@ -180,6 +180,7 @@ private Q_SLOTS:
     void changeByAnotherProgram();
     void changesWhileAskingMakeOneQuestion_data();
     void changesWhileAskingMakeOneQuestion();
+    void changeWhileSavingWaitsForTheAnswer();
     void replacedFileStaysWatched_data();
     void replacedFileStaysWatched();
     void editFromTheWindow();
@@ -731,6 +732,36 @@ void TestEditorWindow::changesWhileAskingMakeOneQuestion()
         QVERIFY2(editor.asked[1].contains(q(u"上書き")), qPrintable(editor.asked[1]));
     }
     QCOMPARE(readBytes(path), complete);
+}
+
+// A change on disk while the save's own question is open is no question of its own inside
+// that one: the save, answered, asks before it writes over the change, and the reload
+// question follows.
+void TestEditorWindow::changeWhileSavingWaitsForTheAnswer()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "\x91\xe8\r\n")); // 題
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    QCOMPARE(editor->document().encoding(), FileEncoding::Cp932);
+    editor.insert(1, 1, q(u"²"));
+    auto *watcher = editor->findChild<QFileSystemWatcher *>();
+    QVERIFY(watcher);
+    QSignalSpy heard(watcher, &QFileSystemWatcher::fileChanged);
+    editor.whileAsking = [&] {
+        QVERIFY(writeBytes(path, "theirs\r\n"));
+        QVERIFY(heard.wait());
+    };
+    editor.answers = {QMessageBox::Save, QMessageBox::Cancel, QMessageBox::No};
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 2);
+    QVERIFY2(editor.asked[0].contains(u"UTF-8"_qs), qPrintable(editor.asked[0]));
+    QVERIFY2(editor.asked[1].contains(q(u"上書き")), qPrintable(editor.asked[1]));
+    QTRY_COMPARE(editor.asked.size(), 3);
+    QVERIFY2(editor.asked[2].contains(q(u"読み込み直しますか")), qPrintable(editor.asked[2]));
+    QCOMPARE(readBytes(path), QByteArray("theirs\r\n"));
+    QCOMPARE(editor->view()->toPlainText(), q(u"²題\n"));
 }
 
 void TestEditorWindow::replacedFileStaysWatched_data()
