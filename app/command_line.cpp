@@ -1,11 +1,11 @@
 #include "command_line.h"
 
+#include "file_names.h"
 #include "tool_language.h"
 #include "version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace kazumiru {
 
@@ -111,7 +111,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     result.start.fullscreen = parser.isSet(fullscreen);
     if (!targets.isEmpty())
         result.start.path = targets.first();
-    if (result.start.library && QFileInfo(result.start.path).isDir())
+    if (result.start.library && isFolder(result.start.path))
         return fail(str(t.libraryAndFolder));
     return result;
 }

@@ -21,7 +21,7 @@ struct CommandLine
 };
 
 // Reads kazumiru [FOLDER | FILE] [--library] [--fullscreen]; arguments include the program's
-// name first, as QCoreApplication::arguments() gives them.
+// name first, and names are read as decodeArguments reads them.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 // Asks only for the help or the version, which need no display.

@@ -1,6 +1,8 @@
 #include "command_line.h"
 #include "editor_host.h"
+#include "file_names.h"
 #include "main_window.h"
+#include "single_window.h"
 #include "tool_language.h"
 
 #include <QApplication>
@@ -22,7 +24,11 @@ int main(int argc, char *argv[])
     const bool english = kazumiru::environmentLanguage() == kazumiru::Language::English;
     if (!english)
         kazumiru::installQtTranslations();
-    const kazumiru::CommandLine command = kazumiru::parseCommandLine(QCoreApplication::arguments());
+    // Read from what the application left of the arguments (it takes Qt's own), as bytes: a
+    // code page 932 file name opens too.
+    const kazumiru::CommandLine command
+        = kazumiru::parseCommandLine(QStringList {QCoreApplication::arguments().value(0)}
+                                     + kazumiru::decodeArguments(argc, argv));
     if (command.outcome != kazumiru::CommandLine::Run) {
         const QByteArray text = command.output.toUtf8();
         const bool error = command.outcome == kazumiru::CommandLine::Error;
@@ -33,6 +39,15 @@ int main(int argc, char *argv[])
         kazumiru::installQtTranslations();
     // The desktop matches the window to its menu entry, and so to its icon, by this name.
     QGuiApplication::setDesktopFileName(u"org.kazumiru.Kazumiru"_qs);
+    // One window per user and display: a later start (the menu entry again, a file opened from
+    // the file manager, the editor's try run) hands its file or folder to it and ends.
+    const QByteArray socket = kazumiru::windowSocketPath();
+    const QString &target = command.start.path;
+    const QByteArray handed = target.isEmpty()
+        ? QByteArray()
+        : kazumiru::fileSystemPath(kazumiru::absolutePath(target));
+    if (!socket.isEmpty() && kazumiru::handToRunningWindow(socket, handed))
+        return 0;
     // Editors opened from the window run their files in it, and a quit saves their work first.
     kazumiru::MainWindow *shown = nullptr;
     kazumiru::editor::EditorHost editors([&shown](const QString &path) {
@@ -44,11 +59,19 @@ int main(int argc, char *argv[])
         shown->raise();
         shown->activateWindow();
     });
+    kazumiru::LaterStarts laterStarts;
     kazumiru::WindowServices services;
-    services.editFile = [&editors](const QString &path) { editors.edit(path); };
-    services.endProgram = [&editors] {
+    services.editFile = [&editors](const QString &file) { editors.edit(file); };
+    // Listening loads the network library: not before the window is up.
+    services.afterFirstFrame = [&laterStarts, &shown, socket] {
+        laterStarts.listen(socket, [&shown](const QByteArray &path) {
+            shown->openFromAnotherStart(kazumiru::decodeFileName(path));
+        });
+    };
+    services.endProgram = [&editors, &laterStarts] {
         if (!editors.closeAll())
             return;
+        laterStarts.stop();
         std::fflush(nullptr);
         std::_Exit(0);
     };

@@ -90,10 +90,20 @@ void paintDesign(QWidget *w, const ControlDesign &d)
             " QPushButton:focus { border: 2px solid #202020; }"_qs.arg(background.name()));
         break;
     case ControlKind::CheckBox:
-    case ControlKind::OptionButton:
-        w->setStyleSheet(
-            u"color: %1; background-color: %2;"_qs.arg(text.name(), background.name()));
+    case ControlKind::OptionButton: {
+        const QString colours
+            = u"color: %1; background-color: %2;"_qs.arg(text.name(), background.name());
+        // The speed options stand 40 pixels apart and their captions take half of that: a
+        // smaller mark set closer to its caption leaves the wider gap before the next mark,
+        // so each caption reads with its own mark, not the one after it.
+        if (d.parent == Parent::SpeedFrame)
+            w->setStyleSheet(
+                u"QRadioButton { %1 spacing: 3px; }"
+                " QRadioButton::indicator { width: 12px; height: 12px; }"_qs.arg(colours));
+        else
+            w->setStyleSheet(colours);
         break;
+    }
     case ControlKind::FileList: {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, background);
@@ -186,6 +196,8 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
         auto *c = new QComboBox(parent);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // What is typed is the count: a "5" completed from the list to "50" would run 50.
+        c->setCompleter(nullptr);
         for (const char16_t *item : countChoices)
             c->addItem(QString::fromUtf16(item));
         c->setCurrentIndex(0);
@@ -365,14 +377,13 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    bool askForFolders = true;
-    const QString file = startFolder(askForFolders);
-    const QString firstGrade = gradeFolderName(startGrade);
-    if (!isFolder(firstGrade) && askForFolders && !askForGradeFolders(true)) {
+    QString foldersPlace;
+    const QString file = startFolder(foldersPlace);
+    if (!foldersPlace.isEmpty() && !askForGradeFolders(true, foldersPlace)) {
         services.endProgram();
         return;
     }
-    pointFileList(firstGrade);
+    pointFileList(gradeFolderName(startGrade));
     drillState->startUp();
     if (!file.isEmpty())
         openFile(file);
@@ -403,6 +414,8 @@ void MainWindow::paintEvent(QPaintEvent *event)
         SoundBeeper *sound = std::exchange(soundToPrepare, nullptr);
         QTimer::singleShot(0, this, [sound] { sound->prepare(); });
     }
+    if (services.afterFirstFrame)
+        QTimer::singleShot(0, this, std::exchange(services.afterFirstFrame, {}));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -508,11 +521,12 @@ void MainWindow::setAnswerSlotsBlue(bool blue)
 
 void MainWindow::placeRootSign()
 {
-    // The sign stands in the blank column the typesetter left for it, at the current scale.
+    // The label stands in the blank column left for the last sign, at the current scale; the
+    // panel draws a sign in every such column.
     const render::PanelLayout &layout = Picture1->panelLayout();
-    const int left
-        = int(std::lround(render::rootSignColumnLeft(Picture1->scene().display, layout)));
-    mon[6]->move(left, mon[6]->y());
+    const QList<double> lefts = render::rootSignColumnLefts(Picture1->scene().display, layout);
+    const double left = lefts.isEmpty() ? layout.question[mainLine].topLeft.x() : lefts.last();
+    mon[6]->move(int(std::lround(left)), mon[6]->y());
 }
 
 void MainWindow::showLines(const DisplayValue &display)
@@ -597,6 +611,13 @@ void MainWindow::showLoadError()
         return;
     }
     QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
+}
+
+void MainWindow::showNotText(const NotTextFinding &finding, const QString &path)
+{
+    QMessageBox::warning(this, u"エラー"_qs,
+                         notTextMessage(finding, false, true) + u"\n\n"_qs
+                             + QDir::toNativeSeparators(path));
 }
 
 bool MainWindow::answersOn()

@@ -38,10 +38,17 @@ struct WindowServices
     std::function<void()> endProgram; // default: ends the process at once with status 0
     // Opens a problem file in the editor; default: starts kazumiru-edit on it.
     std::function<void(const QString &path)> editFile;
-    // Where to write a worksheet, given the suggested path; empty: not at all. Default: the
-    // save dialog.
+    // Where to write a worksheet, given the suggested path; empty: not at all. Default:
+    // askSheetPath.
     std::function<QString(const QString &suggested)> chooseSheetPath;
+    // Called once, after the window's first frame: what need not hold up the window.
+    std::function<void()> afterFirstFrame;
 };
+
+// The save dialog for a worksheet: a name typed without ".pdf" gets it before anything is
+// checked, and a file already there is replaced only when the teacher says so, asked about
+// the very file that will be written. Empty: cancelled.
+QString askSheetPath(QWidget *parent, const QString &suggested);
 
 // The program's name as the user sees it, and the window's caption. The caption is exactly
 // this: no application display name is set, which the platform would append to it.
@@ -99,6 +106,9 @@ public:
     void showAsStarted(); // full screen when the command line asked for it
     void openFile(const QString &path); // loads it and lists its folder, it selected
     void runFile(const QString &path); // opens it, then starts a run in file order if it loaded
+    // What a later start of the program hands over: brings the window up and opens its file or
+    // folder (none: nothing), but not while a run uses the loaded set.
+    void openFromAnotherStart(const QString &path);
     void useFolder(const QString &folder); // the folder holding the grade folders
     void openFileDialog(); // "問題ファイルを開く…"
     void chooseFolderDialog(); // "問題フォルダを選ぶ…"
@@ -132,6 +142,7 @@ public:
     void showAnswer(const DisplayValue &display, AnswerLook look) override;
     void printHeader(const PanelHeader &header) override;
     void showLoadError() override;
+    void showNotText(const NotTextFinding &finding, const QString &path) override;
     bool answersOn() override;
     bool beepsOff() override;
     QString countText() override;
@@ -171,8 +182,8 @@ private:
     QSize frameExtra() const;
     void createPanelMenu();
     void acceptFileDrops();
-    QString startFolder(bool &askForFolders);
-    bool askForGradeFolders(bool atStartUp);
+    QString startFolder(QString &foldersPlace);
+    bool askForGradeFolders(bool atStartUp, const QString &place);
     void makeGradeFolders(bool withSamples);
     void showCloseHint();
     void placeRootSign();

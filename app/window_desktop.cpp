@@ -39,7 +39,7 @@ const QString libraryName = u"カズミル"_qs;
 
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return QDir::toNativeSeparators(absolutePath(path));
 }
 
 void showError(QWidget *parent, const QString &text)
@@ -88,6 +88,39 @@ void copySampleSets(const QString &grade)
     }
 }
 
+// Where --library keeps the grade folders, or why the desktop's settings name no such place.
+struct LibraryPlace
+{
+    QString folder;
+    QString refusal;
+};
+
+LibraryPlace libraryPlace()
+{
+    const QString elsewhere = u"\n\n表示面の右クリックの「問題フォルダを選ぶ…」で、\n"
+                              "問題フォルダを選べます。"_qs;
+    // Without a home the documents folder would be one under the root folder, and a relative one
+    // would be looked up from wherever the program was started.
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(home)) {
+        return {{},
+                u"ドキュメントフォルダの場所が分かりません。\n"
+                "ホームフォルダ（環境変数 HOME）が設定されていないか、\n絶対パスではありません。"
+                "\n\nHOME=%1"_qs.arg(home)
+                    + elsewhere};
+    }
+    // Qt takes the desktop's setting as it is written, so an empty one arrives as its quotes.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir::isAbsolutePath(documents)) {
+        return {{},
+                u"ドキュメントフォルダの場所が分かりません。\n"
+                "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、\n"
+                "絶対パスではありません。\n\nXDG_DOCUMENTS_DIR=%1"_qs.arg(documents)
+                    + elsewhere};
+    }
+    return {QDir(documents).filePath(libraryName), {}};
+}
+
 } // namespace
 
 void MainWindow::createPanelMenu()
@@ -128,54 +161,77 @@ void MainWindow::createPanelMenu()
 }
 
 // Goes to the folder that holds the grade folders and returns the problem file to open, if any.
-// Only a start on such a folder asks to make missing grade folders: a file opened from a stick
-// does not fill the working directory with folders.
-QString MainWindow::startFolder(bool &askForFolders)
+// foldersPlace is set to where the grade folders are missing, for the start-up question; it stays
+// empty when nothing is to be asked. Only a start on such a folder asks: a file opened from a
+// stick does not fill the working directory with folders.
+QString MainWindow::startFolder(QString &foldersPlace)
 {
-    askForFolders = true;
+    foldersPlace.clear();
+    bool askForFolders = true;
     QString folder = startOptions.path;
     QString file;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    if (!folder.isEmpty() && !isFolder(folder)) {
         askForFolders = false;
-        file = QFileInfo(folder).absoluteFilePath();
+        file = absolutePath(folder);
         folder.clear();
     }
     if (startOptions.library) {
-        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                     .filePath(libraryName);
+        const LibraryPlace library = libraryPlace();
+        if (!library.refusal.isEmpty()) {
+            // Nor in whatever folder the desktop started us in.
+            showError(this, library.refusal);
+            return file;
+        }
+        folder = library.folder;
         askForFolders = true;
-        if (!QDir().mkpath(folder)) {
-            const int error = errno;
-            askForFolders = false; // not in whatever folder the desktop started us in
-            showError(this,
-                      u"フォルダを作成できません。\n\n%1\n（%2）"_qs.arg(shown(folder),
-                                                                         mkdirFailure(error)));
+        // Nothing is made before the question, which names the folder it makes.
+        if (!QFileInfo(folder).isDir()) {
+            foldersPlace = folder;
             return file;
         }
     }
-    if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
+    if (!folder.isEmpty() && !setCurrentFolder(folder)) {
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
-        askForFolders = false;
+        return file;
     }
+    if (askForFolders && !isFolder(gradeFolderName(startGrade)))
+        foldersPlace = QDir::currentPath();
     return file;
 }
 
-bool MainWindow::askForGradeFolders(bool atStartUp)
+bool MainWindow::askForGradeFolders(bool atStartUp, const QString &place)
 {
+    // Only the library a first start makes gets the bundled samples; elsewhere the teacher brings
+    // the files.
+    const bool withSamples = atStartUp && startOptions.library;
+    const QString fill = withSamples ? u"その後、それぞれのフォルダに\n"
+                                       "付属の見本の問題ファイルをコピーします。\n"_qs
+                                     : u"その後、それぞれのフォルダに\n"
+                                       "各学年等の問題ファイルをコピーしてください。\n"_qs;
     const QString last = atStartUp ? u"【キャンセル】では、作成しないで終了します。"_qs
                                    : u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs;
     QMessageBox box(QMessageBox::NoIcon, programName,
-                    u"【ＯＫ】で、次のようにフォルダを作成します。\n"
-                    "その後、それぞれのフォルダに\n"
-                    "各学年等の問題ファイルをコピーしてください。\n"
-                    "\n"
-                    "小学\n中１\n中２\n中３\n発展\n"_qs
-                        + last,
+                    u"【ＯＫ】で、次のようにフォルダを作成します。\n"_qs + fill
+                        + u"\n小学\n中１\n中２\n中３\n発展\n"_qs + last,
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(u"作成する場所：%1"_qs.arg(shown(QDir::currentPath())));
+    // The path on a line of its own that never breaks: a break at a "/" or between two kana
+    // reads as two folders.
+    box.setInformativeText(u"作成する場所：<div style=\"white-space:pre\">%1</div>"_qs.arg(
+        shown(place).toHtmlEscaped()));
     if (box.exec() != QMessageBox::Ok)
         return false;
-    makeGradeFolders(atStartUp && startOptions.library);
+    if (!QDir().mkpath(place)) {
+        const int error = errno;
+        showError(
+            this,
+            u"フォルダを作成できません。\n\n%1\n（%2）"_qs.arg(shown(place), mkdirFailure(error)));
+        return true;
+    }
+    if (!QDir::setCurrent(place)) {
+        showError(this, u"フォルダを開けません。\n\n"_qs + shown(place));
+        return true;
+    }
+    makeGradeFolders(withSamples);
     return true;
 }
 
@@ -222,16 +278,18 @@ void MainWindow::showAsStarted()
 
 void MainWindow::openFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // Found by the bytes of its name, so a code page 932 name given on the command line opens.
+    const PathKind kind = pathKind(path);
+    if (kind == PathKind::Missing) {
         showError(this, u"ファイルまたはフォルダが見つかりません。\n\n"_qs + shown(path));
         return;
     }
-    if (info.isDir()) {
+    if (kind == PathKind::Folder) {
         useFolder(path);
         return;
     }
-    const QString absolute = info.absoluteFilePath();
+    const QFileInfo info(absolutePath(path)); // only its names are read
+    const QString absolute = info.filePath();
     pointFileList(info.absolutePath());
     checkGradeOf(info.absolutePath());
     const QList<QListWidgetItem *> items = File1->findItems(info.fileName(), Qt::MatchExactly);
@@ -239,7 +297,7 @@ void MainWindow::openFile(const QString &path)
         File1->setCurrentItem(items.first());
     openingPath = absolute;
     // A pipe or a device would block the read or never end: only plain files are read.
-    if (!info.isFile())
+    if (kind != PathKind::File)
         showLoadError();
     else
         drillState->loadFile(absolute);
@@ -269,7 +327,7 @@ void MainWindow::runFile(const QString &path)
 {
     openFile(path);
     // A failed load keeps no set to run; the earlier set must not start in its place.
-    if (drillState->loadedFile() != QFileInfo(path).absoluteFilePath())
+    if (drillState->loadedFile() != absolutePath(path))
         return;
     // Queued, so that whoever asked (an editor's action) returns before the run's waits begin.
     QTimer::singleShot(0, Command1, [this] {
@@ -280,34 +338,57 @@ void MainWindow::runFile(const QString &path)
 
 void MainWindow::useFolder(const QString &folder)
 {
-    QFileInfo info(folder);
-    if (!info.isDir()) {
+    if (!isFolder(folder)) {
         showError(this, u"フォルダが見つかりません。\n\n"_qs + shown(folder));
         return;
     }
+    QFileInfo info(absolutePath(folder)); // only its names are read
     // With no grade checked (a file from elsewhere is listed), a new folder opens on the grade
     // the program starts on.
     int grade = gradeGroup->checkedId() >= 0 ? gradeGroup->checkedId() : startGrade;
     // A grade folder chosen by mistake stands for the folder that holds it.
     for (int i = 0; i < gradeCount; ++i) {
         if (info.fileName() == gradeFolderName(i)
-            && !QDir(folder).exists(gradeFolderName(startGrade))) {
+            && !isFolder(info.filePath() + u'/' + gradeFolderName(startGrade))) {
             info = QFileInfo(info.absolutePath());
             grade = i;
         }
     }
-    const QString previous = QDir::currentPath();
-    if (!QDir::setCurrent(info.absoluteFilePath())) {
+    const QString previous = currentFolder();
+    if (!setCurrentFolder(info.filePath())) {
         showError(this, u"フォルダを開けません。\n\n"_qs + shown(folder));
         return;
     }
-    if (!isFolder(gradeFolderName(startGrade)) && !askForGradeFolders(false)) {
-        QDir::setCurrent(previous);
+    if (!isFolder(gradeFolderName(startGrade)) && !askForGradeFolders(false, QDir::currentPath())) {
+        setCurrentFolder(previous);
         return;
     }
     Option2[grade]->setChecked(true);
     drillState->chooseGrade(grade);
     pointFileList(gradeFolderName(grade));
+}
+
+void MainWindow::openFromAnotherStart(const QString &path)
+{
+    // The teacher started the program again to find this window: it comes to the front.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    QApplication::alert(this); // where the desktop keeps another window in front
+    if (path.isEmpty())
+        return;
+    if (drillState->running()) {
+        // Refused as a drop is; the box waits beside the run instead of holding its waits.
+        auto *box = new QMessageBox(QMessageBox::Warning, u"エラー"_qs,
+                                    u"出題中は読み込めません。\n\n"_qs + shown(path),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(u"refusedDuringRun"_qs);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+        return;
+    }
+    openFile(path);
 }
 
 void MainWindow::openFileDialog()

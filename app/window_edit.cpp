@@ -1,7 +1,7 @@
+#include "file_names.h"
 #include "main_window.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -30,7 +30,7 @@ QString MainWindow::fileToEdit() const
 {
     const QListWidgetItem *item = File1->currentItem();
     if (item && item->isSelected())
-        return QDir(listedFolder).absoluteFilePath(item->text());
+        return absolutePath(listedFolder + u'/' + item->text());
     return drillState->loadedFile();
 }
 

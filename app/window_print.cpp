@@ -4,6 +4,7 @@
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
 #include "worksheet.h"
+#include "write_messages.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +23,42 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
+// A name typed without its ending still opens as a PDF.
+QString withPdfEnding(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + u".pdf"_qs : path;
+}
+
 } // namespace
+
+QString askSheetPath(QWidget *parent, const QString &suggested)
+{
+    QString start = suggested;
+    for (;;) {
+        QFileDialog dialog(parent, printCaption, QFileInfo(start).absolutePath(),
+                           u"PDF (*.pdf)"_qs);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(u"pdf"_qs);
+        // A platform's dialog may ask about the name as typed, before any ending is added:
+        // the question below is about the file that will really be written.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(QFileInfo(start).fileName());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        QString path = withPdfEnding(dialog.selectedFiles().constFirst());
+        const QFileInfo chosen(path);
+        if (!chosen.exists() && !chosen.isSymLink())
+            return path;
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            parent, printCaption,
+            u"「%1」はもうあります。置き換えますか？"_qs.arg(chosen.fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            return path;
+        start = path; // back to the dialog, at the name the teacher chose
+    }
+}
 
 void MainWindow::printSheetDialog()
 {
@@ -57,24 +93,18 @@ void MainWindow::printSheetDialog()
     const QString suggested
         = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
               .filePath(QFileInfo(d.loadedFile()).completeBaseName() + u".pdf"_qs);
-    QString path = services.chooseSheetPath
-        ? services.chooseSheetPath(suggested)
-        : QFileDialog::getSaveFileName(this, printCaption, suggested, u"PDF (*.pdf)"_qs);
-    if (path.isEmpty())
+    const QString chosen = services.chooseSheetPath ? services.chooseSheetPath(suggested)
+                                                    : askSheetPath(this, suggested);
+    if (chosen.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".pdf"_qs; // a name typed without its ending still opens as a PDF
-    if (replacesInput(path, {d.loadedFile()})) {
+    const QString path = withPdfEnding(chosen);
+    int pages = 0;
+    const WriteResult written
+        = writeSheets(path, {sheet}, SheetOptions {}, {d.loadedFile()}, &pages);
+    if (!written.ok()) {
         QMessageBox::warning(
             this, u"エラー"_qs,
-            text(SheetMessage::OutputIsInput, Language::Japanese).arg(shownPath(path)));
-        return;
-    }
-    int pages = 0;
-    const WriteError error = writeSheets(path, {sheet}, SheetOptions {}, &pages);
-    if (error != WriteError::None) {
-        QMessageBox::warning(this, u"エラー"_qs,
-                             text(messageFor(error), Language::Japanese).arg(shownPath(path)));
+            writeFailureText(written, shownPath(path), u"PDF"_qs, Language::Japanese));
         return;
     }
     QMessageBox::information(

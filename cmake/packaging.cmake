@@ -10,8 +10,12 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kazumiru (カズミル) shows the problems
 one after another in very large type, like flash cards: the question, a timed
 wait, the answer in blue, then the next problem. Fractions, exponents and roots
 written in a small one-line notation are typeset as in a textbook. The
-interface is in Japanese; sample problem sets for five grades are included,
-and kazumiru-check tells a teacher how a new problem file will show.")
+interface is in Japanese; sample problem sets for five grades are included.
+.
+kazumiru-check tells a teacher how a new problem file will show; the problem
+editor kazumiru-edit, with a menu entry of its own, shows each problem as it is
+typed, with the checker's findings; kazumiru-print makes worksheets and answer
+keys from problem files as PDF.")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KAZUMIRU_HOMEPAGE})

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -76,10 +77,16 @@ void Drill::loadFile(const QByteArray &path)
 
 void Drill::readAndShow(const QByteArray &path, const QString &shownPath)
 {
-    resetDisplay();
-    loadedPath.clear();
     ProblemFile file;
     const ReadError error = readProblemFile(path, file);
+    // A PDF or a Word document chosen by mistake changes nothing: the set loaded before stays
+    // on the panel, ready to run.
+    if (error == ReadError::NotText) {
+        view.showNotText(file.notText, shownPath);
+        return;
+    }
+    resetDisplay();
+    loadedPath.clear();
     if (error == ReadError::CannotOpen) {
         view.showLoadError();
         return;
@@ -200,6 +207,9 @@ void Drill::runDrill(const LineTable &table, bool manual)
         ending = false;
         view.setControlEnabled(Control::Pause, false);
     }
+    // "手動" names a run under way; the problem and the count stay as they were.
+    if (printed.manual)
+        printHeader({printed.number, printed.total});
     view.setControlEnabled(Control::Manual, ready);
     view.setControlEnabled(Control::End, false);
 }
@@ -295,8 +305,9 @@ void Drill::runWait(qint64 ms)
 {
     // Paused time counts: a pause longer than the rest of the wait ends it at resume.
     const qint64 start = clock.nowMs();
-    while (!ending && (tomaru == 1 || clock.nowMs() - start < ms))
+    while (!ending && !goOnNow && (tomaru == 1 || clock.nowMs() - start < ms))
         clock.waitEvents(tomaru == 1 ? -1 : start + ms);
+    goOnNow = false;
 }
 
 void Drill::chooseSpeed(int index)
@@ -315,27 +326,29 @@ void Drill::pauseResume()
     view.setControlVisible(Control::ResumeLabel, pausing);
     view.setControlVisible(Control::StepBack, pausing);
     view.setControlVisible(Control::StepForward, pausing);
-    if (!pausing)
+    if (!pausing) {
+        // After a step the panel already shows the problem the run goes on with: it starts
+        // now, not after the rest of a wait that belonged to another problem.
+        goOnNow = kotaetobasi == 1 && running();
         clock.wake();
+    }
 }
 
 void Drill::step(int index)
 {
-    qint64 number = questionNo.value_or(0);
-    if (index == 0) {
-        number = std::max<qint64>(number - 1, 0);
-    } else {
-        ++number;
-        if (double(number) == questionTotal.value_or(0))
-            number = number - 1;
-    }
-    questionNo = number;
+    // From the problem on the panel to the one after or before it, within the run's problems;
+    // the run goes on with questionNo + 1, so that is the problem the teacher now sees.
+    const qint64 from = printed.number.value_or(questionNo.value_or(0));
+    const auto last = qint64(std::floor(questionTotal.value_or(0)));
+    const qint64 to = std::max<qint64>(1, std::min(index == 0 ? from - 1 : from + 1, last));
+    questionNo = to - 1;
     updateResumeCaption();
     kotaetobasi = 1;
-    // The chosen problem's question shows at once, so the teacher sees where the run goes on.
-    if (runTable && double(number + 1) <= questionTotal.value_or(0)) {
-        printHeader({number + 1, questionTotal.value_or(0), manualRun});
-        showQuestion(*runTable, 2 * (number + 1));
+    // Its question and number show at once, with no beep and no answer: the run gives it
+    // those when it goes on.
+    if (runTable && to <= last) {
+        printHeader({to, questionTotal.value_or(0), manualRun});
+        showQuestion(*runTable, 2 * to);
     }
 }
 

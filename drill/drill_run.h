@@ -104,6 +104,7 @@ private:
     const LineTable *runTable = nullptr; // the innermost run's, while one is under way
     bool manualRun = false; // the innermost run's
     bool ending = false; // End: every wait returns and every run stops
+    bool goOnNow = false; // resumed after a step: the wait in progress returns at once
     bool ready = false; // a set is loaded
     enum class ManualStep { None, Next, Back };
     ManualStep pendingStep = ManualStep::None;

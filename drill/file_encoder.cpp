@@ -4,7 +4,9 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cerrno>
+#include <utility>
 
 namespace kazumiru {
 
@@ -74,7 +76,40 @@ QByteArray encodeUtf16(const QString &text, bool bigEndian)
     return bytes;
 }
 
+// Pairs of one look of which a Japanese code page may hold only one. glibc's CP932 holds the
+// second of each and writes the first as its bytes, so that it reads back as the second; the
+// yen sign and the overline it would write as "\" and "~", which the panel shows otherwise.
+// ISO-2022-JP holds the first of most pairs and not the second.
+constexpr std::array<std::pair<char16_t, char16_t>, 9> lookAlikePairs {{
+    {u'\u301C', u'\uFF5E'}, // wave dash, full-width tilde
+    {u'\u2212', u'\uFF0D'}, // minus sign, full-width hyphen-minus
+    {u'\u2016', u'\u2225'}, // double vertical line, parallel to
+    {u'\u00A2', u'\uFFE0'}, // cent
+    {u'\u00A3', u'\uFFE1'}, // pound
+    {u'\u00AC', u'\uFFE2'}, // not
+    {u'\u2014', u'\u2015'}, // em dash, horizontal bar
+    {u'\u00A5', u'\uFFE5'}, // yen
+    {u'\u203E', u'\uFFE3'}, // overline, full-width macron
+}};
+
+bool holds(FileEncoding encoding, QChar c)
+{
+    return encodeLine(QString(c), encoding).ok();
+}
+
 } // namespace
+
+QChar lookAlike(QChar c, FileEncoding encoding)
+{
+    if (isUnicode(encoding))
+        return {};
+    for (const auto &[first, second] : lookAlikePairs) {
+        const char16_t partner = c == first ? second : c == second ? first : 0;
+        if (partner != 0)
+            return holds(encoding, c) || !holds(encoding, partner) ? QChar() : QChar(partner);
+    }
+    return {};
+}
 
 bool isUnicode(FileEncoding encoding)
 {

@@ -18,6 +18,10 @@ struct EncodedLine
 };
 EncodedLine encodeLine(const QString &text, FileEncoding encoding);
 
+// The character of the same look that a code page holds where it cannot hold c (CP932 writes
+// the wave dash "〜" as "～"), or a null QChar when c is held or has no such partner.
+QChar lookAlike(QChar c, FileEncoding encoding);
+
 // What a file in this encoding starts with (empty for code pages and UTF-8 without a mark).
 QByteArray byteOrderMark(FileEncoding encoding);
 bool isUnicode(FileEncoding encoding);

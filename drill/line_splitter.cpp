@@ -1,6 +1,7 @@
 #include "line_splitter.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace kazumiru {
@@ -8,6 +9,7 @@ namespace kazumiru {
 namespace {
 
 constexpr char16_t replacementCharacter = u'\uFFFD';
+constexpr char16_t dosEndOfFile = u'\x1A';
 
 // Raw bytes kept of one line while reading: every encoding read here spends at most 4 bytes
 // per UTF-16 unit, so this always holds more than maxLineLength units of text.
@@ -25,6 +27,26 @@ bool cutToLength(QString &text)
     return true;
 }
 
+// What follows the last line read is looked at up to here for anything but blank lines.
+constexpr qsizetype tailLimit = qsizetype(64) * 1024;
+
+// False when the unit can be part of no blank line in any encoding read here: for bytes, the
+// spaces and line ends of code page 932, EUC-JP, UTF-8 and ISO-2022-JP with its escapes.
+bool mayBeBlank(char16_t unit, bool wide)
+{
+    if (wide)
+        return unit == u'\r' || unit == u'\n' || isBlankLine(QStringView(&unit, 1));
+    constexpr std::string_view blankBytes(" \r\n\x81\x40\xA1\xE3\x80\x1B$B(J!");
+    return blankBytes.find(char(unit)) != std::string_view::npos;
+}
+
+bool onlyBlankLines(QString text)
+{
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return isBlankLine(text);
+}
+
 } // namespace
 
 QString keptLine(QString text, bool &cut)
@@ -38,13 +60,20 @@ QString keptLine(QString text, bool &cut)
 void LineSplitter::feed(const char *data, qsizetype size)
 {
     for (qsizetype i = 0; i < size && !done(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (stage == Stage::Done) {
+            start.append(char(byte));
+            readingStart = start.size() < formatBytes;
+            continue;
+        }
         if (consumed == maxFileBytes) {
             byteLimitReached = true;
-            stage = Stage::Done;
+            stop();
             return;
         }
         ++consumed;
-        const auto byte = static_cast<unsigned char>(data[i]);
+        if (start.size() < formatBytes)
+            start.append(char(byte));
         if (stage == Stage::Header) {
             header.append(char(byte));
             if (header.size() == 3)
@@ -78,6 +107,10 @@ ProblemFile LineSplitter::finish(bool complete)
     file.encoding = encoding();
     file.mayBeEucJp = file.encoding == FileEncoding::Cp932 && format == Format::Bytes
         && readsAsEucJp(readBytes());
+    if (!tail.isEmpty() && !moreLines) {
+        int replaced = 0;
+        moreLines = !onlyBlankLines(decodeLine(tail, file.encoding, tailLimit, replaced));
+    }
     file.moreLines = moreLines;
     file.byteLimitReached = byteLimitReached;
     file.lineEnd = firstLineEnd;
@@ -97,7 +130,30 @@ ProblemFile LineSplitter::finish(bool complete)
         file.replacedSequences.append(replaced);
         file.cut.append(cut);
     }
+    // Only a file read to its end is known to end in blank lines.
+    if (complete && !moreLines && !byteLimitReached) {
+        // Old DOS editors ended a file with Ctrl+Z: as the file's last byte it is an end mark,
+        // not a character of the file.
+        if (!file.finalLineEnd && !file.lines.isEmpty()
+            && file.lines.constLast().endsWith(QChar(dosEndOfFile)))
+            file.lines.last().chop(1);
+        // Copied, not shrunk: a list shrunk to nothing keeps its buffer, and Qt compares it
+        // with an empty one through memcmp on a null pointer.
+        const qsizetype kept = linesBeforeTrailingBlanks(file.lines);
+        file.lines = file.lines.first(kept);
+        file.replacedSequences = file.replacedSequences.first(kept);
+        file.cut = file.cut.first(kept);
+    }
+    file.notText.kind = recogniseFormat(start);
+    if (!file.notText.found())
+        file.notText = findControlCharacter(file.lines);
     return file;
+}
+
+void LineSplitter::stop()
+{
+    stage = Stage::Done;
+    readingStart = start.size() < formatBytes && formatWantsMore(start);
 }
 
 void LineSplitter::chooseFormat()
@@ -149,8 +205,15 @@ void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char se
         noteLineEnd(LineEnd::Cr);
     }
     if (rawLines.size() == maxFileLines) {
-        moreLines = true;
-        stage = Stage::Done;
+        // Blank lines that end the file are none of its lines: what follows counts as more
+        // lines only once it holds anything else.
+        tail.append(char(first));
+        if (wide())
+            tail.append(char(second));
+        if (!mayBeBlank(unit, wide()) || tail.size() > tailLimit) {
+            moreLines = true;
+            stop();
+        }
         return;
     }
     if (!wide())

@@ -14,9 +14,10 @@ namespace kazumiru {
 class LineSplitter
 {
 public:
-    // Consumes bytes until maxFileLines lines are complete and it is known that more follows.
+    // Consumes bytes until maxFileLines lines are complete and it is known that more than blank
+    // lines follows, and until the file's start tells its format.
     void feed(const char *data, qsizetype size);
-    bool done() const { return stage == Stage::Done; }
+    bool done() const { return stage == Stage::Done && !readingStart; }
     // complete is false after a read error: a line cut off by it is dropped.
     ProblemFile finish(bool complete = true);
 
@@ -31,6 +32,7 @@ private:
         bool started() const { return !bytes.isEmpty() || overflow; }
     };
 
+    void stop();
     void chooseFormat();
     bool wide() const { return format == Format::Utf16LE || format == Format::Utf16BE; }
     void take(unsigned char byte);
@@ -45,6 +47,9 @@ private:
     Stage stage = Stage::Header;
     Format format = Format::Bytes;
     QByteArray header;
+    QByteArray start; // the file's first formatBytes bytes, for recogniseFormat
+    bool readingStart = false; // done with the lines, but the start may name a format yet
+    QByteArray tail; // what follows the last line read, while it may be blank lines only
     QList<RawLine> rawLines;
     RawLine current;
     bool afterCarriageReturn = false;

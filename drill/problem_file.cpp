@@ -3,6 +3,7 @@
 #include "file_names.h"
 #include "line_splitter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@ namespace kazumiru {
 namespace {
 
 constexpr qint64 readChunkSize = qint64(64) * 1024;
+constexpr char16_t ideographicSpace = u'\u3000';
 
 class FileDescriptor
 {
@@ -32,6 +34,20 @@ private:
 };
 
 } // namespace
+
+bool isBlankLine(QStringView line)
+{
+    return std::all_of(line.cbegin(), line.cend(),
+                       [](QChar c) { return c == u' ' || c == QChar(ideographicSpace); });
+}
+
+qsizetype linesBeforeTrailingBlanks(const QList<QString> &lines)
+{
+    qsizetype count = lines.size();
+    while (count > 0 && isBlankLine(lines.at(count - 1)))
+        --count;
+    return count;
+}
 
 ProblemFile parseProblemFile(const QByteArray &bytes)
 {
@@ -69,7 +85,7 @@ ReadError readProblemFile(const QByteArray &path, ProblemFile &out)
         splitter.feed(chunk.constData(), got);
     }
     out = splitter.finish();
-    return ReadError::None;
+    return out.notText.found() ? ReadError::NotText : ReadError::None;
 }
 
 ReadError readProblemFile(const QString &path, ProblemFile &out)

@@ -2,6 +2,7 @@
 
 #include "decoding.h"
 #include "file_encoder.h"
+#include "not_text.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,11 +36,20 @@ struct ProblemFile
     LineEnd lineEnd = LineEnd::CrLf;
     bool mixedLineEnds = false; // a later line end differs from the first
     bool finalLineEnd = false; // the file's last byte ends a line (read to its end)
+    // A file that is no text: a known format by its first bytes, or a control character in
+    // the lines read. Its lines are decoded all the same.
+    NotTextFinding notText;
 };
 
+// A line a teacher sees as empty: nothing, or only half- and full-width spaces.
+bool isBlankLine(QStringView line);
+// How many of the lines belong to the file: the blank lines that end it are no lines of it, as
+// a teacher means them (a last Enter pressed twice is no empty problem).
+qsizetype linesBeforeTrailingBlanks(const QList<QString> &lines);
+
 // Splits and decodes the bytes of a problem file, at most maxFileBytes of them. Lines end at CR,
-// CRLF or LF. The encoding is detectEncoding's for the bytes read: a byte-order mark, else
-// UTF-8, ISO-2022-JP, EUC-JP or code page 932.
+// CRLF or LF; the blank lines that end the file are dropped. The encoding is detectEncoding's
+// for the bytes read: a byte-order mark, else UTF-8, ISO-2022-JP, EUC-JP or code page 932.
 ProblemFile parseProblemFile(const QByteArray &bytes);
 
 // A decoded line as the loader keeps it: composed, as Windows editors write (a "が" typed as
@@ -48,7 +58,8 @@ ProblemFile parseProblemFile(const QByteArray &bytes);
 // may shorten the text, and after it, since a few characters grow. cut: anything was cut.
 QString keptLine(QString text, bool &cut);
 
-enum class ReadError { None, CannotOpen, CannotRead };
+// NotText: read, but no text (ProblemFile::notText says what it is); no front end loads it.
+enum class ReadError { None, CannotOpen, CannotRead, NotText };
 // Reads a problem file in pieces, stopping after maxFileLines lines or maxFileBytes bytes, so
 // that neither time nor memory depends on the file's size beyond that.
 // The path as the file system holds it: bytes, which need not be valid in any encoding.

@@ -2,6 +2,7 @@
 
 // What a drill run talks to: its view, its clock and its beeper. The window implements the
 // view; tests give the run a recording view, simulated time and a counting beeper.
+#include "not_text.h"
 #include "typesetter.h"
 
 #include <QString>
@@ -75,6 +76,8 @@ public:
     // Replaces what is printed on the panel; an empty header erases it.
     virtual void printHeader(const PanelHeader &header) = 0;
     virtual void showLoadError() = 0;
+    // The file at path is no text and was not loaded; the set loaded before stays.
+    virtual void showNotText(const NotTextFinding &finding, const QString &path) = 0;
     virtual bool answersOn() = 0; // Check1
     virtual bool beepsOff() = 0; // Check2
     virtual QString countText() = 0; // Combo2

@@ -237,7 +237,21 @@ TextLines CodeView::lines(qsizetype limit) const
         split.finalLineEnd = split.count > 1;
         --split.count;
     }
-    const qsizetype taken = std::min(limit, split.count);
+    qsizetype taken = std::min(limit, split.count);
+    // Blank lines that end the text are none of the file's lines: when all the lines after
+    // the limit are blank, they are taken too, so that they are known as blank.
+    if (taken < split.count) {
+        QTextBlock block = text->lastBlock();
+        if (text->blockCount() > split.count)
+            block = block.previous(); // the empty block after a final line end
+        qsizetype filled = split.count;
+        while (filled > taken && isBlankLine(block.text())) {
+            block = block.previous();
+            --filled;
+        }
+        if (filled == taken)
+            taken = split.count;
+    }
     split.lines.reserve(taken);
     for (QTextBlock block = text->begin(); split.lines.size() < taken; block = block.next())
         split.lines.append(block.text());

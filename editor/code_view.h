@@ -23,7 +23,8 @@ public:
 
     // The text as typed, line by line: toPlainText() would turn a no-break space into a space
     // and a line separator into a line end, and a save would write them so. Only the first
-    // limit lines are taken; the count is the whole text's.
+    // limit lines are taken, or every line when those after them are blank; the count is the
+    // whole text's.
     TextLines lines(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
 
     void setFindings(const QList<check::Diagnostic> &findings);

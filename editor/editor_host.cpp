@@ -1,6 +1,6 @@
 #include "editor_host.h"
 
-#include <QFileInfo>
+#include "file_names.h"
 
 namespace kazumiru::editor {
 
@@ -24,7 +24,7 @@ QList<EditorWindow *> EditorHost::editors() const
 
 EditorWindow *EditorHost::edit(const QString &path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = absolutePath(path);
     for (EditorWindow *editor : editors()) {
         if (editor->filePath() == absolute) {
             editor->show();

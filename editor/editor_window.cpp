@@ -2,8 +2,11 @@
 
 #include "choices.h"
 #include "code_view.h"
+#include "file_names.h"
+#include "file_writer.h"
 #include "notation_highlighter.h"
 #include "preview_pane.h"
+#include "write_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,14 +25,18 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace kazumiru::editor {
@@ -45,8 +52,9 @@ QStringList gradeFolders()
     return names;
 }
 
-// New files hold every character, and the program reads them as it reads any file.
-constexpr FileEncoding newFileEncoding = FileEncoding::Utf8;
+// New files are written as Windows writes them, so that they go to colleagues as they are (CR LF
+// is the documents' own default); a character only UTF-8 holds makes the file UTF-8.
+constexpr FileEncoding newFileEncoding = FileEncoding::Cp932;
 
 QString lineEndName(LineEnd end)
 {
@@ -75,6 +83,15 @@ QString severityName(check::Severity severity)
     return QStringLiteral("情報");
 }
 
+// A file opened through a symbolic link is saved where the link leads, and the link stays.
+QString linkedFile(const QString &path)
+{
+    QString file = path;
+    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops)
+        file = QFileInfo(file).symLinkTarget();
+    return file;
+}
+
 // The program beside this one, or in the build tree, or on the path.
 QString programPath()
 {
@@ -98,26 +115,71 @@ QString characterAt(const TextLines &text, int line, int column)
     return shown.mid(unit, shown.at(unit).isHighSurrogate() ? 2 : 1);
 }
 
+// "U+301C"
+QString codePoint(QChar c)
+{
+    return u"U+"_qs + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+}
+
+// Each replacement with how many times and where, so the teacher sees what changes before it
+// is written.
+QString lookAlikeQuestion(const LookAlikes &alike, const QString &encoding)
+{
+    constexpr qsizetype placesShown = 5;
+    QString question = QStringLiteral("次の文字は %1 では保存できません。%1 の同じ形の文字に置き"
+                                      "換えて保存できます。\n")
+                           .arg(encoding);
+    for (const LookAlikes::Replacement &r : alike.replacements) {
+        QStringList places;
+        for (qsizetype i = 0; i < std::min(r.places.size(), placesShown); ++i)
+            places.append(
+                QStringLiteral("%1 行 %2 列").arg(r.places[i].line).arg(r.places[i].column));
+        QString where = places.join(u"、"_qs);
+        if (r.places.size() > placesShown)
+            where += QStringLiteral(" ほか %1 か所").arg(r.places.size() - placesShown);
+        question += QStringLiteral("\n「%1」（%2）→「%3」（%4）　%5 か所（%6）")
+                        .arg(QString(r.character), codePoint(r.character), QString(r.lookAlike),
+                             codePoint(r.lookAlike))
+                        .arg(r.places.size())
+                        .arg(where);
+    }
+    question += QStringLiteral("\n\nはい: 置き換えて %1 で保存します。\nいいえ: 置き換えずに "
+                               "UTF-8 で保存します（カズミルは UTF-8 のファイルも読めます）。")
+                    .arg(encoding);
+    return question;
+}
+
 // The whole of a problem file, or why not: a folder, a pipe or a device is no file to edit (a
 // pipe would block the read), and the program reads no more than maxFileBytes of any file.
+// The file is found by the bytes of its name, so a code page 932 name opens too.
 std::optional<QByteArray> readFileBytes(const QString &path, QString &why)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const QByteArray name = fileSystemPath(path);
+    struct stat status
+    {
+    };
+    if (::stat(name.constData(), &status) != 0) {
         why = QStringLiteral("ファイルが見つかりません。");
         return std::nullopt;
     }
-    if (!info.isFile()) {
+    if (!S_ISREG(status.st_mode)) {
         why = QStringLiteral("問題ファイルではありません（フォルダや特殊なファイルです）。");
         return std::nullopt;
     }
-    if (info.size() > maxFileBytes) {
+    if (status.st_size > maxFileBytes) {
         why = QStringLiteral("大きすぎます（%1 MB までのファイルを開けます）。")
                   .arg(maxFileBytes / (qint64(1024) * 1024));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Non-blocking, should a pipe have taken the file's place since it was looked at.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         why = file.errorString();
         return std::nullopt;
     }
@@ -358,12 +420,19 @@ void EditorWindow::watch()
     if (path.isEmpty())
         return;
     // The folder as well: a file deleted and created again, or replaced by a rename, is a new
-    // file that the old watch knows nothing of.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QFileInfo(folder).isDir())
-        watcher->addPath(folder);
+    // file that the old watch knows nothing of. Opened through a link, the file that a save
+    // writes is in the folder the link leads to.
+    for (const QString &folder : watchedFolders()) {
+        if (QFileInfo(folder).isDir() && !watcher->directories().contains(folder))
+            watcher->addPath(folder);
+    }
     if (QFileInfo::exists(path))
         watcher->addPath(path);
+}
+
+QStringList EditorWindow::watchedFolders() const
+{
+    return {QFileInfo(path).absolutePath(), QFileInfo(linkedFile(path)).absolutePath()};
 }
 
 bool EditorWindow::openFile(const QString &filePath)
@@ -375,9 +444,16 @@ bool EditorWindow::openFile(const QString &filePath)
                  .arg(QDir::toNativeSeparators(filePath), why));
         return false;
     }
+    // A PDF or a Word document opened by mistake would show as noise, and saving it would
+    // ruin it: only text is opened.
+    if (const NotText format = recogniseFormat(*bytes); format != NotText::None) {
+        tell(QStringLiteral("「%1」を開けませんでした。\n%2")
+                 .arg(QDir::toNativeSeparators(filePath), notTextMessage({format}, false, true)));
+        return false;
+    }
     onDisk = *bytes;
     declined.clear();
-    present(ProblemDocument::fromBytes(onDisk), QFileInfo(filePath).absoluteFilePath());
+    present(ProblemDocument::fromBytes(onDisk), absolutePath(filePath));
     return true;
 }
 
@@ -404,15 +480,14 @@ QString EditorWindow::libraryFolder() const
 
 bool EditorWindow::newFileAt(const QString &target)
 {
-    if (QFileInfo::exists(target)) {
+    if (pathKind(target) != PathKind::Missing) {
         tell(QStringLiteral("「%1」はもうあります。別の名前にしてください。")
                  .arg(QDir::toNativeSeparators(target)));
         return false;
     }
     onDisk.clear();
     declined.clear();
-    present(ProblemDocument::fromText(templateText(), newFileEncoding),
-            QFileInfo(target).absoluteFilePath());
+    present(ProblemDocument::fromText(templateText(), newFileEncoding), absolutePath(target));
     codeView->document()->setModified(true);
     codeView->goTo(1, 1);
     return true;
@@ -429,40 +504,35 @@ bool EditorWindow::save()
 
 bool EditorWindow::saveAs(const QString &target)
 {
-    return saveTo(QFileInfo(target).absoluteFilePath());
+    return saveTo(absolutePath(target));
 }
 
 bool EditorWindow::saveTo(const QString &target)
 {
     const TextLines text = codeView->lines();
-    ProblemDocument::Encoded encoded = opened.encode(text, opened.encoding());
-    if (!encoded.ok()) {
-        const QString shown = characterAt(text, encoded.line, encoded.column);
-        const QMessageBox::StandardButton answer
-            = ask(QStringLiteral(
-                      "%1 行 %2 列の「%3」は、このファイルの文字コード %4 では保存できません。\n"
-                      "UTF-8 で保存しますか？（カズミルは UTF-8 のファイルも読めます。）")
-                      .arg(encoded.line)
-                      .arg(encoded.column)
-                      .arg(shown, QString::fromLatin1(encodingName(opened.encoding()))),
-                  QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
-        codeView->goTo(encoded.line, encoded.column);
+    QString note;
+    const std::optional<ProblemDocument::Encoded> chosen = bytesToSave(text, note);
+    if (!chosen)
+        return false;
+    const ProblemDocument::Encoded &encoded = *chosen;
+    // Saved by a rename, the file gets a name of its own: its other names keep what they had.
+    if (const int others = otherNames(linkedFile(target)); others > 0) {
+        const QMessageBox::StandardButton answer = ask(
+            QStringLiteral("「%1」にはほかに %2 個の名前（ハードリンク）があります。保存すると"
+                           "この名前のファイルだけが新しい内容になり、ほかの名前のファイルは"
+                           "元の内容のまま残ります。保存しますか？")
+                .arg(QFileInfo(target).fileName())
+                .arg(others),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
         if (answer != QMessageBox::Save)
             return false;
-        encoded = opened.encode(text, FileEncoding::Utf8);
-        if (!encoded.ok()) {
-            tell(QStringLiteral("%1 行 %2 列の文字は UTF-8 でも保存できません。")
-                     .arg(encoded.line)
-                     .arg(encoded.column));
-            return false;
-        }
     }
     if (!mayOverwrite(target) || !writeBytes(target, encoded.bytes))
         return false;
     const int line = codeView->cursorLine() + 1;
     const int column = codeView->cursorColumn();
     // The file now is what was written: its lines and line ends are the document's own.
-    opened = ProblemDocument::fromBytes(encoded.bytes);
+    opened = ProblemDocument::fromBytes(encoded.bytes, encoded.encoding);
     path = target;
     onDisk = encoded.bytes;
     declined.clear();
@@ -474,25 +544,86 @@ bool EditorWindow::saveTo(const QString &target)
     watch();
     updateTitle();
     updateStatus();
+    if (!note.isEmpty())
+        tell(note);
     return true;
+}
+
+std::optional<ProblemDocument::Encoded> EditorWindow::bytesToSave(const TextLines &text,
+                                                                  QString &note)
+{
+    ProblemDocument::Encoded encoded = opened.encode(text, opened.encoding());
+    if (encoded.ok())
+        return encoded;
+    const QString encoding = QString::fromLatin1(encodingName(opened.encoding()));
+    const LookAlikes alike = replaceLookAlikes(text, opened.encoding());
+    if (!alike.replacements.isEmpty()) {
+        const ProblemDocument::Encoded replaced = opened.encode(alike.text, opened.encoding());
+        if (replaced.ok()) {
+            const LookAlikes::Place first = alike.replacements.first().places.first();
+            codeView->goTo(first.line, first.column);
+            const QMessageBox::StandardButton answer
+                = ask(lookAlikeQuestion(alike, encoding),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+            if (answer == QMessageBox::Yes)
+                return replaced;
+            if (answer != QMessageBox::No)
+                return std::nullopt;
+            return inUtf8(text);
+        }
+        encoded = replaced; // a character that no look-alike stands in for
+    }
+    const QString shown = characterAt(alike.text, encoded.line, encoded.column);
+    codeView->goTo(encoded.line, encoded.column);
+    if (opened.isNew()) {
+        note = QStringLiteral("新しいファイルは %4 で保存しますが、%1 行 %2 列の「%3」は %4 では"
+                              "保存できないため、UTF-8 で保存しました。（カズミルは UTF-8 の"
+                              "ファイルも読めます。）")
+                   .arg(encoded.line)
+                   .arg(encoded.column)
+                   .arg(shown, encoding);
+        return inUtf8(text);
+    }
+    const QMessageBox::StandardButton answer = ask(
+        QStringLiteral("%1 行 %2 列の「%3」は、このファイルの文字コード %4 では保存できませ"
+                       "ん。\nUTF-8 で保存しますか？（カズミルは UTF-8 のファイルも読めます。）")
+            .arg(encoded.line)
+            .arg(encoded.column)
+            .arg(shown, encoding),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Save)
+        return std::nullopt;
+    return inUtf8(text);
+}
+
+std::optional<ProblemDocument::Encoded> EditorWindow::inUtf8(const TextLines &text)
+{
+    ProblemDocument::Encoded encoded = opened.encode(text, FileEncoding::Utf8);
+    if (!encoded.ok()) {
+        tell(QStringLiteral("%1 行 %2 列の文字は UTF-8 でも保存できません。")
+                 .arg(encoded.line)
+                 .arg(encoded.column));
+        return std::nullopt;
+    }
+    return encoded;
 }
 
 bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
 {
     const QFileInfo info(target);
-    if (!QDir().mkpath(info.absolutePath())) {
+    // A folder there under its code page 932 name is the one meant: none is made beside it.
+    if (!isFolder(info.absolutePath()) && !QDir().mkpath(info.absolutePath())) {
         tell(QStringLiteral("フォルダ「%1」を作れないため、保存できませんでした。")
                  .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
-    // Written beside the file and renamed over it: a failure leaves the old file whole.
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (!written || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Written beside the file, every write checked, and renamed over it: a failure leaves
+    // the old file whole.
+    const WriteResult written = writeFileAtomically(linkedFile(target), bytes);
+    if (!written.ok()) {
         tell(QStringLiteral("「%1」を保存できませんでした。ファイルは元のままです。\n%2")
-                 .arg(QDir::toNativeSeparators(target), reason));
+                 .arg(QDir::toNativeSeparators(target),
+                      writeFailureReason(written, {}, Language::Japanese)));
         return false;
     }
     return true;
@@ -501,7 +632,7 @@ bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
 bool EditorWindow::mayOverwrite(const QString &target)
 {
     // Only the file the text was read from: the save dialog asked about any other.
-    if (target != path || !QFileInfo::exists(target))
+    if (target != path || pathKind(target) == PathKind::Missing)
         return true;
     QString why;
     const std::optional<QByteArray> bytes = readFileBytes(target, why);
@@ -517,7 +648,7 @@ bool EditorWindow::mayOverwrite(const QString &target)
 
 void EditorWindow::fileChangedOnDisk(const QString &changed)
 {
-    if (path.isEmpty() || (changed != path && changed != QFileInfo(path).absolutePath()))
+    if (path.isEmpty() || (changed != path && !watchedFolders().contains(changed)))
         return;
     // One question at a time: a change made while one is open is looked at after the answer,
     // and the reload question reads the file as it is then anyway.
@@ -528,7 +659,7 @@ void EditorWindow::fileChangedOnDisk(const QString &changed)
     // A file replaced by a rename, or deleted and created again, is watched no longer; watch
     // its successor.
     watch();
-    if (!QFileInfo::exists(path)) {
+    if (pathKind(path) == PathKind::Missing) {
         // Gone: the text here is now the only copy, and closing must not lose it.
         codeView->document()->setModified(true);
         return;
@@ -584,7 +715,7 @@ void EditorWindow::closeEvent(QCloseEvent *event)
 
 bool EditorWindow::tryRun()
 {
-    if (isModified() || path.isEmpty() || !QFileInfo::exists(path)) {
+    if (isModified() || path.isEmpty() || pathKind(path) == PathKind::Missing) {
         if (!save())
             return false;
     }
@@ -592,7 +723,10 @@ bool EditorWindow::tryRun()
         services.runFile(path);
         return true;
     }
-    if (!QProcess::startDetached(programPath(), {path}, QFileInfo(path).absolutePath())) {
+    // A folder Qt cannot name (code page 932) is left to the program, which finds the file.
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool named = fileSystemPath(folder) == QFile::encodeName(folder);
+    if (!QProcess::startDetached(programPath(), {path}, named ? folder : QString())) {
         tell(QStringLiteral("カズミルを起動できませんでした。"));
         return false;
     }

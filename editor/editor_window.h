@@ -8,8 +8,10 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFileSystemWatcher;
@@ -86,10 +88,15 @@ private:
     void updateStatus();
     void fileChangedOnDisk(const QString &changed);
     void watch();
+    QStringList watchedFolders() const; // of the file open now
     // False when the file changed on disk since it was read and the user keeps it.
     bool mayOverwrite(const QString &target);
     bool writeBytes(const QString &target, const QByteArray &bytes);
     bool saveTo(const QString &target);
+    // The bytes a save writes, after the teacher's answers: in the file's encoding, with
+    // look-alikes for what it cannot hold, or in UTF-8. note is told once they are written.
+    std::optional<ProblemDocument::Encoded> bytesToSave(const TextLines &text, QString &note);
+    std::optional<ProblemDocument::Encoded> inUtf8(const TextLines &text);
     bool maybeSave();
     void chooseNewFile();
     QString libraryFolder() const;

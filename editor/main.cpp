@@ -1,11 +1,11 @@
 // kazumiru-edit: writes and checks problem files, showing each problem as the class will see it.
 #include "editor_application.h"
 #include "editor_window.h"
+#include "file_names.h"
 #include "tool_language.h"
 #include "version.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -45,8 +45,8 @@ int main(int argc, char *argv[])
 {
     QStringList files;
     bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
+    // A code page 932 name given by its bytes is opened and saved under those bytes.
+    for (const QString &argument : kazumiru::decodeArguments(argc, argv)) {
         const Language language = kazumiru::environmentLanguage();
         if (onlyFiles || !argument.startsWith(u"--"_qs)) {
             files.append(argument);
@@ -79,8 +79,9 @@ int main(int argc, char *argv[])
     for (const QString &file : std::as_const(files)) {
         auto window = std::make_unique<kazumiru::editor::EditorWindow>();
         if (!file.isEmpty()) {
-            const bool opened
-                = QFileInfo::exists(file) ? window->openFile(file) : window->newFileAt(file);
+            const bool opened = kazumiru::pathKind(file) != kazumiru::PathKind::Missing
+                ? window->openFile(file)
+                : window->newFileAt(file);
             if (!opened)
                 continue;
         }

@@ -181,7 +181,38 @@ void ProblemDocument::finish()
     }
 }
 
-ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
+LookAlikes replaceLookAlikes(const TextLines &text, FileEncoding encoding)
+{
+    LookAlikes result;
+    result.text = text;
+    for (qsizetype n = 0; n < text.lines.size(); ++n) {
+        const QString &line = text.lines.at(n);
+        // Only a line holding a look-alike is copied.
+        QString *changed = nullptr;
+        int column = 1;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (const QChar partner = lookAlike(c, encoding); !partner.isNull()) {
+                auto same = std::find_if(
+                    result.replacements.begin(), result.replacements.end(),
+                    [c](const LookAlikes::Replacement &r) { return r.character == c; });
+                if (same == result.replacements.end())
+                    same = result.replacements.insert(result.replacements.end(), {c, partner, {}});
+                same->places.append({int(n) + 1, column});
+                if (!changed)
+                    changed = &result.text.lines[n];
+                (*changed)[i] = partner;
+            }
+            if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+                ++i;
+            ++column;
+        }
+    }
+    return result;
+}
+
+ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes,
+                                           std::optional<FileEncoding> writtenIn)
 {
     const ProblemFile read = parseProblemFile(bytes);
     ProblemDocument document;
@@ -227,6 +258,11 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes)
             document.usualLineEnd = end;
         }
     }
+    // Split and decoded as read: ASCII splits alike in every encoding that may be written.
+    const bool ascii
+        = std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return (b & 0x80) == 0; });
+    if (writtenIn && ascii)
+        document.fileEncoding = *writtenIn;
     document.finish();
     return document;
 }
@@ -320,6 +356,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEnco
         return origins[n] >= 0 ? original(origins[n]) : QStringView(edited.at(n));
     };
     Encoded encoded;
+    encoded.encoding = encoding;
     encoded.bytes = byteOrderMark(encoding);
     encoded.bytes.reserve(bytes.size() + 64);
     for (qsizetype n = 0; n < edited.size(); ++n) {
@@ -329,7 +366,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEnco
         } else {
             const EncodedLine line = encodeLine(source(n).toString(), encoding);
             if (!line.ok())
-                return {{}, int(n) + 1, characterColumn(source(n), line.unencodable)};
+                return {{}, encoding, int(n) + 1, characterColumn(source(n), line.unencodable)};
             encoded.bytes.append(line.bytes);
         }
         const bool last = n + 1 == edited.size();
@@ -342,7 +379,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEnco
     // The program must read back what was written: a code page's bytes can happen to look
     // like UTF-8, and a leading U+FEFF like a byte-order mark.
     const ProblemFile back = parseProblemFile(encoded.bytes);
-    const qsizetype read = std::min<qsizetype>(edited.size(), maxFileLines);
+    const qsizetype read = std::min<qsizetype>(linesBeforeTrailingBlanks(edited), maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
         bool cut = false;
         const QString expected = keptLine(source(n).toString(), cut);
@@ -352,7 +389,7 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEnco
         qsizetype i = 0;
         while (i < expected.size() && i < got.size() && expected.at(i) == got.at(i))
             ++i;
-        return {{}, int(n) + 1, characterColumn(expected, i)};
+        return {{}, encoding, int(n) + 1, characterColumn(expected, i)};
     }
     return encoded;
 }
@@ -361,7 +398,10 @@ check::LoadedFile ProblemDocument::load(const TextLines &text) const
 {
     check::LoadedFile loaded;
     loaded.file.encoding = fileEncoding;
-    const qsizetype read = std::min<qsizetype>(text.lines.size(), maxFileLines);
+    // Lines not taken are no blank end of the text (see CodeView::lines): they are more lines.
+    const qsizetype fileLines
+        = text.lines.size() < text.size() ? text.size() : linesBeforeTrailingBlanks(text.lines);
+    const qsizetype read = std::min<qsizetype>(fileLines, maxFileLines);
     for (qsizetype n = 0; n < read; ++n) {
         const qsizetype k = origin(text, n);
         bool cut = false;
@@ -369,8 +409,13 @@ check::LoadedFile ProblemDocument::load(const TextLines &text) const
         loaded.file.cut.append(cut);
         loaded.file.replacedSequences.append(k >= 0 ? replaced.value(k) : 0);
     }
-    loaded.file.moreLines = text.size() > maxFileLines;
+    loaded.file.moreLines = fileLines > maxFileLines;
     loaded.set.load(loaded.file);
+    // A control character typed or pasted makes a file the program refuses: the finding says
+    // where, so that it can be deleted. The preview still shows the lines.
+    loaded.file.notText = findControlCharacter(loaded.file.lines);
+    if (loaded.file.notText.found())
+        loaded.error = ReadError::NotText;
     return loaded;
 }
 

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 
 namespace kazumiru::editor {
 
@@ -32,19 +33,43 @@ TextLines splitText(const QString &text);
 bool breaksShownLine(QChar c);
 inline constexpr char16_t hiddenStandIn = u'\uFFFD';
 
+// Characters an encoding cannot hold, each put as the look-alike it holds: what was put for
+// what, and at which 1-based lines and columns (in characters) of the text.
+struct LookAlikes
+{
+    struct Place
+    {
+        int line = 0;
+        int column = 0;
+    };
+    struct Replacement
+    {
+        QChar character;
+        QChar lookAlike;
+        QList<Place> places;
+    };
+    TextLines text;
+    QList<Replacement> replacements;
+};
+LookAlikes replaceLookAlikes(const TextLines &text, FileEncoding encoding);
+
 // A problem file as the editor holds it: every line decoded as the loader decodes it, with the
 // bytes and the line end it came with, so that a save writes back byte for byte whatever the
 // user did not touch (even bytes that no encoding reads, and a mix of line ends).
 class ProblemDocument
 {
 public:
-    // Opens the bytes of a problem file, in the encoding the loader finds in them.
-    static ProblemDocument fromBytes(const QByteArray &bytes);
+    // Opens the bytes of a problem file, in the encoding the loader finds in them; bytes just
+    // written in an encoding keep it where they read the same in every encoding (ASCII).
+    static ProblemDocument fromBytes(const QByteArray &bytes,
+                                     std::optional<FileEncoding> writtenIn = std::nullopt);
     // A file not yet on disk.
     static ProblemDocument fromText(const QString &text, FileEncoding encoding,
                                     LineEnd lineEnd = LineEnd::CrLf);
 
     FileEncoding encoding() const { return fileEncoding; }
+    // Not yet read from a file or written to one: it has no encoding of its own yet.
+    bool isNew() const { return !fromFile; }
     // The line end written after lines that the file did not have: the one most of its lines use.
     LineEnd lineEnd() const { return usualLineEnd; }
     QString text() const { return texts; } // as the program reads it
@@ -65,6 +90,7 @@ public:
     struct Encoded
     {
         QByteArray bytes;
+        FileEncoding encoding = FileEncoding::Utf8;
         // 1-based place, in characters, of the first character the encoding cannot hold or
         // that the program would read back as something else; 0 when the bytes are good.
         int line = 0;
@@ -80,7 +106,8 @@ public:
     Encoded encode(const QString &text) const { return encode(text, fileEncoding); }
 
     // What the program's load makes of text once it is saved, as the checker sees a file; the
-    // lines the program reads are enough.
+    // lines the program reads are enough, unless the lines after them are all blank: the
+    // blank lines that end a file are none of its lines.
     check::LoadedFile load(const TextLines &text) const;
     check::LoadedFile load(const QString &text) const { return load(splitText(text)); }
 
@@ -108,7 +135,7 @@ private:
     LineEnd usualLineEnd = LineEnd::CrLf;
     QList<Line> lines;
     QByteArray bytes; // the file's; empty for a text not read from a file
-    bool fromFile = false;
+    bool fromFile = false; // read from a file or written to one
     QString texts; // each line followed by "\n", the last one only when it has a line end
     QString shownTexts;
     QList<int> replaced; // of the lines the loader read: invalid byte sequences, as it counts them

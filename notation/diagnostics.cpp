@@ -19,4 +19,12 @@ std::vector<NotationIssue> diagnoseNotation(std::u16string_view line, bool quest
     return issues;
 }
 
+std::vector<int> smallRootsBeforeFractions(std::u16string_view answerLine)
+{
+    DisplayValue scratch;
+    std::vector<int> positions;
+    runNotationPass(answerProfile, answerLine, scratch, nullptr, &positions);
+    return positions;
+}
+
 } // namespace kazumiru

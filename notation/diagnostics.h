@@ -34,4 +34,9 @@ struct NotationIssue
 // the two differ only in how "r[" is read.
 std::vector<NotationIssue> diagnoseNotation(std::u16string_view line, bool questionSide);
 
+// 1-based positions of the "r"s that an answer line writes directly before a fraction. The
+// answer panel has no large root sign: each shows as a small "√" in front of a fraction with
+// no bar over it, its overline open over what follows the fraction.
+std::vector<int> smallRootsBeforeFractions(std::u16string_view answerLine);
+
 } // namespace kazumiru

@@ -47,9 +47,9 @@ struct PartSlots
 };
 
 // Equal lengths: a part with a root shows one character fewer; when only one part has a
-// root, half a column in front of it centres it over the other.
-void layEqualPart(PanelValue &panel, PartSlots slots, std::u16string_view part, std::size_t rootPos,
-                  bool centre)
+// root, half a column in front of it centres it over the other. Returns the units put in front.
+std::size_t layEqualPart(PanelValue &panel, PartSlots slots, std::u16string_view part,
+                         std::size_t rootPos, bool centre)
 {
     std::u16string &text = panel.slots[slots.text];
     std::u16string &overline = panel.slots[slots.overline];
@@ -63,8 +63,10 @@ void layEqualPart(PanelValue &panel, PartSlots slots, std::u16string_view part, 
         if (centre) {
             text.insert(0, glyphs::halfBlank);
             overline.insert(0, glyphs::halfBlank);
+            return glyphs::halfBlank.size();
         }
     }
+    return 0;
 }
 
 void layEqualRest(PanelValue &panel, PartSlots slots, std::u16string_view part, std::size_t rootPos)
@@ -152,25 +154,26 @@ FractionParts fractionParts(std::u16string_view text, std::size_t openIndex, Fra
     return parts;
 }
 
-void layFraction(PanelValue &panel, const FractionParts &parts)
+std::size_t layFraction(PanelValue &panel, const FractionParts &parts)
 {
     const std::size_t numLen = parts.numerator.size();
     const std::size_t denLen = parts.denominator.size();
     if (numLen == denLen) {
         const bool bothRooted = parts.numRootPos >= 1 && parts.denRootPos >= 1;
         appendBarColumns(panel, bothRooted ? numLen - 1 : numLen, false);
-        layEqualPart(panel, numeratorSlots, parts.numerator, parts.numRootPos,
-                     parts.denRootPos == 0);
+        const std::size_t inFront = layEqualPart(panel, numeratorSlots, parts.numerator,
+                                                 parts.numRootPos, parts.denRootPos == 0);
         layEqualPart(panel, denominatorSlots, parts.denominator, parts.denRootPos,
                      parts.numRootPos == 0);
         layEqualRest(panel, numeratorSlots, parts.numerator, parts.numRootPos);
         layEqualRest(panel, denominatorSlots, parts.denominator, parts.denRootPos);
-        return;
+        return inFront;
     }
     const std::size_t fieldWidth = std::max(numLen, denLen);
     appendBarColumns(panel, fieldWidth, false);
     layUnequalPart(panel, numeratorSlots, parts.numerator, parts.numRootPos, fieldWidth);
     layUnequalPart(panel, denominatorSlots, parts.denominator, parts.denRootPos, fieldWidth);
+    return 0;
 }
 
 void layFractionUnderRoot(PanelValue &panel, const FractionParts &parts)

@@ -52,7 +52,9 @@ FractionParts fractionParts(std::u16string_view text, std::size_t openIndex, Fra
 std::size_t lastRootIndex(std::u16string_view part);
 
 // A plain fraction: roots inside the parts get their sign and the overline on slots 4 and 5.
-void layFraction(PanelValue &panel, const FractionParts &parts);
+// Returns how many units it put in front of the whole upper bar line, which moves what the
+// line held before.
+std::size_t layFraction(PanelValue &panel, const FractionParts &parts);
 
 // A fraction under the large root sign: the overline runs over the numerator on slot 4 and
 // roots inside the parts are not read.

@@ -58,9 +58,9 @@ class NotationPass
 {
 public:
     NotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
-                 std::vector<NotationIssue> *issues)
+                 std::vector<NotationIssue> *issues, std::vector<int> *smallRoots)
         : m_profile(profile), m_text(text), m_display(display), m_panel(display.*profile.panel),
-          m_fractions(text), m_marks(text), m_issues(issues)
+          m_fractions(text), m_marks(text), m_issues(issues), m_smallRoots(smallRoots)
     {
     }
 
@@ -90,6 +90,7 @@ private:
     FractionFinder m_fractions;
     PrefixMarks m_marks;
     std::vector<NotationIssue> *m_issues;
+    std::vector<int> *m_smallRoots;
 
     bool m_exponentMode = false;
     bool m_overlineMode = false;
@@ -99,6 +100,8 @@ private:
     std::size_t m_rootIndex = 0;
     // The ":" right after an exponent, which spaces it: the one ":" with a use besides roots.
     std::size_t m_spacingColon = std::u16string_view::npos;
+    // The last raised character: a digit right after it goes on the same exponent.
+    std::size_t m_lastRaised = std::u16string_view::npos;
 };
 
 void NotationPass::run()
@@ -212,7 +215,13 @@ bool NotationPass::fraction(std::size_t &index)
     if (m_profile.rootOverFraction && m_display.rootOverFraction == 1) {
         reportFractionPart(index + 1, parts.numerator, 0);
         reportFractionPart(denominatorStart, parts.denominator, 0);
+        const std::size_t overline = m_panel.slots[upperBarLine].size();
         layFractionUnderRoot(m_panel, parts);
+        if (!m_display.rootSignPlaces.empty()) {
+            RootSignPlace &place = m_display.rootSignPlaces.back();
+            place.overlineIndex = overline;
+            place.overlineLength = m_panel.slots[upperBarLine].size() - overline;
+        }
         m_display.rootOverFraction = 0;
     } else {
         reportFractionPart(index + 1, parts.numerator, parts.numRootPos);
@@ -222,7 +231,12 @@ bool NotationPass::fraction(std::size_t &index)
         if (parts.denStrayRoot != 0)
             report(index + span.slashOffset - 1 + parts.denStrayRoot,
                    NotationIssueKind::RootAtEndOfPart);
-        layFraction(m_panel, parts);
+        // A fraction that centres its numerator moves the large signs' overlines before it.
+        const std::size_t inFront = layFraction(m_panel, parts);
+        if (m_profile.rootOverFraction) {
+            for (RootSignPlace &place : m_display.rootSignPlaces)
+                place.overlineIndex += inFront;
+        }
     }
     index += span.closeOffset - 1;
     return true;
@@ -236,7 +250,7 @@ bool NotationPass::rootOverFraction(std::size_t index)
         || !m_fractions.find(index + 1).wellFormed())
         return false;
     m_display.rootOverFraction = 1;
-    m_display.rootSignIndex = m_panel.slots[mainLine].size();
+    m_display.rootSignPlaces.push_back({m_panel.slots[mainLine].size(), 0, 0});
     append({glyphs::blank, glyphs::blank, glyphs::blank, glyphs::exponentBlank, glyphs::blank,
             glyphs::blank});
     m_marks.advanceTo(index + 1);
@@ -248,6 +262,9 @@ bool NotationPass::rootOverFraction(std::size_t index)
 
 void NotationPass::rootOverRun(std::size_t index)
 {
+    // Without the large sign a root before a fraction is a small sign with no bar over it.
+    if (m_smallRoots && at(index + 1) == u'[' && m_fractions.find(index + 1).wellFormed())
+        m_smallRoots->push_back(static_cast<int>(index) + 1);
     if (!m_overlineMode)
         m_rootIndex = index;
     m_overlineMode = true;
@@ -308,9 +325,16 @@ void NotationPass::ordinary(std::size_t index, char16_t c)
         return;
     }
     m_exponentFilled = true;
+    std::u16string &raised = m_panel.slots[exponentLine];
+    const bool goesOn = m_lastRaised != std::u16string_view::npos && m_lastRaised + 1 == index;
+    if (!goesOn)
+        m_panel.exponents.push_back({raised.size(), 0, m_panel.slots[mainLine].size()});
+    m_lastRaised = index;
     append({glyphs::blank, overline(), glyphs::blank, {}, glyphs::blank, glyphs::blank});
-    m_panel.slots[exponentLine] += shown;
-    m_panel.slots[exponentLine] += glyphs::halfBlank;
+    const std::size_t start = raised.size();
+    raised += shown;
+    raised += glyphs::halfBlank;
+    m_panel.exponents.back().exponentLength += raised.size() - start;
     // The exponent goes on only through digits; past the end there is no digit.
     const bool more = index + 1 < m_text.size() && isDigit(m_text[index + 1]);
     if (more)
@@ -340,25 +364,52 @@ void NotationPass::reportOpenEnds()
 } // namespace
 
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
-                     std::vector<NotationIssue> *issues)
+                     std::vector<NotationIssue> *issues, std::vector<int> *smallRoots)
 {
     const StandIns standIns(text);
     if (standIns.empty()) {
-        NotationPass(profile, text, display, issues).run();
+        NotationPass(profile, text, display, issues, smallRoots).run();
         return;
     }
     PanelValue &panel = display.*profile.panel;
     std::array<std::size_t, slotCount> before {};
     for (int slot = 0; slot < slotCount; ++slot)
         before[slot] = panel.slots[slot].size();
+    const std::size_t signsBefore = display.rootSignPlaces.size();
+    const std::size_t exponentsBefore = panel.exponents.size();
     std::vector<NotationIssue> found;
-    NotationPass(profile, standIns.text(), display, issues ? &found : nullptr).run();
+    std::vector<int> roots;
+    NotationPass(profile, standIns.text(), display, issues ? &found : nullptr,
+                 smallRoots ? &roots : nullptr)
+        .run();
+    if (smallRoots) {
+        for (int position : roots)
+            smallRoots->push_back(int(standIns.originalIndex(std::size_t(position) - 1)) + 1);
+    }
+    // The recorded columns count the slots' units, which the characters put back for their
+    // stand-ins make more.
+    auto restored = [&](int slot, std::size_t index) {
+        const std::size_t from = std::min(before[slot], index);
+        return from
+            + standIns.restoredSize(
+                std::u16string_view(panel.slots[slot]).substr(from, index - from));
+    };
     if (profile.rootOverFraction) {
-        // The large sign's column counts the main line's units, which the characters put back
-        // for their stand-ins make more.
-        std::u16string beforeSign = panel.slots[mainLine].substr(0, display.rootSignIndex);
-        standIns.restore(beforeSign, std::min(before[mainLine], beforeSign.size()));
-        display.rootSignIndex = beforeSign.size();
+        for (std::size_t i = signsBefore; i < display.rootSignPlaces.size(); ++i) {
+            RootSignPlace &place = display.rootSignPlaces[i];
+            const std::size_t end
+                = restored(upperBarLine, place.overlineIndex + place.overlineLength);
+            place.overlineIndex = restored(upperBarLine, place.overlineIndex);
+            place.overlineLength = end - place.overlineIndex;
+            place.mainIndex = restored(mainLine, place.mainIndex);
+        }
+    }
+    for (std::size_t i = exponentsBefore; i < panel.exponents.size(); ++i) {
+        ExponentPlace &place = panel.exponents[i];
+        const std::size_t end = restored(exponentLine, place.exponentIndex + place.exponentLength);
+        place.exponentIndex = restored(exponentLine, place.exponentIndex);
+        place.exponentLength = end - place.exponentIndex;
+        place.mainIndex = restored(mainLine, place.mainIndex);
     }
     for (int slot = 0; slot < slotCount; ++slot)
         standIns.restore(panel.slots[slot], before[slot]);

@@ -23,8 +23,10 @@ inline constexpr PanelProfile questionProfile {&DisplayValue::question, false, f
 inline constexpr PanelProfile answerProfile {&DisplayValue::answer, true, true, false, false};
 
 // One left-to-right pass over a Notation line, appending to the profile's panel. Issues, when
-// asked for, are collected while the pass decides how to show the line.
+// asked for, are collected while the pass decides how to show the line, and so are the
+// 1-based positions of roots set before a fraction without the large sign.
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
-                     std::vector<NotationIssue> *issues = nullptr);
+                     std::vector<NotationIssue> *issues = nullptr,
+                     std::vector<int> *smallRoots = nullptr);
 
 } // namespace kazumiru

@@ -96,6 +96,16 @@ void StandIns::restore(std::u16string &slot, std::size_t from) const
     slot = std::move(out);
 }
 
+std::size_t StandIns::restoredSize(std::u16string_view units) const
+{
+    std::size_t size = units.size();
+    if (m_units.empty())
+        return size;
+    for (char16_t c : units)
+        size += isStandInRange(c) && m_units[c - firstStandIn] != 0 ? 1 : 0;
+    return size;
+}
+
 std::size_t StandIns::originalIndex(std::size_t index) const
 {
     const auto before = std::lower_bound(m_pairsAt.begin(), m_pairsAt.end(), index);

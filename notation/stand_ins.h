@@ -21,6 +21,8 @@ public:
     std::u16string_view text() const { return m_units.empty() ? m_original : m_text; }
     // Puts the characters back for their stand-ins, from unit `from` of a slot on.
     void restore(std::u16string &slot, std::size_t from = 0) const;
+    // How many units the restored form of these units takes.
+    std::size_t restoredSize(std::u16string_view units) const;
     // Index in the original text of the character at `index` of text().
     std::size_t originalIndex(std::size_t index) const;
 

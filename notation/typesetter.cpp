@@ -74,10 +74,12 @@ void typesetQuestion(DisplayValue &display, std::u16string_view currentText, Lin
         display.question.slots[slot].clear();
         display.answer.slots[slot] = glyphs::blank;
     }
+    display.question.exponents.clear();
+    display.answer.exponents.clear();
     // Every answer slot starts one blank column in; the half-size slot needs two cells for it.
     display.answer.slots[exponentLine] += glyphs::blank;
     display.rootSign = RootSignValue {};
-    display.rootSignIndex = 0;
+    display.rootSignPlaces.clear();
     display.decimalSeen = 0;
     display.rootOverFraction = 0;
     display.question.face = letterFace(currentText);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kazumiru {
 
@@ -32,10 +33,23 @@ inline constexpr std::u16string_view gyoshoFaceName = u"HG行書体";
 inline constexpr std::u16string_view minchoFaceName = u"ＭＳ 明朝";
 std::u16string_view faceName(SlotFace face);
 
+// One exponent as the pass set it: its characters on the exponent slot (each followed there by
+// a half-width space, as the slot text has always been written) and the main-line column it
+// reserved for its first character. A panel draws the characters together at the right top
+// of the main-line character before that column, whatever the exponent slot's own widths say.
+struct ExponentPlace
+{
+    std::size_t exponentIndex = 0; // first UTF-16 unit in slots[exponentLine]
+    std::size_t exponentLength = 0; // units there, spaces included
+    std::size_t mainIndex = 0; // UTF-16 unit in slots[mainLine] of the first reserved column
+    bool operator==(const ExponentPlace &) const = default;
+};
+
 struct PanelValue
 {
     std::array<std::u16string, slotCount> slots;
     SlotFace face = SlotFace::Gyosho;
+    std::vector<ExponentPlace> exponents; // in reading order
     bool operator==(const PanelValue &) const = default;
 };
 
@@ -48,6 +62,18 @@ struct RootSignValue
     bool operator==(const RootSignValue &) const = default;
 };
 
+// A large root sign over a fraction as the question pass set it: the blank column left for the
+// sign and the fraction's overline on the upper bar line. The overline belongs over the bar
+// columns that follow the sign on the main line, wherever earlier constructs left the upper
+// bar line's own text.
+struct RootSignPlace
+{
+    std::size_t mainIndex = 0; // UTF-16 unit in question.slots[mainLine] of the blank column
+    std::size_t overlineIndex = 0; // first unit of the overline in slots[upperBarLine]
+    std::size_t overlineLength = 0; // its units: one for each bar column of the fraction
+    bool operator==(const RootSignPlace &) const = default;
+};
+
 // Everything the two typesetters write, and the state they carry from a question line to
 // its answer line. The window copies it into its labels and decides nothing about layout.
 struct DisplayValue
@@ -57,9 +83,9 @@ struct DisplayValue
     PanelValue answer; // kota(0) to kota(5)
     int decimalSeen = 0;
     int rootOverFraction = 0;
-    // Where the large root sign is drawn: the index, in the question's main-line text, of the
-    // blank column left for it (rootSign.left keeps the old 60-pixel count for tools).
-    std::size_t rootSignIndex = 0;
+    // Where the large root signs are drawn, one for each "r[" of the question in reading
+    // order; rootSign.left keeps the old 60-pixel count of the last one for tools.
+    std::vector<RootSignPlace> rootSignPlaces;
 };
 
 // Lays currentText out on the question slots and primes the answer slots with one blank

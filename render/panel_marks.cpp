@@ -24,6 +24,10 @@ constexpr char16_t rootChar = u'√';
 constexpr char16_t minusChar = u'－'; // its stroke is the face's mathematical axis
 constexpr int outlineFine = 8;
 constexpr double overlapFactor = 0.5;
+// Clear space between a base's ink and its exponent's, and between the characters of one
+// exponent, in main columns.
+constexpr double exponentGap = 0.06;
+constexpr double exponentInnerGap = 0.03;
 
 // The line under each overline slot: the overline on the upper line covers a root on the main
 // line, the upper bar line one in a numerator, the lower bar line one in a denominator.
@@ -213,6 +217,91 @@ double rootRight(const Slot &slot, QStringView glyph, int fine)
     return fine == 1 ? slot.ink(glyph).right() : inkPoints(slot.inkFont, glyph, fine).right;
 }
 
+// Where an exponent character is drawn: its glyph's origin, and the half column of the main
+// line it stands over.
+struct Raised
+{
+    double origin = 0;
+    int mainHalf = 0;
+};
+
+// The first cell of a slot at or after a UTF-16 index of its text.
+std::vector<SlotCell>::const_iterator cellFrom(const Slot &slot, std::size_t index)
+{
+    return std::lower_bound(slot.cells.begin(), slot.cells.end(), qsizetype(index),
+                            [](const SlotCell &c, qsizetype i) { return c.cell.index < i; });
+}
+
+// Each exponent's characters set together at the right top of its base, the main-line
+// character before the column the pass reserved for it. Drawn on the exponent slot's own
+// widths, each exponent would stand a quarter column further left for every one before it.
+std::vector<std::optional<Raised>> placeExponents(const PanelValue &panel, const Slot &main,
+                                                  const Slot &exponents)
+{
+    std::vector<std::optional<Raised>> raised(exponents.cells.size());
+    const double cell = exponents.place->column();
+    const double gap = exponentGap * main.place->column();
+    const double innerGap = exponentInnerGap * main.place->column();
+    // The previous exponent's ink and the main-line units it reserved.
+    std::optional<double> lastRight;
+    std::size_t lastFrom = 0;
+    std::size_t lastTo = 0;
+    for (const ExponentPlace &place : panel.exponents) {
+        std::vector<std::size_t> chars;
+        std::size_t columns = 0; // one reserved for every character raised, shown or blank
+        const qsizetype end = qsizetype(place.exponentIndex) + qsizetype(place.exponentLength);
+        for (auto c = cellFrom(exponents, place.exponentIndex);
+             c != exponents.cells.end() && c->cell.index < end; ++c) {
+            columns += c->first != u' ' ? 1 : 0;
+            if (!blank(c->first))
+                chars.push_back(std::size_t(c - exponents.cells.begin()));
+        }
+        const auto reserved = cellFrom(main, place.mainIndex);
+        if (chars.empty() || reserved == main.cells.end()
+            || reserved->cell.index != qsizetype(place.mainIndex))
+            continue; // beyond what is ever seen: drawn on its own slot's widths
+        auto glyph = [&](std::size_t j) { return exponents.glyphOf(exponents.cells[chars[j]]); };
+        std::optional<double> baseRight;
+        if (reserved != main.cells.begin()) {
+            const SlotCell &base = *(reserved - 1);
+            const double baseLeft = main.place->topLeft.x() + base.cell.left;
+            if (base.first == barChar || base.first == rootChar) {
+                baseRight = baseLeft + base.cell.width;
+            } else if (!blank(base.first)) {
+                const QString shown = main.glyphOf(base).toString();
+                baseRight = baseLeft
+                    + (base.cell.width - main.metrics->horizontalAdvance(shown)) / 2
+                    + main.ink(shown).right();
+            } else if (lastRight && std::size_t(base.cell.index) >= lastFrom
+                       && std::size_t(base.cell.index) < lastTo) {
+                baseRight = lastRight; // an exponent of an exponent goes on after it
+            }
+        }
+        double inkRight = 0; // where the next character's ink may begin
+        if (baseRight) {
+            inkRight = *baseRight + gap;
+        } else {
+            // Without a base the first character is centred in the reserved column's first half.
+            const QString first = glyph(0).toString();
+            inkRight = main.place->topLeft.x() + reserved->cell.left
+                + (cell - exponents.metrics->horizontalAdvance(first)) / 2
+                + exponents.ink(first).left();
+        }
+        // The characters of one exponent follow each other by their ink, as a number reads.
+        for (std::size_t j = 0; j < chars.size(); ++j) {
+            const QRectF ink = exponents.ink(glyph(j));
+            const double origin = inkRight + (j == 0 ? 0 : innerGap) - ink.left();
+            inkRight = origin + ink.right();
+            const double middle = origin + ink.center().x() - main.place->topLeft.x();
+            raised[chars[j]] = Raised {origin, int(std::floor(middle / main.halfWidth()))};
+        }
+        lastRight = inkRight;
+        lastFrom = place.mainIndex;
+        lastTo = place.mainIndex + columns;
+    }
+    return raised;
+}
+
 QString faceOf(const DisplayValue &display, Side side, int index)
 {
     // The bar lines keep the brush face whatever the line holds.
@@ -310,13 +399,48 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
                 QRectF(main.x(c.half), barTop, c.halves * main.halfWidth(), barThickness));
     }
 
-    // Overlines begin where their root sign's stroke ends, at its top, in the face's rule
-    // thickness; the large sign over a fraction meets its overline the same way.
-    const int signHalf = main.cells.empty() ? 0 : [&] {
-        const double left = rootSignColumnLeft(display, layout) - main.place->topLeft.x();
-        return int(std::lround(left / main.halfWidth()));
-    }();
+    const std::vector<std::optional<Raised>> raised = placeExponents(
+        side == Side::Question ? display.question : display.answer, main, slots[exponentLine]);
+
     std::array<std::vector<bool>, 6> drawnAsOverline;
+    for (int s = 0; s < slotCount; ++s)
+        drawnAsOverline[std::size_t(s)].assign(slots[std::size_t(s)].cells.size(), false);
+
+    // A fraction under a large root sign has its overline over its bar columns on the main
+    // line, whatever an earlier fraction left the upper bar line's text at; the sign's top
+    // meets the overline's left end.
+    if (side == Side::Question) {
+        const Slot &over = slots[upperBarLine];
+        const Slot &lower = slots[lowerLine];
+        const QList<double> signLefts = rootSignColumnLefts(display, layout);
+        for (std::size_t i = 0; i < display.rootSignPlaces.size(); ++i) {
+            const RootSignPlace &place = display.rootSignPlaces[i];
+            const qsizetype end = qsizetype(place.overlineIndex) + qsizetype(place.overlineLength);
+            for (auto c = cellFrom(over, place.overlineIndex);
+                 c != over.cells.end() && c->cell.index < end; ++c)
+                drawnAsOverline[upperBarLine][std::size_t(c - over.cells.begin())] = true;
+            const auto sign = cellFrom(main, place.mainIndex);
+            if (sign == main.cells.end() || sign->cell.index != qsizetype(place.mainIndex))
+                continue; // beyond what is ever seen
+            const int from = sign->half + sign->halves;
+            const int to = from + 2 * int(place.overlineLength);
+            const double t = over.ruleThickness();
+            const double top = over.baseline + over.shiftAt(from)
+                + over.metrics->boundingRect(QChar(barChar)).top();
+            // On the bar line's own left edge, as its text would stand there.
+            const double left = over.x(from);
+            if (place.overlineLength > 0)
+                out.slots[upperBarLine].rules.append(QRectF(left, top, over.x(to) - left, t));
+            if (rootSignShown)
+                out.signs.append(
+                    {signLefts.at(qsizetype(i)), left, top,
+                     lower.place->topLeft.y() + lower.place->height + lower.shiftAt(from), t,
+                     main.place->column()});
+        }
+    }
+
+    // Overlines begin where their root sign's stroke ends, at its top, in the face's rule
+    // thickness.
     std::array<QHash<std::size_t, QTransform>, 6> stretched; // root signs by cell
     for (int s = 0; s < slotCount; ++s) {
         const int l = radicandLine[std::size_t(s)];
@@ -324,39 +448,24 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
             continue;
         Slot &over = slots[std::size_t(s)];
         const Slot &line = slots[std::size_t(l)];
-        drawnAsOverline[std::size_t(s)].assign(over.cells.size(), false);
         for (const Run &run : barRuns(over)) {
             const auto sign
                 = std::find_if(line.cells.begin(), line.cells.end(), [&](const SlotCell &c) {
                       return c.first == rootChar && c.half + c.halves == run.from;
                   });
-            const bool largeSign = side == Side::Question && s == upperBarLine && rootSignShown
-                && run.from == signHalf + 2;
-            if (sign == line.cells.end() && !largeSign)
-                continue; // drawn cell by cell below
+            if (sign == line.cells.end())
+                continue; // a large sign's, drawn above, or drawn cell by cell below
+            std::vector<std::size_t> inRun;
             for (std::size_t k = 0; k < over.cells.size(); ++k) {
                 const SlotCell &c = over.cells[k];
                 if (c.half >= run.from && c.half < run.to)
-                    drawnAsOverline[std::size_t(s)][k] = true;
+                    inRun.push_back(k);
             }
-            const double left = over.x(run.from);
-            const double right = over.x(run.to);
-            if (largeSign) {
-                const double t = over.ruleThickness();
-                const double top = over.baseline + over.shiftAt(run.from)
-                    + over.metrics->boundingRect(QChar(barChar)).top();
-                out.slots[std::size_t(s)].rules.append(QRectF(left, top, right - left, t));
-                const Slot &lower = slots[lowerLine];
-                out.sign
-                    = {true,
-                       rootSignColumnLeft(display, layout),
-                       left,
-                       top,
-                       lower.place->topLeft.y() + lower.place->height + lower.shiftAt(run.from),
-                       t,
-                       main.place->column()};
+            if (std::any_of(inRun.begin(), inRun.end(),
+                            [&](std::size_t k) { return drawnAsOverline[std::size_t(s)][k]; }))
                 continue;
-            }
+            for (std::size_t k : inRun)
+                drawnAsOverline[std::size_t(s)][k] = true;
             // The sign's ink ends at its cell's right edge; its stroke rises to a point at or a
             // little left of it, where the overline begins, as thick as the stroke there.
             const QStringView signGlyph = line.glyphOf(*sign);
@@ -374,8 +483,9 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
             if (l == mainLine) {
                 // So does an exponent under it.
                 const Slot &exponents = slots[exponentLine];
-                for (const SlotCell &c : exponents.cells) {
-                    const int mainHalf = c.half / 2;
+                for (std::size_t k = 0; k < exponents.cells.size(); ++k) {
+                    const SlotCell &c = exponents.cells[k];
+                    const int mainHalf = raised[k] ? raised[k]->mainHalf : c.half / 2;
                     if (mainHalf >= run.from && mainHalf < run.to && !blank(c.first))
                         top = std::min(top,
                                        exponents.baseline
@@ -429,6 +539,10 @@ SideMarks markSide(const DisplayValue &display, Side side, const PanelLayout &la
                 continue;
             }
             const QString glyph = s.glyphOf(c).toString();
+            if (i == exponentLine && raised[k]) {
+                m.glyphs.append({glyph, QPointF(raised[k]->origin, y), {}});
+                continue;
+            }
             const bool grown = stretched[std::size_t(i)].contains(k);
             if (c.first == rootChar)
                 m.glyphs.append(

@@ -34,11 +34,10 @@ struct SlotMarks
     QList<QRectF> rules; // bars and overlines
 };
 
-// The large root sign over a fraction: strokes filling its blank column, its top meeting the
+// A large root sign over a fraction: strokes filling its blank column, its top meeting the
 // fraction's overline.
 struct LargeSign
 {
-    bool shown = false;
     double left = 0; // the blank column's left edge
     double right = 0; // where the overline begins
     double top = 0; // the overline's top
@@ -50,7 +49,7 @@ struct LargeSign
 struct SideMarks
 {
     std::array<SlotMarks, 6> slots;
-    LargeSign sign;
+    QList<LargeSign> signs; // one for each "r[" of the question, in reading order
 };
 
 // Type sizes are points on a 96 dpi panel; a device of another resolution (a PDF page, a

@@ -177,12 +177,14 @@ double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layo
                                {layout.panel.width(), layout.scaleX, layout.fontScale});
 }
 
-double rootSignColumnLeft(const DisplayValue &display, const PanelLayout &layout)
+QList<double> rootSignColumnLefts(const DisplayValue &display, const PanelLayout &layout)
 {
     const SlotPlace &main = layout.question[mainLine];
-    return main.topLeft.x()
-        + cellLeft(marks::slotText(display, Side::Question, mainLine),
-                   qsizetype(display.rootSignIndex), main.column());
+    const QString text = marks::slotText(display, Side::Question, mainLine);
+    QList<double> lefts;
+    for (const RootSignPlace &place : display.rootSignPlaces)
+        lefts.append(main.topLeft.x() + cellLeft(text, qsizetype(place.mainIndex), main.column()));
+    return lefts;
 }
 
 void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &layout,
@@ -227,13 +229,12 @@ void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &l
         const marks::SideMarks question = sides[0]
             ? *sides[0]
             : marks::markSide(display, Side::Question, layout, true, painter.device(), panelPixels);
-        if (question.sign.shown) {
-            painter.save();
-            painter.setTransform(fitTransform(display, Side::Question, layout, options.fitToWidth),
-                                 true);
-            drawRootSign(painter, question.sign, inkFor(scene, Side::Question, options));
-            painter.restore();
-        }
+        painter.save();
+        painter.setTransform(fitTransform(display, Side::Question, layout, options.fitToWidth),
+                             true);
+        for (const marks::LargeSign &sign : question.signs)
+            drawRootSign(painter, sign, inkFor(scene, Side::Question, options));
+        painter.restore();
     }
     painter.restore();
 }
@@ -255,8 +256,8 @@ QRectF sceneExtent(const PanelScene &scene, const PanelLayout &layout, const Ren
         if (side == Side::Question && scene.rootSignVisible) {
             const SlotPlace &sign = layout.rootSign;
             const double column = layout.question[mainLine].column();
-            box |= fit.mapRect(
-                QRectF(rootSignColumnLeft(display, layout), sign.topLeft.y(), column, sign.height));
+            for (double left : rootSignColumnLefts(display, layout))
+                box |= fit.mapRect(QRectF(left, sign.topLeft.y(), column, sign.height));
         }
     }
     if (options.header) {

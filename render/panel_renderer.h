@@ -76,8 +76,9 @@ inline constexpr double minimumFit = geometry::minimumFit;
 // The factor a side's slots are drawn at (1, or down to minimumFit for a line too long).
 double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layout);
 
-// Left edge, in panel pixels, of the column the typesetter left blank for the large root sign.
-double rootSignColumnLeft(const DisplayValue &display, const PanelLayout &layout);
+// Left edges, in panel pixels, of the columns the typesetter left blank for the large root
+// signs, one for each "r[" of the question in reading order.
+QList<double> rootSignColumnLefts(const DisplayValue &display, const PanelLayout &layout);
 
 // Paints the scene as the panel of this layout shows it, in panel pixels.
 void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &layout,

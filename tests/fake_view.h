@@ -26,6 +26,7 @@ public:
     DisplayValue shown; // as the last question or answer left the slots
     PanelHeader header;
     int loadErrors = 0;
+    NotTextFinding notText; // of the last file refused as no text
     bool answers = true; // Check1
     bool quiet = false; // Check2
     QString count = u"すべて"_qs; // Combo2
@@ -73,6 +74,7 @@ public:
     }
     void printHeader(const PanelHeader &printed) override { header = printed; }
     void showLoadError() override { ++loadErrors; }
+    void showNotText(const NotTextFinding &finding, const QString &) override { notText = finding; }
     bool answersOn() override { return answers; }
     bool beepsOff() override { return quiet; }
     QString countText() override { return count; }

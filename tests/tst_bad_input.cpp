@@ -1,7 +1,11 @@
+#include "message_boxes.h"
 #include "window_fixture.h"
 
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTimer>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <random>
 #include <sys/resource.h>
@@ -56,6 +60,12 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
+QByteArray exampleBytes(const QString &name)
+{
+    QFile file(QStringLiteral(KAZUMIRU_EXAMPLES) + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The good file every row loads afterwards, to show the window still answers.
 const QStringList goodSet = problemLines(22); // title "題名", ten problems
 
@@ -70,6 +80,8 @@ private Q_SLOTS:
     void badFiles();
     void badCounts_data();
     void badCounts();
+    void notTextKeepsTheSet_data();
+    void notTextKeepsTheSet();
 };
 
 void TestBadInput::badFiles_data()
@@ -79,24 +91,31 @@ void TestBadInput::badFiles_data()
     QTest::addColumn<bool>("message"); // "エラー" box rather than a display
     QTest::addColumn<QString>("title"); // start of the question panel's main or upper line
     QTest::addColumn<QString>("countHeader");
+    QTest::addColumn<QString>("boxText"); // start of the box's text
 
-    QTest::newRow("random bytes") << u"random"_qs << false << QString() << u"全"_qs;
-    QTest::newRow("10 MB in one line") << u"hugeLine"_qs << false << u"ｘｘｘ"_qs << u"全-1 問"_qs;
+    const QString choose = u"問題ファイルを選んでください。"_qs;
+    // Binary noise is no text: refused, not loaded as a hundred problems of it.
+    QTest::newRow("random bytes") << u"random"_qs << true << QString() << QString()
+                                  << u"1 行目の"_qs;
+    QTest::newRow("10 MB in one line")
+        << u"hugeLine"_qs << false << u"ｘｘｘ"_qs << u"全-1 問"_qs << QString();
     QTest::newRow("100 000 short lines")
-        << u"manyLines"_qs << false << u"題名"_qs << u"全 99 問"_qs;
+        << u"manyLines"_qs << false << u"題名"_qs << u"全 99 問"_qs << QString();
     QTest::newRow("invalid code page 932")
-        << u"badCp932"_qs << false << u"題名\uFFFD"_qs << u"全 0 問"_qs;
-    QTest::newRow("NUL bytes") << u"nul"_qs << false << u"題名"_qs << u"全 0 問"_qs;
+        << u"badCp932"_qs << false << u"題名\uFFFD"_qs << u"全 0 問"_qs << QString();
+    QTest::newRow("NUL bytes") << u"nul"_qs << true << QString() << QString()
+                               << u"1 行目の 3 文字目に制御文字 U+0000 があります。"_qs;
     // The loader reads UTF-16 by its byte-order mark: the title shows as written.
     QTest::newRow("UTF-16 with byte-order mark")
-        << u"utf16"_qs << false << u"題名"_qs << u"全 0 問"_qs;
-    QTest::newRow("empty file") << u"empty"_qs << false << QString() << u"全-1 問"_qs;
+        << u"utf16"_qs << false << u"題名"_qs << u"全 0 問"_qs << QString();
+    QTest::newRow("empty file") << u"empty"_qs << false << QString() << u"全-1 問"_qs << QString();
     QTest::newRow("deleted between listing and load")
-        << u"deleted"_qs << true << QString() << QString();
-    QTest::newRow("no read permission") << u"unreadable"_qs << true << QString() << QString();
-    QTest::newRow("folder named x.txt") << u"folder"_qs << true << QString() << QString();
+        << u"deleted"_qs << true << QString() << QString() << choose;
+    QTest::newRow("no read permission")
+        << u"unreadable"_qs << true << QString() << QString() << choose;
+    QTest::newRow("folder named x.txt") << u"folder"_qs << true << QString() << QString() << choose;
     QTest::newRow("grade folder deleted while listed")
-        << u"gradeGone"_qs << true << QString() << QString();
+        << u"gradeGone"_qs << true << QString() << QString() << choose;
 }
 
 void TestBadInput::badFiles()
@@ -105,6 +124,7 @@ void TestBadInput::badFiles()
     QFETCH(bool, message);
     QFETCH(QString, title);
     QFETCH(QString, countHeader);
+    QFETCH(QString, boxText);
 
     WindowFixture f;
     MainWindow &w = *f.window;
@@ -161,7 +181,7 @@ void TestBadInput::badFiles()
         QCOMPARE(box.seen, message);
         if (message) {
             QCOMPARE(box.title, u"エラー"_qs);
-            QCOMPARE(box.text, u"問題ファイルを選んでください。"_qs);
+            QVERIFY2(box.text.startsWith(boxText), qPrintable(box.text));
             QVERIFY(w.Label2[0]->isVisible());
             QVERIFY(!w.Command1->isEnabled());
         }
@@ -225,6 +245,82 @@ void TestBadInput::badCounts()
     QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
     QCOMPARE(w.mon[0]->text(), u"題名"_qs);
+}
+
+void TestBadInput::notTextKeepsTheSet_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // of "中１/x.txt"
+    QTest::addColumn<bool>("dropped"); // on the window; else chosen in the list and loaded
+    QTest::addColumn<QString>("message"); // empty: the file loads
+
+    const QByteArray pdf("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\n");
+    const QString pdfMessage = u"このファイルは PDF の文書で、テキストファイルではないため、問題"
+                               "ファイルとして読み込めません。"_qs;
+    QTest::newRow("PDF dropped on the window") << pdf << true << pdfMessage;
+    QTest::newRow("PDF named .txt, loaded from the list") << pdf << false << pdfMessage;
+    QByteArray docx("PK\x03\x04", 4);
+    docx += QByteArray(22, '\0') + QByteArray("\x11\0\0\0", 4) + "word/document.xml<w/>";
+    QTest::newRow("Word document")
+        << docx << true
+        << u"このファイルは Word の文書（.docx）で、テキストファイルではないため、問題ファイルと"
+           "して読み込めません。Word で開き、テキスト形式（.txt）で保存し直してください。"_qs;
+    QTest::newRow("a control character in a text")
+        << QByteArray("\x91\xE8\r\n\x95\x9B\x1A\r\n") << false
+        << u"2 行目の 2 文字目に制御文字 U+001A があります。テキストファイルではないため、問題"
+           "ファイルとして読み込めません（文書や画像のファイルではありませんか。テキストファイル"
+           "なら、この文字を消して保存し直してください）。"_qs;
+    QTest::newRow("UTF-16 loads") << QByteArray("\xFF\xFE\x4C\x98\r\0\n\0", 8) << true << QString();
+    QTest::newRow("the sample 発展/01 loads")
+        << exampleBytes(u"発展/01_二次方程式.txt"_qs) << false << QString();
+}
+
+// A file dropped or chosen by mistake costs the teacher nothing: the set loaded before stays
+// on the panel and runs, and the box says what the file is.
+void TestBadInput::notTextKeepsTheSet()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, dropped);
+    QFETCH(QString, message);
+    QVERIFY(!bytes.isEmpty());
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(goodSet));
+    const QString good = w.drill().loadedFile();
+    const QString path = f.dir.filePath(u"中１/x.txt"_qs);
+    QVERIFY(writeFile(path, bytes));
+
+    ShownBoxes shown;
+    if (dropped) {
+        // As the window system delivers a drag from a file manager.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = w.rect().center();
+        QWindowSystemInterface::handleDrag(w.windowHandle(), &data, at, Qt::CopyAction,
+                                           Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(QWindowSystemInterface::handleDrop(w.windowHandle(), &data, at, Qt::CopyAction,
+                                                   Qt::LeftButton, Qt::NoModifier)
+                    .isAccepted());
+    } else {
+        w.Option2[1]->click();
+        const auto items = w.File1->findItems(u"x.txt"_qs, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        w.File1->setCurrentItem(items.first());
+        w.Command6->click();
+    }
+    if (message.isEmpty()) {
+        QTRY_COMPARE(w.drill().loadedFile(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(shown.boxes.size(), 0);
+        return;
+    }
+    QTRY_COMPARE(shown.boxes.size(), 1);
+    QCOMPARE(shown.boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(shown.boxes.first().text,
+             message + u"\n\n"_qs + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    QCOMPARE(w.drill().loadedFile(), good);
+    QCOMPARE(w.mon[0]->text(), u"題名"_qs);
+    QVERIFY(w.mon[0]->isVisible());
+    QCOMPARE(w.Picture1->printedText(), u"全 10 問"_qs);
+    QVERIFY(w.Command1->isEnabled() && w.Command4->isEnabled());
 }
 
 QTEST_MAIN(TestBadInput)

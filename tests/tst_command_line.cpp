@@ -1,5 +1,7 @@
+#include "byte_names.h"
 #include "command_line.h"
 #include "display_panel.h"
+#include "file_names.h"
 #include "main_window.h"
 #include "message_boxes.h"
 #include "slot_label.h"
@@ -7,6 +9,7 @@
 #include "tool_language.h"
 #include "version.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -72,6 +75,10 @@ private Q_SLOTS:
     void startsThere_data();
     void startsThere();
     void libraryInTheDesktopsDocuments();
+    void libraryAsksBeforeMaking_data();
+    void libraryAsksBeforeMaking();
+    void startsOnANameInCodePage932_data();
+    void startsOnANameInCodePage932();
 };
 
 void TestCommandLine::initTestCase()
@@ -272,11 +279,12 @@ void TestCommandLine::startsThere()
         MainWindow w(services, command.start);
         start = QDir::currentPath();
         QCOMPARE(ended, 0);
-        QCOMPARE(shown.boxes.size(), message.isEmpty() ? 0 : 1);
+        // A documents folder that cannot be made is told after the question, which comes first.
+        QCOMPARE(shown.boxes.size(), message.isEmpty() ? 0 : (blocked ? 2 : 1));
         if (!message.isEmpty()) {
             // Replaced first: the order in which a call's arguments run is the compiler's.
             const QString expected = message.replace(u'@', root);
-            QCOMPARE(shown.boxes.first().text.left(expected.size()), expected);
+            QCOMPARE(shown.boxes.last().text.left(expected.size()), expected);
         }
         QCOMPARE(w.fileListFolder(), listed.replace(u'@', root));
         QListWidgetItem *item = w.File1->currentItem();
@@ -295,7 +303,9 @@ void TestCommandLine::startsThere()
             // The question names where it makes the folders; they are filled with the samples.
             const QString library = root + u"/home/Documents/カズミル"_qs;
             QCOMPARE(start, library);
-            QCOMPARE(shown.boxes.first().informative, u"作成する場所："_qs + library);
+            QCOMPARE(shown.boxes.first().informative, u"作成する場所：\n"_qs + library);
+            QVERIFY(
+                shown.boxes.first().text.contains(u"付属の見本の問題ファイルをコピーします。"_qs));
             for (const QString &grade : gradeNames()) {
                 const QStringList samples = QDir(library + u'/' + grade).entryList(QDir::Files);
                 QVERIFY2(!samples.isEmpty(), qPrintable(grade));
@@ -338,6 +348,160 @@ void TestCommandLine::libraryInTheDesktopsDocuments()
     QDir::setCurrent(oldCwd);
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// Everything below a folder, as paths relative to it.
+QStringList tree(const QString &folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(QDir(folder).relativeFilePath(it.next()));
+    paths.sort();
+    return paths;
+}
+
+void TestCommandLine::libraryAsksBeforeMaking_data()
+{
+    QTest::addColumn<QString>("home"); // "@" stands for the temporary folder; null: not set
+    QTest::addColumn<QString>("documents"); // the user-dirs line's value; null: no such file
+    QTest::addColumn<int>("answer"); // to the question, if asked
+    QTest::addColumn<QString>("message"); // how the first box begins
+    QTest::addColumn<QString>("library"); // where the grade folders end up; empty: nothing made
+
+    const QString question
+        = u"【ＯＫ】で、次のようにフォルダを作成します。\n"
+          "その後、それぞれのフォルダに\n付属の見本の問題ファイルをコピーします。"_qs;
+    const QString noHome = u"ドキュメントフォルダの場所が分かりません。\n"
+                           "ホームフォルダ（環境変数 HOME）が設定されていないか、\n"
+                           "絶対パスではありません。\n\nHOME="_qs;
+    const QString noDocuments
+        = u"ドキュメントフォルダの場所が分かりません。\n"
+          "デスクトップの設定（user-dirs.dirs の XDG_DOCUMENTS_DIR）が空か、\n"
+          "絶対パスではありません。\n\nXDG_DOCUMENTS_DIR="_qs;
+    const int ok = QMessageBox::Ok;
+
+    QTest::newRow("home not set") << QString() << QString() << ok << noHome + u"\n"_qs << QString();
+    QTest::newRow("home empty") << u""_qs << QString() << ok << noHome + u"\n"_qs << QString();
+    QTest::newRow("home relative")
+        << u"home"_qs << QString() << ok << noHome + u"home\n"_qs << QString();
+    QTest::newRow("documents relative")
+        << u"@/home"_qs << u"Documents"_qs << ok << noDocuments + u"Documents\n"_qs << QString();
+    QTest::newRow("documents empty")
+        << u"@/home"_qs << u""_qs << ok << noDocuments + u"\"\"\n"_qs << QString();
+    QTest::newRow("cancelled, nothing made")
+        << u"@/home"_qs << QString() << int(QMessageBox::Cancel) << question << QString();
+    QTest::newRow("no documents folder yet")
+        << u"@/home"_qs << QString() << ok << question << u"@/home/Documents/カズミル"_qs;
+    QTest::newRow("documents elsewhere, with a space")
+        << u"@/home"_qs << u"@/学校 資料"_qs << ok << question << u"@/学校 資料/カズミル"_qs;
+    // As the desktop writes a folder it does without.
+    QTest::newRow("documents as the home")
+        << u"@/home"_qs << u"$HOME"_qs << ok << question << u"@/home/カズミル"_qs;
+}
+
+// The library is made only after the question, and never from a home or documents folder that
+// names no absolute place: those would put it under the root folder or wherever the program
+// was started.
+void TestCommandLine::libraryAsksBeforeMaking()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, documents);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    QFETCH(QString, library);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QVERIFY(QDir(root).mkpath(u"home/.config"_qs));
+    QVERIFY(QDir(root).mkpath(u"work"_qs));
+    if (!documents.isNull()) {
+        const QString line = u"XDG_DOCUMENTS_DIR=\"%1\"\n"_qs.arg(documents.replace(u'@', root));
+        QVERIFY(writeFile(root + u"/home/.config/user-dirs.dirs"_qs, line.toUtf8()));
+    }
+    const QStringList before = tree(root);
+    const bool rootDocuments = QFileInfo::exists(u"/Documents"_qs);
+
+    const QString oldCwd = QDir::currentPath();
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QDir::setCurrent(root + u"/work"_qs);
+    if (home.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", QFile::encodeName(home.replace(u'@', root)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + u"/home/.config"_qs));
+    TestServices quiet;
+    {
+        ShownBoxes shown {QMessageBox::StandardButton(answer)};
+        StartOptions start;
+        start.library = true;
+        MainWindow w(quiet.services(), start);
+        // A library under the root folder is taken away again before anything is compared.
+        if (!rootDocuments && QFileInfo::exists(u"/Documents"_qs)) {
+            QDir(u"/Documents"_qs).removeRecursively();
+            QFAIL("made /Documents");
+        }
+        QVERIFY(!shown.boxes.isEmpty());
+        QCOMPARE(shown.boxes.first().text.left(message.size()), message);
+        QCOMPARE(quiet.ended, answer == QMessageBox::Cancel ? 1 : 0);
+        if (library.isEmpty()) {
+            QCOMPARE(tree(root), before);
+        } else {
+            library.replace(u'@', root);
+            QCOMPARE(shown.boxes.first().informative, u"作成する場所：\n"_qs + library);
+            QCOMPARE(QDir::currentPath(), library);
+            for (const QString &grade : gradeNames())
+                QVERIFY2(!QDir(library + u'/' + grade).isEmpty(), qPrintable(grade));
+        }
+    }
+    QDir::setCurrent(oldCwd);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+void TestCommandLine::startsOnANameInCodePage932_data()
+{
+    QTest::addColumn<bool>("folder"); // the folder that holds the grade folders, else a file
+    QTest::newRow("a problem file") << false;
+    QTest::newRow("a folder that holds the grade folders") << true;
+}
+
+// As unzip leaves a Windows zip, given by its bytes (as main reads them): the file opens, the
+// folder is the one used.
+void TestCommandLine::startsOnANameInCodePage932()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(QDir(dir.path()).mkpath(u"work/中１"_qs));
+    const QByteArray school = root + "/\x8a\x77\x8d\x5a"; // 学校
+    const ByteNamed made(school, ByteNamed::Folder);
+    const ByteNamed grade(school + "/" + u"中１"_qs.toUtf8(), ByteNamed::Folder);
+    const ByteNamed file(grade.path + "/\x96\xe2\x91\xe8.txt", ByteNamed::File,
+                         u"もんだい\r\n副題\r\n1+1\r\n2\r\n"_qs.toUtf8());
+    QVERIFY(made.ok && grade.ok && file.ok);
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(dir.filePath(u"work"_qs));
+    const QString shownGrade = dir.path() + u"/学校/中１"_qs;
+
+    const CommandLine command
+        = parseCommandLine({u"kazumiru"_qs, decodeFileName(folder ? school : file.path)});
+    QCOMPARE(int(command.outcome), int(CommandLine::Run));
+    TestServices quiet;
+    {
+        ShownBoxes shown;
+        MainWindow w(quiet.services(), command.start);
+        QCOMPARE(shown.boxes.size(), 0);
+        QCOMPARE(currentFolder(), folder ? dir.path() + u"/学校"_qs : dir.filePath(u"work"_qs));
+        QCOMPARE(w.fileListFolder(), folder ? u"中１"_qs : shownGrade);
+        QCOMPARE(w.File1->count(), 1);
+        QCOMPARE(w.File1->item(0)->text(), u"問題.txt"_qs);
+        QCOMPARE(w.mon[0]->isHidden() ? QString() : w.mon[0]->text(),
+                 folder ? QString() : u"もんだい"_qs);
+        QCOMPARE(w.drill().loadedFile(), folder ? QString() : shownGrade + u"/問題.txt"_qs);
+    }
+    QDir::setCurrent(oldCwd);
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -43,7 +43,8 @@ struct Recorder
     QList<qint64> waits;
     QList<qint64> starts;
 
-    void attach(SimClock &clock, std::function<QString()> question, std::function<QString()> answer)
+    void attach(SimClock &clock, const std::function<QString()> &question,
+                const std::function<QString()> &answer)
     {
         clock.onWait = [this, &clock, question, answer](qint64 ms) {
             shown << (ms == 2000 ? u"A"_qs + answer() : u"Q"_qs + question());
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void randomRunsBuildOnEachOther();
     void pauseAndStep_data();
     void pauseAndStep();
+    void stepOnTheWindow();
     void longPauseEndsWaitAtResume();
     void pauseAfterEmptyRunHoldsNextRun();
     void nestedRun();
@@ -297,26 +299,43 @@ void TestDrillRun::pauseAndStep_data()
     QTest::addColumn<QString>("caption"); // resume label after the steps
     QTest::addColumn<QString>("paused"); // the panel after the steps, while paused
     QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<int>>("goesOn"); // when the first two waits after the resume begin
 
-    // Each problem takes 4000 + 2000 ms; problem 5's question is up from 24000 to 28000.
-    QTest::newRow("pause in problem 5, no step")
-        << 25000 << QList<int> {} << u"第 6問から"_qs << u"5 問５"_qs << expected(range(1, 10));
-    QTest::newRow("one back shows problem 5 again")
-        << 25000 << QList<int> {0} << u"第 5問から"_qs << u"5 問５"_qs
-        << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(5, 10));
-    QTest::newRow("two back shows problem 4")
-        << 25000 << QList<int> {0, 0} << u"第 4問から"_qs << u"4 問４"_qs
-        << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(4, 10));
-    QTest::newRow("back at problem 1 stops at 1")
-        << 1000 << QList<int> {0, 0, 0} << u"第 1問から"_qs << u"1 問１"_qs
-        << QStringList {u"Q問１"_qs} + expected(range(1, 10));
-    QTest::newRow("forward at problem 8 stops at 10")
-        << 43000 << QList<int> {1, 1, 1} << u"第 10問から"_qs << u"10 問１０"_qs
-        << expected(range(1, 7)) + QStringList {u"Q問８"_qs} + expected({10});
-    // Paused during problem 5's answer: the answer stays; the steps choose what follows.
-    QTest::newRow("forward during an answer")
-        << 29000 << QList<int> {1} << u"第 7問から"_qs << u"7 問７"_qs
-        << expected(range(1, 5)) + expected(range(7, 10));
+    // Each problem takes 4000 + 2000 ms; problem 5's question is up from 24000 to 28000, its
+    // answer to 30000. The steps come 100 ms apart, the resume 100 ms after the last.
+    QTest::newRow("question of 5, no step: its answer, then 6")
+        << 25000 << QList<int> {} << u"第 6問から"_qs << u"5 問５"_qs << expected(range(1, 10))
+        << QList<int> {28000, 30000};
+    QTest::newRow("question of 1, forward: 2 comes next")
+        << 1000 << QList<int> {1} << u"第 2問から"_qs << u"2 問２"_qs
+        << QStringList {u"Q問１"_qs} + expected(range(2, 10)) << QList<int> {1300, 5300};
+    QTest::newRow("question of 1, forward twice: 3")
+        << 1000 << QList<int> {1, 1} << u"第 3問から"_qs << u"3 問３"_qs
+        << QStringList {u"Q問１"_qs} + expected(range(3, 10)) << QList<int> {1400, 5400};
+    QTest::newRow("question of 1, back stays on the first")
+        << 1000 << QList<int> {0, 0} << u"第 1問から"_qs << u"1 問１"_qs
+        << QStringList {u"Q問１"_qs} + expected(range(1, 10)) << QList<int> {1400, 5400};
+    QTest::newRow("question of 5, back: 4")
+        << 25000 << QList<int> {0} << u"第 4問から"_qs << u"4 問４"_qs
+        << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(4, 10))
+        << QList<int> {25300, 29300};
+    QTest::newRow("question of 5, forward and back: 5 from its question")
+        << 25000 << QList<int> {1, 0} << u"第 5問から"_qs << u"5 問５"_qs
+        << expected(range(1, 4)) + QStringList {u"Q問５"_qs} + expected(range(5, 10))
+        << QList<int> {25400, 29400};
+    QTest::newRow("answer of 5, no step: 6 after the answer's time")
+        << 29000 << QList<int> {} << u"第 6問から"_qs << u"5 問５／答５"_qs
+        << expected(range(1, 10)) << QList<int> {30000, 34000};
+    QTest::newRow("answer of 5, forward: 6 at the resume")
+        << 29000 << QList<int> {1} << u"第 6問から"_qs << u"6 問６"_qs << expected(range(1, 10))
+        << QList<int> {29300, 33300};
+    QTest::newRow("answer of 5, back: 4")
+        << 29000 << QList<int> {0} << u"第 4問から"_qs << u"4 問４"_qs
+        << expected(range(1, 5)) + expected(range(4, 10)) << QList<int> {29300, 33300};
+    QTest::newRow("question of 9, forward onto the last and past it")
+        << 49000 << QList<int> {1, 1} << u"第 10問から"_qs << u"10 問１０"_qs
+        << expected(range(1, 8)) + QStringList {u"Q問９"_qs} + expected({10})
+        << QList<int> {49400, 53400};
 }
 
 void TestDrillRun::pauseAndStep()
@@ -326,6 +345,7 @@ void TestDrillRun::pauseAndStep()
     QFETCH(QString, caption);
     QFETCH(QString, paused);
     QFETCH(QStringList, shown);
+    QFETCH(QList<int>, goesOn);
 
     DrillFixture f;
     QVERIFY(f.load(wideSet(22)));
@@ -343,25 +363,71 @@ void TestDrillRun::pauseAndStep()
                            [&](Control c) { return v.isVisible(c); });
     };
     bool lookedPaused = false;
+    bool resumable = false;
     QString seenCaption;
     QString seenPanel;
+    qint64 resumedAt = 0;
     f.clock.at(pauseAt, [&] { f.drill.pauseResume(); });
     int t = pauseAt + 100;
     for (int k : steps)
         f.clock.at(t += 100, [&f, k] { f.drill.step(k); });
     f.clock.at(t + 100, [&] {
         lookedPaused = pausedLook();
+        resumable = v.isEnabled(Control::Pause);
         seenCaption = v.resumeCaption;
         seenPanel = v.panel();
+        resumedAt = f.clock.now - f.clock.start;
         f.drill.pauseResume();
     });
     f.drill.runSequential();
     QVERIFY(lookedPaused);
+    QVERIFY(resumable);
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seenPanel, paused);
     QCOMPARE(r.shown, shown);
+    // A step neither beeps nor waits: one beep for every question and answer the run waited on.
+    QCOMPARE(f.beeper.beeps.size(), shown.size());
+    const auto next = std::lower_bound(r.starts.begin(), r.starts.end(), resumedAt);
+    QVERIFY(r.starts.end() - next >= 2);
+    QCOMPARE((QList<int> {int(*next), int(*(next + 1))}), goesOn);
     QVERIFY(!anyPausedControl());
+    QVERIFY(!v.isEnabled(Control::Pause)); // the last problem came as usual
     QCOMPARE(f.drill.state().kotaetobasi, 0);
+}
+
+void TestDrillRun::stepOnTheWindow()
+{
+    // Paused during problem 1's answer of 3, two steps on: the window shows each problem's
+    // number and question without a beep or an answer, and on the last 再開 can still be used.
+    WindowFixture f;
+    QVERIFY(f.load(wideSet(8)));
+    MainWindow &w = *f.window;
+    w.Option1[3]->click();
+    Recorder r;
+    r.attach(f);
+    QStringList seen;
+    auto look = [&] {
+        seen << w.Picture1->printedText() + u' ' + w.mon[0]->text() + u'/'
+                + (w.kota[0]->isVisible() ? w.kota[0]->text().trimmed() : QString()) + u' '
+                + w.Label7->text() + (w.Command3->isEnabled() ? u" 再開"_qs : QString()) + u' '
+                + QString::number(f.beeper.beeps.size());
+    };
+    f.clock.at(5000, [&] { w.Command3->click(); });
+    f.clock.at(5100, [&] {
+        w.Command5[1]->click();
+        look();
+    });
+    f.clock.at(5200, [&] {
+        w.Command5[1]->click();
+        look();
+        w.Command3->click();
+    });
+    w.Command1->click();
+    QCOMPARE(seen,
+             QStringList({u"No. 2 \n全 3 問 問２/ 第 2問から 再開 2"_qs,
+                          u"No. 3 \n全 3 問 問３/ 第 3問から 再開 2"_qs}));
+    QCOMPARE(r.shown, expected({1, 3}));
+    QCOMPARE(r.starts.mid(2), QList<qint64>({5200, 9200}));
 }
 
 void TestDrillRun::longPauseEndsWaitAtResume()
@@ -472,28 +538,29 @@ void TestDrillRun::manualRunKeys_data()
         << QList<int> {M, R, R, L, Qt::Key_PageDown, Qt::Key_Return, R, Qt::Key_PageUp, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
                         u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs, u"2 手動 問２"_qs,
-                        u"2 手動 問２／答２"_qs, u"1 手動 問１"_qs,       u"1 手動 問１"_qs}
+                        u"2 手動 問２／答２"_qs, u"1 手動 問１"_qs,       u"1 問１"_qs}
         << 0 << 8;
     // The draws swap the two problems: the shuffled order is 2, 1.
     QTest::newRow("random order; next after the last ends the run")
         << 6 << true << QList<int> {shiftM, R, R, R, R, R}
         << QStringList {u"1 手動 問２"_qs,       u"1 手動 問２／答２"_qs, u"2 手動 問１"_qs,
-                        u"2 手動 問１／答１"_qs, u"2 手動 問１／答１"_qs, u"2 手動 問１／答１"_qs}
+                        u"2 手動 問１／答１"_qs, u"2 問１／答１"_qs,      u"2 問１／答１"_qs}
         << 0 << 4;
     QTest::newRow("answers off: next goes from question to question")
         << 8 << false << QList<int> {M, R, R, L, R, R}
         << QStringList {u"1 手動 問１"_qs, u"2 手動 問２"_qs, u"3 手動 問３"_qs,
-                        u"2 手動 問２"_qs, u"3 手動 問３"_qs, u"3 手動 問３"_qs}
+                        u"2 手動 問２"_qs, u"3 手動 問３"_qs, u"3 問３"_qs}
         << 0 << 5;
     QTest::newRow("back at the first problem does nothing")
         << 8 << true << QList<int> {M, L, R, L, Qt::Key_PageUp, E}
         << QStringList {u"1 手動 問１"_qs,       u"1 手動 問１"_qs,       u"1 手動 問１／答１"_qs,
-                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs}
+                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs, u"1 問１／答１"_qs}
         << 0 << 2;
+    // The run is over: "手動" goes with it, the problem and the count stay.
     QTest::newRow("End in a manual run; the keys do nothing after it")
         << 8 << true << QList<int> {M, R, E, R, L}
-        << QStringList {u"1 手動 問１"_qs, u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs,
-                        u"1 手動 問１／答１"_qs, u"1 手動 問１／答１"_qs}
+        << QStringList {u"1 手動 問１"_qs, u"1 手動 問１／答１"_qs, u"1 問１／答１"_qs,
+                        u"1 問１／答１"_qs, u"1 問１／答１"_qs}
         << 0 << 2;
     QTest::newRow("End in a nested timed run ends both")
         << 8 << true << QList<int> {startClick, startClick, E, R}

@@ -1,12 +1,16 @@
 // The editor as a teacher uses it: open, edit, check, preview, save and run problem files.
+#include "byte_names.h"
 #include "code_view.h"
 #include "display_panel.h"
 #include "editor_application.h"
 #include "editor_host.h"
 #include "editor_window.h"
 #include "file_check.h"
+#include "file_names.h"
 #include "installed_faces.h"
+#include "limited_room.h"
 #include "main_window.h"
+#include "message_boxes.h"
 #include "preview_pane.h"
 #include "sim_clock.h"
 #include "version.h"
@@ -27,8 +31,8 @@
 #include <QToolTip>
 
 #include <cstdio>
+#include <dirent.h>
 #include <functional>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +154,20 @@ QByteArray fileHolding(char32_t character, QStringConverter::Encoding encoding, 
     return encoder.encode(text);
 }
 
+// The template as Windows writes it: code page 932, CR LF.
+const QByteArray templateCp932 = QByteArray::fromHex("92508cb396bc82f08f9182ab82dc82b70d0a"
+                                                     "959b91e882f08f9182ab82dc82b70d0a")
+    + "[1/2]+[1/3]\r\n[5/6]\r\n";
+
+// Selects the whole text and types another over it.
+void typeOver(Editor &editor, const QString &text)
+{
+    QTextCursor cursor(editor->view()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    editor->refresh();
+}
+
 } // namespace
 
 class TestEditorWindow : public QObject
@@ -166,14 +184,26 @@ private Q_SLOTS:
     void coloursFollowTheLinesRead();
     void findingsAreTheCheckers_data();
     void findingsAreTheCheckers();
+    void blankEndFindingsAreTheCheckers_data();
+    void blankEndFindingsAreTheCheckers();
     void findingUnderlinedWithItsMessage();
     void unencodableCharacterStopsTheSave();
+    void saveWithLookAlikes_data();
+    void saveWithLookAlikes();
     void readOnlyFolder();
+    void saveShortOfRoom_data();
+    void saveShortOfRoom();
+    void saveSplittingHardLinkAsks();
+    void saveKeepsOwnerModeAndLink();
     void previewFollowsTheCursor_data();
     void previewFollowsTheCursor();
     void lineMarks_data();
     void lineMarks();
     void newFileFromTemplate();
+    void newFileInCp932_data();
+    void newFileInCp932();
+    void previewCount_data();
+    void previewCount();
     void runSavesFirst();
     void closingWithChangesAsks();
     void questionButtonsInJapanese();
@@ -184,6 +214,8 @@ private Q_SLOTS:
     void replacedFileStaysWatched_data();
     void replacedFileStaysWatched();
     void editFromTheWindow();
+    void nameInCodePage932_data();
+    void nameInCodePage932();
     void commandLine_data();
     void commandLine();
 };
@@ -227,6 +259,11 @@ void TestEditorWindow::openRefused_data()
     QTest::newRow("pipe, which would block the read")
         << u"pipe"_qs << q(u"問題ファイルではありません");
     QTest::newRow("beyond what the program reads") << u"huge"_qs << q(u"大きすぎます");
+    // Shown as noise and ruined by a save: a document or an image is refused by its start.
+    QTest::newRow("a PDF") << u"pdf"_qs
+                           << q(u"このファイルは PDF の文書で、テキストファイルではないため");
+    QTest::newRow("a Word document")
+        << u"docx"_qs << q(u"Word で開き、テキスト形式（.txt）で保存し直して");
 }
 
 // What cannot be a problem file is refused with the reason, and the editor stays as it was.
@@ -245,6 +282,12 @@ void TestEditorWindow::openRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(maxFileBytes + 1)); // sparse: no time, no disk
     }
+    if (kind == u"pdf")
+        QVERIFY(writeBytes(path, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
+    if (kind == u"docx")
+        QVERIFY(writeBytes(path,
+                           QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0')
+                               + QByteArray("\x11\0\0\0", 4) + "word/document.xml"));
     Editor editor;
     editor.insert(1, 1, u"kept"_qs);
     QVERIFY(!editor->openFile(path));
@@ -403,6 +446,39 @@ void TestEditorWindow::findingsAreTheCheckers()
     }
 }
 
+void TestEditorWindow::blankEndFindingsAreTheCheckers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray longer;
+    for (int i = 0; i < maxFileLines; ++i)
+        longer += "1+" + QByteArray::number(i) + '\n';
+    QTest::newRow("two blank lines at the end") << QByteArray("t\ns\nq\na\n\n\n");
+    QTest::newRow("as many lines as are read, then blank lines") << longer + "\n \n\n";
+    QTest::newRow("as many lines as are read, a blank line, a line") << longer + "\n1\n";
+    QTest::newRow("a control character") << QByteArray("t\ns\nq\x07\na\n");
+}
+
+// The window checks only the lines the program reads, and still knows blank lines at the end
+// of a longer file for what they are.
+void TestEditorWindow::blankEndFindingsAreTheCheckers()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, bytes));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    const check::LoadedFile loaded = check::loadFile(path);
+    const check::InstalledFaces faces;
+    const QList<check::Diagnostic> expected
+        = check::checkFile(loaded, check::environmentLanguage(), &faces);
+    QCOMPARE(formatted(editor->view()->findings()), formatted(expected));
+    QCOMPARE(editor->loaded().file.moreLines, loaded.file.moreLines);
+    // A file refused for a control character is previewed all the same.
+    if (!loaded.file.notText.found())
+        QCOMPARE(editor->loaded().questionTotal(), loaded.questionTotal());
+}
+
 void TestEditorWindow::findingUnderlinedWithItsMessage()
 {
     QTemporaryDir dir;
@@ -467,6 +543,110 @@ void TestEditorWindow::unencodableCharacterStopsTheSave()
     QVERIFY(!editor->isModified());
 }
 
+void TestEditorWindow::saveWithLookAlikes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed"); // as a new third line
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("listed"); // what the question says of each replacement
+    QTest::addColumn<QByteArray>("saved"); // the file afterwards
+    QTest::addColumn<QString>("shown"); // the third line afterwards
+
+    // "正負の数", "x^2" in code page 932; "１" and "３" are 82 50 and 82 52.
+    const QByteArray cp932 = QByteArray::fromHex("90b3958982cc9094") + "\r\nx^2\r\n";
+    const QByteArray one = QByteArray::fromHex("8250");
+    const QByteArray three = QByteArray::fromHex("8252");
+    const QList<int> yes = {QMessageBox::Yes};
+    struct Pair
+    {
+        const char *name;
+        char16_t typed;
+        char16_t written;
+        const char *bytes;
+    };
+    for (const Pair &p : {Pair {"wave dash", u'\u301C', u'\uFF5E', "8160"},
+                          Pair {"minus sign", u'\u2212', u'\uFF0D', "817c"},
+                          Pair {"double vertical line", u'\u2016', u'\u2225', "8161"},
+                          Pair {"cent sign", u'\u00A2', u'\uFFE0', "8191"},
+                          Pair {"pound sign", u'\u00A3', u'\uFFE1', "8192"},
+                          Pair {"not sign", u'\u00AC', u'\uFFE2', "81ca"},
+                          Pair {"em dash", u'\u2014', u'\u2015', "815c"},
+                          Pair {"yen sign, not a backslash", u'\u00A5', u'\uFFE5', "818f"},
+                          Pair {"overline, not a tilde", u'\u203E', u'\uFFE3', "8150"}}) {
+        const QString typed = QChar(p.typed);
+        const QString written = QChar(p.written);
+        const QString listed
+            = q(u"「%1」（U+%2）→「%3」（U+%4）　1 か所（3 行 2 列）")
+                  .arg(typed, QString::number(p.typed, 16).toUpper().rightJustified(4, u'0'),
+                       written, QString::number(p.written, 16).toUpper());
+        QTest::newRow(p.name) << cp932 << q(u"１") + typed + q(u"３") << yes << QStringList {listed}
+                              << cp932 + one + QByteArray::fromHex(p.bytes) + three + "\r\n"
+                              << q(u"１") + written + q(u"３");
+    }
+    QTest::newRow("two characters, each counted with its places")
+        << cp932 << q(u"〜−〜") << yes
+        << QStringList {q(u"「〜」（U+301C）→「～」（U+FF5E）　2 か所（3 行 1 列、3 行 3 列）"),
+                        q(u"「−」（U+2212）→「－」（U+FF0D）　1 か所（3 行 2 列）")}
+        << cp932 + QByteArray::fromHex("8160817c8160") + "\r\n"
+        << q(u"～－～");
+    QTest::newRow("more places than are listed")
+        << cp932 << q(u"〜〜〜〜〜〜〜") << yes
+        << QStringList {q(u"7 か所（3 行 1 列、3 行 2 列、3 行 3 列、3 行 4 列、3 行 5 列 ほか 2 "
+                          u"か所）")}
+        << cp932 + QByteArray::fromHex("81608160816081608160816081600d0a") << q(u"～～～～～～～");
+    QTest::newRow("no: saved as UTF-8 as typed")
+        << cp932 << q(u"１〜３") << QList<int> {QMessageBox::No} << QStringList {q(u"「〜」")}
+        << q(u"正負の数\r\nx^2\r\n１〜３\r\n").toUtf8() << q(u"１〜３");
+    QTest::newRow("cancel: the file stays")
+        << cp932 << q(u"１〜３") << QList<int> {QMessageBox::Cancel} << QStringList {q(u"「〜」")}
+        << cp932 << q(u"１〜３");
+    QTest::newRow("beside a character with no look-alike: only UTF-8 is offered")
+        << cp932 << q(u"〜²") << QList<int> {QMessageBox::Save}
+        << QStringList {q(u"3 行 2 列の「²」")} << q(u"正負の数\r\nx^2\r\n〜²\r\n").toUtf8()
+        << q(u"〜²");
+    // ISO-2022-JP holds the wave dash and not the full-width tilde a Windows colleague types.
+    const QByteArray iso = QByteArray::fromHex("1b244240354969244e3f741b2842") + "\r\nx^2\r\n";
+    QTest::newRow("ISO-2022-JP, the other way round")
+        << iso << q(u"～") << yes << QStringList {q(u"「～」（U+FF5E）→「〜」（U+301C）")}
+        << iso + QByteArray::fromHex("1b244221411b2842") + "\r\n"
+        << q(u"〜");
+}
+
+// A character the file's code page lacks but holds in another form of the same look is
+// offered in that form, every replacement listed; the teacher's answer decides the bytes.
+void TestEditorWindow::saveWithLookAlikes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, listed);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, file));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    const FileEncoding encoding = editor->document().encoding();
+    QVERIFY(encoding == FileEncoding::Cp932 || encoding == FileEncoding::Iso2022Jp);
+    editor.insert(3, 1, typed + u'\n');
+    for (int answer : answers)
+        editor.answers.append(QMessageBox::StandardButton(answer));
+
+    const bool stays = saved == file;
+    QCOMPARE(editor->save(), !stays);
+    QCOMPARE(editor.asked.size(), 1);
+    for (const QString &replacement : listed)
+        QVERIFY2(editor.asked[0].contains(replacement), qPrintable(editor.asked[0]));
+    QVERIFY(editor.told.isEmpty());
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(editor->isModified(), stays);
+    QCOMPARE(editor->view()->document()->findBlockByNumber(2).text(), shown);
+    if (!stays)
+        QCOMPARE(editor->document().encoding(),
+                 saved.startsWith(file) ? encoding : FileEncoding::Utf8);
+}
+
 void TestEditorWindow::readOnlyFolder()
 {
     QTemporaryDir dir;
@@ -494,6 +674,120 @@ void TestEditorWindow::readOnlyFolder()
     QCOMPARE(readBytes(path), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"f.txt"_qs});
     QVERIFY(editor->isModified());
+}
+
+void TestEditorWindow::saveShortOfRoom_data()
+{
+    QTest::addColumn<test::Shortage>("shortage");
+    QTest::addColumn<test::Room>("room");
+    test::shortageRows([](const QByteArray &name, test::Shortage shortage, test::Room room) {
+        QTest::newRow(name) << shortage << room;
+    });
+}
+
+// A save on a disk that fills up: the teacher is told the file is as it was and why, the file
+// keeps every byte, the text stays edited, and a later save with room writes it.
+void TestEditorWindow::saveShortOfRoom()
+{
+    QFETCH(test::Shortage, shortage);
+    QFETCH(test::Room, room);
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"disk"_qs);
+    test::LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    const QString path = disk + u"/f.txt"_qs;
+    const QByteArray old = "title\nline\n";
+    QVERIFY(writeBytes(path, old));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    // A problem file is all one part of a buffered write; a long one several.
+    QString added;
+    for (int i = 0; i < (room == test::Room::Halfway ? 8000 : 1000); ++i)
+        added += u"x^2+1\n"_qs;
+    editor.insert(3, 1, added);
+    const QByteArray saved = old + added.toUtf8();
+
+    QVERIFY(limited.limit(test::roomFor(room, saved.size())));
+    const bool written = editor->save();
+    limited.lift();
+    QVERIFY(!written);
+    QCOMPARE(editor.told.size(), 1);
+    QVERIFY2(editor.told[0].startsWith(u"「"_qs + QDir::toNativeSeparators(path)
+                                       + u"」を保存できませんでした。ファイルは元のままです。"_qs),
+             qPrintable(editor.told[0]));
+    QVERIFY2(editor.told[0].contains(test::reasonFor(shortage)), qPrintable(editor.told[0]));
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"f.txt"_qs});
+    QVERIFY(editor->isModified());
+
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), saved);
+    QVERIFY(!editor->isModified());
+}
+
+// A file with another name (a hard link) is saved only when the teacher agrees to part the
+// names; the other name keeps the old text, and the next save asks nothing.
+void TestEditorWindow::saveSplittingHardLinkAsks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QString other = dir.filePath(u"copy.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(2, 1, u"x"_qs);
+
+    editor.answers = {QMessageBox::Cancel};
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 1);
+    QVERIFY2(
+        editor.asked[0].contains(q(u"「f.txt」にはほかに 1 個の名前（ハードリンク）があります")),
+        qPrintable(editor.asked[0]));
+    QCOMPARE(readBytes(path), QByteArray("t\nu\n"));
+    QVERIFY(editor->isModified());
+
+    editor.answers = {QMessageBox::Save};
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), QByteArray("t\nxu\n"));
+    QCOMPARE(readBytes(other), QByteArray("t\nu\n"));
+    editor.insert(2, 1, u"y"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(editor.asked.size(), 2);
+    QVERIFY(editor.told.isEmpty());
+}
+
+// Saving keeps the file's mode, its owner and group (which root may set), and a symbolic link
+// it was opened through: the link stays and its file gets the text.
+void TestEditorWindow::saveKeepsOwnerModeAndLink()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    const QString link = dir.filePath(u"link.txt"_qs);
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(name.constData(), 4321, 8765), 0);
+    QVERIFY(QFile::link(u"f.txt"_qs, link));
+    Editor editor;
+    QVERIFY(editor->openFile(link));
+    editor.insert(2, 1, u"x"_qs);
+    QVERIFY(editor->save());
+    QVERIFY(editor.told.isEmpty());
+    QCOMPARE(QFile::symLinkTarget(link), path);
+    QCOMPARE(readBytes(path), QByteArray("t\nxu\n"));
+    struct stat status
+    {
+    };
+    QCOMPARE(::stat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    if (root) {
+        QCOMPARE(status.st_uid, uid_t(4321));
+        QCOMPARE(status.st_gid, gid_t(8765));
+    }
 }
 
 void TestEditorWindow::previewFollowsTheCursor_data()
@@ -590,7 +884,7 @@ void TestEditorWindow::newFileFromTemplate()
     QCOMPARE(editor->loaded().questionTotal(), 1);
 
     QVERIFY(editor->save());
-    QCOMPARE(readBytes(path), EditorWindow::templateText().replace(u"\n"_qs, u"\r\n"_qs).toUtf8());
+    QCOMPARE(readBytes(path), templateCp932);
     QVERIFY(!editor->newFile(q(u"中２"), q(u"連立.txt")));
     QCOMPARE(editor.told.size(), 1);
 
@@ -599,6 +893,99 @@ void TestEditorWindow::newFileFromTemplate()
     QVERIFY(standalone->openFile(path));
     QVERIFY(standalone->newFile(q(u"発展"), q(u"次")));
     QCOMPARE(standalone->filePath(), library.filePath(q(u"発展/次.txt")));
+}
+
+void TestEditorWindow::newFileInCp932_data()
+{
+    QTest::addColumn<bool>("named"); // on the command line, or saved from an untitled window
+    QTest::addColumn<QString>("text"); // typed over the template; empty: the template kept
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QString>("later"); // typed at the start after a first save, then saved
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("named on the command line: the template")
+        << true << QString() << QList<int> {} << QString() << templateCp932 << QString();
+    QTest::newRow("untitled, then saved under a name")
+        << false << q(u"題\n題\n") << QList<int> {} << QString()
+        << QByteArray::fromHex("91e80d0a91e80d0a") << QString();
+    QTest::newRow("a character CP932 lacks: UTF-8, and the teacher hears why")
+        << true << q(u"題²\n題\n") << QList<int> {} << QString() << q(u"題²\r\n題\r\n").toUtf8()
+        << q(u"新しいファイルは CP932 で保存しますが、1 行 2 列の「²」は CP932 では保存できない"
+             u"ため、UTF-8 で保存しました。");
+    QTest::newRow("a look-alike: CP932 on the teacher's OK")
+        << true << q(u"１〜３\n") << QList<int> {QMessageBox::Yes} << QString()
+        << QByteArray::fromHex("825081608252") + "\r\n"
+        << QString();
+    // ASCII reads the same in every encoding: what is typed after it is still CP932.
+    QTest::newRow("ASCII first, Japanese later")
+        << true << u"t\nu\n"_qs << QList<int> {} << q(u"題")
+        << QByteArray::fromHex("91e8") + "t\r\nu\r\n"
+        << QString();
+}
+
+// New files go to Windows colleagues as Windows writes them: CP932 with CR LF, UTF-8 only when
+// a character needs it, and then the teacher is told.
+void TestEditorWindow::newFileInCp932()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, later);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(q(u"新しい.txt"));
+    Editor editor;
+    if (named)
+        QVERIFY(editor->newFileAt(path));
+    if (!text.isEmpty())
+        typeOver(editor, text);
+    for (int answer : answers)
+        editor.answers.append(QMessageBox::StandardButton(answer));
+    QVERIFY(named ? editor->save() : editor->saveAs(path));
+    if (!later.isEmpty()) {
+        editor.insert(1, 1, later);
+        QVERIFY(editor->save());
+    }
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(editor.asked.size(), answers.size());
+    QCOMPARE(editor.told.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(editor.told[0].startsWith(told), qPrintable(editor.told[0]));
+    QCOMPARE(editor->document().encoding(),
+             told.isEmpty() ? FileEncoding::Cp932 : FileEncoding::Utf8);
+    QVERIFY(!editor->isModified());
+}
+
+void TestEditorWindow::previewCount_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("empty file") << QByteArray() << q(u"全 0 問");
+    QTest::newRow("one line") << QByteArray("t\r\n") << q(u"全 0 問");
+    QTest::newRow("the title pair alone") << QByteArray("t\r\nu\r\n") << q(u"全 0 問");
+    QTest::newRow("a question without its answer")
+        << QByteArray("t\r\nu\r\n1+1\r\n") << q(u"全 0 問");
+    QTest::newRow("one problem") << QByteArray("t\r\nu\r\n1+1\r\n2\r\n") << q(u"全 1 問");
+}
+
+// The preview's count header never counts below none, on every line of the file.
+void TestEditorWindow::previewCount()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, count);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, file));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    for (int line = 1; line <= editor->view()->blockCount(); ++line) {
+        editor->view()->goTo(line, 1);
+        const QList<render::HeaderPrint> header = editor->preview()->scene().header;
+        QVERIFY(!header.isEmpty());
+        QCOMPARE(header.last().text, count);
+    }
 }
 
 void TestEditorWindow::runSavesFirst()
@@ -767,8 +1154,11 @@ void TestEditorWindow::changeWhileSavingWaitsForTheAnswer()
 void TestEditorWindow::replacedFileStaysWatched_data()
 {
     QTest::addColumn<bool>("deleteFirst"); // else written beside and renamed over it
-    QTest::newRow("deleted and created again") << true;
-    QTest::newRow("replaced by a rename") << false;
+    QTest::addColumn<bool>("throughLink"); // opened through a link from another folder
+    QTest::newRow("deleted and created again") << true << false;
+    QTest::newRow("replaced by a rename") << false << false;
+    QTest::newRow("through a link, deleted and created again") << true << true;
+    QTest::newRow("through a link, replaced by a rename") << false << true;
 }
 
 // A file that another program replaces is still the one watched: its changes are asked about,
@@ -776,11 +1166,15 @@ void TestEditorWindow::replacedFileStaysWatched_data()
 void TestEditorWindow::replacedFileStaysWatched()
 {
     QFETCH(bool, deleteFirst);
+    QFETCH(bool, throughLink);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(QDir(dir.path()).mkpath(u"files"_qs) && QDir(dir.path()).mkpath(u"links"_qs));
+    const QString path = dir.filePath(u"files/f.txt"_qs);
+    const QString link = dir.filePath(u"links/f.txt"_qs);
     QVERIFY(writeBytes(path, "t\nu\n"));
+    QVERIFY(QFile::link(path, link));
     Editor editor;
-    QVERIFY(editor->openFile(path));
+    QVERIFY(editor->openFile(throughLink ? link : path));
     editor.answers = {QMessageBox::No, QMessageBox::No, QMessageBox::Cancel};
     if (deleteFirst) {
         QVERIFY(QFile::remove(path));
@@ -788,7 +1182,7 @@ void TestEditorWindow::replacedFileStaysWatched()
         QTRY_VERIFY(editor->isModified());
         QVERIFY(writeBytes(path, "theirs\n"));
     } else {
-        const QString beside = dir.filePath(u"f.txt.new"_qs);
+        const QString beside = dir.filePath(u"files/f.txt.new"_qs);
         QVERIFY(writeBytes(beside, "theirs\n"));
         QCOMPARE(
             std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()),
@@ -804,6 +1198,7 @@ void TestEditorWindow::replacedFileStaysWatched()
     QVERIFY2(editor.asked[2].contains(q(u"上書き")), qPrintable(editor.asked[2]));
     QCOMPARE(readBytes(path), QByteArray("theirs, later\n"));
     QCOMPARE(editor->view()->toPlainText(), u"t\nu\n"_qs);
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 // The panel's menu opens the selected file, else the loaded one; an editor opened from the
@@ -853,6 +1248,76 @@ void TestEditorWindow::editFromTheWindow()
     QVERIFY(host.closeAll());
     QTRY_VERIFY(host.editors().isEmpty());
     window.reset();
+    QDir::setCurrent(oldCwd);
+}
+
+void TestEditorWindow::nameInCodePage932_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::newRow("given by its bytes, as kazumiru-edit reads them") << false;
+    QTest::newRow("from the window's edit action, and run there") << true;
+}
+
+// A file named in code page 932, as unzip leaves a Windows zip: opened and saved by the bytes
+// of its name, shown by the name they read as.
+void TestEditorWindow::nameInCodePage932()
+{
+    QFETCH(bool, fromWindow);
+    QTemporaryDir dir;
+    for (const QString &grade : {q(u"小学"), q(u"中１"), q(u"中２"), q(u"中３"), q(u"発展")})
+        QVERIFY(QDir(dir.path()).mkpath(grade));
+    const QByteArray folder = QFile::encodeName(dir.filePath(q(u"中１")));
+    const QByteArray name = "\x96\xe2\x91\xe8.txt";
+    const test::ByteNamed file(folder + '/' + name, test::ByteNamed::File,
+                               "\x91\xe8\r\n\x95\x9b\r\n1+1\r\n2\r\n");
+    QVERIFY(file.ok);
+    const QString shown = dir.filePath(q(u"中１/問題.txt"));
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    test::ShownBoxes boxes; // nothing says the file is not there
+
+    test::SimClock clock;
+    test::CountingBeeper beeper;
+    std::unique_ptr<MainWindow> window;
+    EditorHost host([&window](const QString &path) { window->openFile(path); });
+    Editor standalone;
+    EditorWindow *editor = standalone.window.get();
+    if (fromWindow) {
+        WindowServices services;
+        services.clock = &clock;
+        services.beeper = &beeper;
+        services.endProgram = [] {};
+        services.editFile = [&host](const QString &path) { host.edit(path); };
+        window = std::make_unique<MainWindow>(services);
+        window->File1->setCurrentItem(
+            window->File1->findItems(q(u"問題.txt"), Qt::MatchExactly).value(0));
+        window->findChild<QAction *>(u"editFileAction"_qs)->trigger();
+        QCOMPARE(host.editors().size(), 1);
+        editor = host.editors().first();
+    } else {
+        QVERIFY(editor->openFile(decodeFileName(file.path)));
+    }
+    QCOMPARE(editor->filePath(), shown);
+    QVERIFY2(editor->windowTitle().contains(q(u"問題.txt")), qPrintable(editor->windowTitle()));
+    QCOMPARE(editor->view()->toPlainText(), q(u"題\n副\n1+1\n2\n"));
+    editor->view()->goTo(3, 1);
+    editor->view()->textCursor().insertText(u"x"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(test::readByBytes(file.path), QByteArray("\x91\xe8\r\n\x95\x9b\r\nx1+1\r\n2\r\n"));
+    // The file saved is the file opened: nothing new beside it.
+    QByteArrayList names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.constData()), ::closedir);
+    while (const dirent *entry = ::readdir(listing.get()))
+        if (entry->d_name[0] != '.')
+            names << QByteArray(entry->d_name);
+    QCOMPARE(names, QByteArrayList {name});
+    if (fromWindow) {
+        QVERIFY(editor->tryRun());
+        QCOMPARE(window->drill().loadedFile(), shown);
+        QCOMPARE(window->drill().problems().problem.lineAt(2), u"x1+1"_qs);
+    }
+    QCOMPARE(boxes.boxes.size(), 0);
+    QVERIFY(host.closeAll());
     QDir::setCurrent(oldCwd);
 }
 

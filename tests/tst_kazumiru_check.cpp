@@ -1,4 +1,5 @@
 // kazumiru-check run as its authors run it: a process given problem files.
+#include "limited_room.h"
 #include "tool_process.h"
 
 #include <QColor>
@@ -16,12 +17,27 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using Run = kazumiru::test::ToolRun;
 using kazumiru::test::writeFile;
+using namespace kazumiru::test;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in a folder, hidden names too: a temporary file left behind shows.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                  | QDir::System);
+}
 
 QString toolPath()
 {
@@ -157,6 +173,8 @@ private Q_SLOTS:
     void language();
     void namedCharacters_data();
     void namedCharacters();
+    void notText_data();
+    void notText();
     void summary_data();
     void summary();
     void dump_data();
@@ -168,6 +186,10 @@ private Q_SLOTS:
     void imageFolderNames();
     void writeErrors_data();
     void writeErrors();
+    void outputGuards_data();
+    void outputGuards();
+    void imagesShortOfRoom_data();
+    void imagesShortOfRoom();
     void fileNames_data();
     void fileNames();
     void samplesCheckClean();
@@ -202,7 +224,7 @@ void TestKazumiruCheck::findings_data()
     QTest::newRow("columns count characters, not UTF-16 units")
         << utf8(u"𝑥+[1\n1\n") << QStringList {u"1:1: warning"_qs, u"1:3: error"_qs};
     QTest::newRow("CR and CRLF end lines as editors count them")
-        << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"4:1: error"_qs};
+        << QByteArray("a\rb\r\n\r\n[1/2\r\n") << QStringList {u"3:1: warning"_qs, u"4:1: error"_qs};
     QTest::newRow("unpaired title") << utf8(u"題名\n") << QStringList {u"1:1: warning"_qs};
     QTest::newRow("unpaired last question")
         << title + utf8(u"問\n答\n問\n") << QStringList {u"5:1: warning"_qs};
@@ -248,8 +270,13 @@ void TestKazumiruCheck::findings_data()
     QTest::newRow("colons that close no root and space no exponent")
         << title + "x:y=2:3\nr2::+x^2:\n"
         << QStringList {u"3:2: warning"_qs, u"3:6: warning"_qs, u"4:4: warning"_qs};
-    QTest::newRow("a colon after r[ closes nothing on the question, a run root on the answer")
-        << QByteArray("r[1/2]:\nr[1/2]:\n") << QStringList {u"1:7: warning"_qs};
+    QTest::newRow("a colon after r[ closes nothing on the question; the answer's r[ is told")
+        << QByteArray("r[1/2]:\nr[1/2]:\n") << QStringList {u"1:7: warning"_qs, u"2:1: warning"_qs};
+    QTest::newRow(
+        "every r[ before a fraction on an answer is told; on a question or before no fraction not")
+        << title + "1\nr[1/2]+r[1/3]\n2\n[1/2]+r[x/3]:+1\nr[1/2]\nr[12\n"
+        << QStringList {u"4:1: warning"_qs, u"4:8: warning"_qs, u"6:7: warning"_qs,
+                        u"8:1: warning"_qs, u"8:2: error"_qs};
     QTest::newRow("caret inside a fraction, also under the large root sign") << title
             + "[x^2/4]\n1\nr[1/x^2]\n1\n" << QStringList {u"3:3: warning"_qs, u"5:6: warning"_qs};
     QTest::newRow("root in a part closed by a last character other than a colon")
@@ -270,16 +297,29 @@ void TestKazumiruCheck::findings_data()
                         u"4:2: warning"_qs, u"4:5: warning"_qs, u"4:8: warning"_qs,
                         u"6:2: warning"_qs};
     QTest::newRow("what those warnings advise writing checks clean")
-        << title + utf8(u"x：y＝2：3\nx^－1\n[1/4]x^2\n[r2:/3]\n[1/2]\nr2:*3\n") << QStringList {};
+        << title + utf8(u"x：y＝2：3\nx^－1\n[1/4]x^2\n[r2:/3]\n[1/2]\nr2:*3\n1\n[r1:/r2:]\n")
+        << QStringList {};
     QTest::newRow("characters the line's face cannot draw")
         << utf8(u"x²\nab\"\n1🍎\n𠮷野\n")
         << QStringList {u"1:2: warning"_qs, u"1:2: warning"_qs, u"2:3: warning"_qs,
                         u"3:2: warning"_qs, u"4:1: warning"_qs};
     QTest::newRow("a character the face cannot draw is told once a line, where it first stands")
-        << QByteArray("1\t2\t3\x01\x01\t\n\t\t\n")
+        << utf8(u"1\t2\t3\u0E01\u0E01\t\n\t\t\n")
         << QStringList {u"1:2: warning"_qs, u"1:6: warning"_qs, u"2:1: warning"_qs};
-    QTest::newRow("a line of NULs is one missing character, however long") << QByteArray(4096, '\0')
-            + "\n1\n" << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
+    QTest::newRow("a line of one missing character is one finding, however long")
+        << QString(4096, u'\u0E01').toUtf8() + "\n1\n"
+        << QStringList {u"1:1: warning"_qs, u"1:15: warning"_qs, u"1:39: warning"_qs};
+    // A blank line is a line: said where it stands, with what it does to the pairs after it.
+    QTest::newRow("a blank line between the pairs") << title
+            + utf8(u"問\n答\n\n問\n答\n") << QStringList {u"5:1: warning"_qs, u"7:1: warning"_qs};
+    QTest::newRow("two blank lines keep the pairs in step")
+        << title + utf8(u"問\n答\n\n\n問\n答\n") << QStringList {u"5:1: warning"_qs};
+    QTest::newRow("a line of spaces is blank too") << title
+            + utf8(u"問\n \u3000 \n答\n") << QStringList {u"4:1: warning"_qs, u"5:1: warning"_qs};
+    QTest::newRow("a blank second title line is only a note")
+        << utf8(u"題名\n\n問\n答\n") << QStringList {u"2:1: note"_qs};
+    QTest::newRow("blank lines at the end are no lines of the file")
+        << title + utf8(u"問\n答\n\n　\n\n") << QStringList {};
 }
 
 void TestKazumiruCheck::findings()
@@ -323,7 +363,7 @@ void TestKazumiruCheck::exitStatus_data()
     QTest::newRow("one sheet for two files")
         << QStringList {u"--sheet"_qs, u"s.png"_qs, u"clean.txt"_qs, u"warned.txt"_qs} << 2;
     QTest::newRow("sheet that cannot be written")
-        << QStringList {u"--sheet"_qs, u"no/such/folder/s.png"_qs, u"clean.txt"_qs} << 1;
+        << QStringList {u"--sheet"_qs, u"no/such/folder/s.png"_qs, u"clean.txt"_qs} << 2;
     QTest::newRow("two files for one image folder")
         << QStringList {u"--png"_qs, u"out"_qs, u"clean.txt"_qs, u"sub/clean.txt"_qs} << 2;
 }
@@ -402,6 +442,17 @@ void TestKazumiruCheck::namedCharacters_data()
         << lostDigit << u"en"_qs
         << u"f.txt:1:3: warning: a root inside a fraction part is closed by the part's last "
            "character, so this \"2\" is not shown; close the root with \":\" (\"[r2:/3]\")"_qs;
+    const QByteArray smallRoot = "x\nr[x+1/4]\n";
+    QTest::newRow("answer's root before a fraction, Japanese")
+        << smallRoot << u"ja"_qs
+        << u"f.txt:2:1: warning: 答えの表示パネルには大きな根号がないため、「r[」は小さな「√」と、"
+           "その後の上に線のない分数として表示されます。分子と分母のそれぞれに根号を付けて"
+           "「[rx+1:/r4:]」と書きます"_qs;
+    QTest::newRow("answer's root before a fraction, English")
+        << smallRoot << u"en"_qs
+        << u"f.txt:2:1: warning: the answer panel has no large root sign: \"r[\" shows as a "
+           "small \"√\" before a fraction with no bar over it; write a root over each part, "
+           "\"[rx+1:/r4:]\""_qs;
     const QByteArray cubed = utf8(u"2³\n1\n");
     QTest::newRow("display form, Japanese")
         << cubed << u"ja"_qs
@@ -443,6 +494,20 @@ void TestKazumiruCheck::namedCharacters_data()
         << QByteArray("1\t2\n1\n") << u"ja"_qs
         << u"f.txt:1:2: warning: U+0009 は表示パネルの書体 Ume Mincho にないため、表示されないか、"
            "ほかの書体の字形で表示されます。別の文字で書きます"_qs;
+    QTest::newRow("a blank line, Japanese")
+        << QByteArray("t\ns\nq\na\n\nq\na\n") << u"ja"_qs
+        << u"f.txt:5:1: warning: 空行（1 行）も行に数えられるため、次の行は第 2 問の答えとして"
+           "読まれ、ここから後は問題の行が答えとして、答えの行が問題として読まれます。何も表示"
+           "しない行のつもりでなければ、空行を消してください"_qs;
+    QTest::newRow("two blank lines, English")
+        << QByteArray("t\ns\nq\na\n\n\nq\na\n") << u"en"_qs
+        << u"f.txt:5:1: warning: 2 blank lines count as lines: questions or answers showing "
+           "nothing are shown here (the next line is read as problem 3's question and the pairs "
+           "after stay in step); unless that is meant, delete the blank lines"_qs;
+    QTest::newRow("a blank second title line, English")
+        << QByteArray("t\n\nq\na\n") << u"en"_qs
+        << u"f.txt:2:1: note: the title's second line is blank: the title shows without one, "
+           "and the next line is read as problem 1's question"_qs;
 }
 
 void TestKazumiruCheck::namedCharacters()
@@ -455,6 +520,60 @@ void TestKazumiruCheck::namedCharacters()
     const Run run = runTool({u"--lang"_qs, language, u"f.txt"_qs}, dir.path());
     QVERIFY(!run.out.isEmpty());
     QCOMPARE(run.out.first(), expected);
+}
+
+void TestKazumiruCheck::notText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments"); // before the file
+    QTest::addColumn<QStringList>("expected"); // standard output
+
+    const QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n";
+    const QString pdfError = u"f.txt:1:1: error: このファイルは PDF の文書で、テキストファイル"
+                             "ではないため、問題ファイルとして読み込めません。"_qs;
+    QTest::newRow("PDF, Japanese") << pdf << QStringList {} << QStringList {pdfError};
+    QByteArray docx("PK\x03\x04", 4);
+    docx += QByteArray(22, '\0') + QByteArray("\x11\0\0\0", 4) + "word/document.xml<w/>";
+    QTest::newRow("Word document, English")
+        << docx << QStringList {u"--lang=en"_qs}
+        << QStringList {u"f.txt:1:1: error: this is a Word document (.docx), not a text file, so "
+                        "it cannot be read as a problem file; open it in Word and save it as "
+                        "text (.txt)"_qs};
+    QByteArray xls("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    xls += QByteArray(504, '\0') + QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    QTest::newRow("old Excel workbook, Japanese")
+        << xls << QStringList {}
+        << QStringList {u"f.txt:1:1: error: このファイルは Excel の古い形式のブック（.xls）で、"
+                        "テキストファイルではないため、問題ファイルとして読み込めません。Excel "
+                        "で開き、テキスト形式（.txt）で保存し直してください。"_qs};
+    QTest::newRow("a control character, where it stands")
+        << QByteArray("t\nx\x1B[1m\n") << QStringList {u"--lang=en"_qs}
+        << QStringList {u"f.txt:2:2: error: the control character U+001B: this is no text file, "
+                        "so it cannot be read as a problem file (is it a document or an image? "
+                        "if it is a text file, delete that character and save it again)"_qs};
+    // Nothing is made of a refused file: no dump, no images, no sheet.
+    QTest::newRow("dump") << pdf << QStringList {u"--dump"_qs} << QStringList {};
+    QTest::newRow("images") << pdf << QStringList {u"--png"_qs, u"out"_qs}
+                            << QStringList {pdfError};
+    QTest::newRow("sheet") << pdf << QStringList {u"--sheet"_qs, u"s.png"_qs}
+                           << QStringList {pdfError};
+}
+
+void TestKazumiruCheck::notText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const Run run = runTool(arguments + QStringList {u"f.txt"_qs}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, expected);
+    if (arguments.contains(u"--dump"_qs))
+        QVERIFY2(run.err.join(u'\n').contains(u"f.txt:1:1: error: このファイルは PDF の文書"_qs),
+                 qPrintable(run.err.join(u'\n')));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList {u"f.txt"_qs});
 }
 
 void TestKazumiruCheck::summary_data()
@@ -478,6 +597,10 @@ void TestKazumiruCheck::summary_data()
         << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"1\n2\n"), 8)
         << u"f.txt:1:1: note: encoding UTF-16LE, lines read 2, problems 0; line kinds: "
            "notation 2, wide text 0, marked text 0"_qs;
+    QTest::newRow("blank lines at the end are not counted")
+        << utf8(u"題名\n副題\n問\n答\n\n \n")
+        << u"f.txt:1:1: note: encoding UTF-8, lines read 4, problems 1; line kinds: "
+           "notation 0, wide text 4, marked text 0"_qs;
 }
 
 void TestKazumiruCheck::summary()
@@ -681,6 +804,161 @@ void TestKazumiruCheck::writeErrors()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(!run.err.isEmpty());
     QVERIFY2(run.err.last().startsWith(u"kazumiru-check: "_qs), qPrintable(run.err.last()));
+}
+
+void TestKazumiruCheck::outputGuards_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString other = u": PNG ではないファイルがすでにあるので書き出せません"_qs;
+    QTest::newRow("a sheet named like a problem file")
+        << QStringList {u"--sheet"_qs, u"one.txt"_qs, u"two.txt"_qs} << u"one.txt"_qs + other;
+    QTest::newRow("a sheet over its own problem file")
+        << QStringList {u"--sheet"_qs, u"f.txt"_qs, u"f.txt"_qs}
+        << u"f.txt: 問題ファイルの上には書き出せません"_qs;
+    QTest::newRow("a sheet to a FIFO, which would block")
+        << QStringList {u"--sheet"_qs, u"pipe"_qs, u"f.txt"_qs}
+        << u"pipe: 普通のファイルではないので書き出せません"_qs;
+    QTest::newRow("a sheet to a device")
+        << QStringList {u"--sheet"_qs, u"/dev/null"_qs, u"f.txt"_qs}
+        << u"/dev/null: 普通のファイルではないので書き出せません"_qs;
+    QTest::newRow("a sheet through a link")
+        << QStringList {u"--sheet"_qs, u"link.png"_qs, u"f.txt"_qs}
+        << u"link.png: シンボリックリンクなので書き出せません"_qs;
+    QTest::newRow("a sheet over a read-only image")
+        << QStringList {u"--sheet"_qs, u"readonly.png"_qs, u"f.txt"_qs}
+        << u"readonly.png: 読み取り専用のファイルなので書き込めません"_qs;
+    QTest::newRow("images into a file") << QStringList {u"--png"_qs, u"old.png"_qs, u"f.txt"_qs}
+                                        << u"old.png: 出力先のフォルダがありません"_qs;
+    QTest::newRow("an image over a FIFO")
+        << QStringList {u"--png"_qs, u"fifo"_qs, u"f.txt"_qs}
+        << u"fifo/000.png: 普通のファイルではないので書き出せません"_qs;
+    QTest::newRow("an image over a problem file")
+        << QStringList {u"--png"_qs, u"texts"_qs, u"f.txt"_qs} << u"texts/000.png"_qs + other;
+}
+
+// The images go nowhere they must not: exit 2 with the reason, every file as it was, and a
+// FIFO never opened.
+void TestKazumiruCheck::outputGuards()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray problems = utf8(u"題\n[1/2]\n");
+    const QByteArray png = "\x89PNG\r\n\x1a\n older";
+    QVERIFY(QDir(dir.path()).mkpath(u"fifo"_qs) && QDir(dir.path()).mkpath(u"texts"_qs));
+    const QMap<QString, QByteArray> files {
+        {u"f.txt"_qs, problems}, {u"one.txt"_qs, problems}, {u"two.txt"_qs, problems},
+        {u"old.png"_qs, png},    {u"readonly.png"_qs, png}, {u"texts/000.png"_qs, problems}};
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QVERIFY(writeFile(dir.filePath(it.key()), it.value()));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"readonly.png"_qs),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(u"old.png"_qs, dir.filePath(u"link.png"_qs)));
+    for (const char16_t *fifo : {u"pipe", u"fifo/000.png"})
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(dir.filePath(QString::fromUtf16(fifo))).constData(), 0600),
+            0);
+    const QStringList before = entries(dir.path());
+
+    const Run run = runTool(arguments, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    const QStringList told = run.err.filter(message);
+    QVERIFY2(told.size() == 1 && told.first().startsWith(u"kazumiru-check: "_qs),
+             qPrintable(run.err.join(u'\n')));
+    QCOMPARE(entries(dir.path()), before);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QCOMPARE(readFile(dir.filePath(it.key())), it.value());
+    QVERIFY(QFileInfo(dir.filePath(u"link.png"_qs)).isSymLink());
+    QCOMPARE(entries(dir.filePath(u"fifo"_qs)), QStringList {u"000.png"_qs});
+    QCOMPARE(entries(dir.filePath(u"texts"_qs)), QStringList {u"000.png"_qs});
+    struct stat status
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(dir.filePath(u"pipe"_qs)).constData(), &status) == 0
+            && S_ISFIFO(status.st_mode));
+}
+
+void TestKazumiruCheck::imagesShortOfRoom_data()
+{
+    QTest::addColumn<Shortage>("shortage");
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<bool>("sheet"); // --sheet, else --png
+    shortageRows([](const QByteArray &name, Shortage shortage, Room room) {
+        QTest::newRow("sheet, " + name) << shortage << room << true;
+        QTest::newRow("images, " + name) << shortage << room << false;
+    });
+}
+
+// A disk that fills up while the images are written: exit 2 naming the image and the reason,
+// the older image of that name as it was, the images before it whole, none after it. Between
+// parts means, for the images, room for the first and not for the second.
+void TestKazumiruCheck::imagesShortOfRoom()
+{
+    QFETCH(Shortage, shortage);
+    QFETCH(Room, room);
+    QFETCH(bool, sheet);
+    QTemporaryDir dir;
+    QByteArray problems = utf8(u"題名\n副題\nr[1/2]\n[r2:/2]\nx^2\n");
+    if (sheet && room == Room::Halfway) { // a sheet of many parts
+        for (int i = 0; i < 99; ++i)
+            problems += QByteArray::number(i) + "+1\n" + QByteArray::number(i + 1) + "\n";
+    }
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), problems));
+    const QString disk = dir.filePath(u"disk"_qs);
+    LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    const QStringList whole = sheet ? QStringList {u"--sheet"_qs, u"whole.png"_qs, u"f.txt"_qs}
+                                    : QStringList {u"--png"_qs, u"whole"_qs, u"f.txt"_qs};
+    QCOMPARE(runTool(whole, dir.path()).exitCode, 0);
+
+    const QByteArray old = "\x89PNG\r\n\x1a\n an older image";
+    QString failing; // the image that does not fit, relative to the disk
+    qint64 limit = 0;
+    QList<QByteArray> written; // what comes before it, as a roomy disk has it
+    if (sheet) {
+        failing = u"sheet.png"_qs;
+        limit = roomFor(room, QFileInfo(dir.filePath(u"whole.png"_qs)).size());
+    } else {
+        const QByteArray first = readFile(dir.filePath(u"whole/000.png"_qs));
+        const qint64 second = QFileInfo(dir.filePath(u"whole/001.png"_qs)).size();
+        if (room == Room::Halfway) {
+            QVERIFY(second > first.size()); // the first fits where the second does not
+            failing = u"images/001.png"_qs;
+            written.append(first);
+            limit = shortage == Shortage::SizeLimit
+                ? first.size()
+                : (first.size() + roomPage - 1) / roomPage * roomPage
+                    + roomFor(Room::ShortOfTheEnd, second);
+        } else {
+            failing = u"images/000.png"_qs;
+            limit = roomFor(room, first.size());
+        }
+        QVERIFY(QDir(disk).mkdir(u"images"_qs));
+    }
+    QVERIFY(writeFile(QDir(disk).filePath(failing), old));
+
+    QVERIFY(limited.limit(limit));
+    const Run run
+        = runTool(sheet ? QStringList {u"--sheet"_qs, disk + u"/sheet.png"_qs, u"f.txt"_qs}
+                        : QStringList {u"--png"_qs, disk + u"/images"_qs, u"f.txt"_qs},
+                  dir.path());
+    limited.lift();
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.join(u'\n').contains(QDir(disk).filePath(failing)
+                                          + u": 書き込めませんでした（"_qs + reasonFor(shortage)),
+             qPrintable(run.err.join(u'\n')));
+    QCOMPARE(readFile(QDir(disk).filePath(failing)), old);
+    const QString folder = QFileInfo(QDir(disk).filePath(failing)).absolutePath();
+    QStringList expected;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        expected << u"%1.png"_qs.arg(i, 3, 10, QChar(u'0'));
+        QCOMPARE(readFile(QDir(folder).filePath(expected.last())), written.at(i));
+    }
+    expected << QFileInfo(failing).fileName();
+    expected.sort();
+    QCOMPARE(entries(folder), expected);
 }
 
 void TestKazumiruCheck::fileNames_data()

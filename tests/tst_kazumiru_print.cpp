@@ -1,4 +1,6 @@
 // kazumiru-print run as teachers run it, its sheets read back with poppler's tools.
+#include "byte_names.h"
+#include "limited_room.h"
 #include "tool_process.h"
 
 #include <QCoreApplication>
@@ -160,6 +162,8 @@ private Q_SLOTS:
     void problemsAndKey_data();
     void problemsAndKey();
     void severalFiles();
+    void blankLinesAtTheEnd_data();
+    void blankLinesAtTheEnd();
     void longLineWhole();
     void fontsAndProperties();
     void randomOrder();
@@ -172,6 +176,12 @@ private Q_SLOTS:
     void language_data();
     void language();
     void replacesGoodFileWhole();
+    void shortOfRoom_data();
+    void shortOfRoom();
+    void existingOutputKept_data();
+    void existingOutputKept();
+    void nameInCodePage932_data();
+    void nameInCodePage932();
 };
 
 void TestKazumiruPrint::initTestCase()
@@ -269,6 +279,44 @@ void TestKazumiruPrint::severalFiles()
     QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"六十問の計算 / 分数と根号の練習"_qs);
 }
 
+void TestKazumiruPrint::blankLinesAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("problems");
+
+    const QString set = u"題名\n副題\n1+2\n3\n4+5\n9\n\n　\n"_qs;
+    QTest::newRow("no empty problem from them") << set.toUtf8() << QStringList {} << 2;
+    QTest::newRow("a count beyond the set repeats its problems, not the blank lines")
+        << set.toUtf8() << QStringList {u"--count=3"_qs} << 3;
+    QByteArray utf16("\xFF\xFE");
+    utf16 += QByteArray(reinterpret_cast<const char *>(set.utf16()), set.size() * 2);
+    QTest::newRow("UTF-16") << utf16 << QStringList {} << 2;
+}
+
+// Blank lines that end a file are none of its lines: the sheet has no empty problem, and the
+// repeats start over with the first problem.
+void TestKazumiruPrint::blankLinesAtTheEnd()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, options);
+    QFETCH(int, problems);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
+    const ToolRun run
+        = print(QStringList {u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs} + options,
+                dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QString page = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
+    QCOMPARE(numbers(page), oneTo(problems));
+    // Each problem's question after its number: the third is the first again.
+    const QStringList questions {u"１\\s*＋\\s*２"_qs, u"４\\s*＋\\s*５"_qs};
+    for (int n = 1; n <= problems; ++n) {
+        const QRegularExpression shown(u"\\(%1\\)\\s*%2"_qs.arg(n).arg(questions[(n - 1) % 2]));
+        QVERIFY2(page.contains(shown), qPrintable(page));
+    }
+}
+
 // A line the window's panel cuts at its start-up size (29 columns) is drawn whole where the
 // paper has room for it, still at the panel's own shrink for long lines.
 void TestKazumiruPrint::longLineWhole()
@@ -305,6 +353,13 @@ void TestKazumiruPrint::fontsAndProperties()
     QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"小テスト"_qs);
     QVERIFY(pageTexts(pdf).first().contains(u"小テスト"_qs));
     QVERIFY(!pageTexts(pdf).first().contains(u"分数と根号の練習"_qs));
+    // Control characters reach a reader's title bar or terminal written out, never raw.
+    QCOMPARE(print({fixture(u"mixed_cp932.txt"_qs), u"--title"_qs, u"小\x1b[2Jテスト\x07"_qs,
+                    u"-o"_qs, pdf},
+                   dir.path())
+                 .exitCode,
+             0);
+    QCOMPARE(pdfInfo(pdf, u"Title"_qs), u"小\\x1B[2Jテスト\\x07"_qs);
 }
 
 // The same seed makes the same sheet; another seed another order; the seed is on the sheet.
@@ -405,6 +460,9 @@ void TestKazumiruPrint::badInput_data()
     const QStringList out = {u"-o"_qs, u"out.pdf"_qs};
     QTest::newRow("file that does not exist") << QStringList {u"missing.txt"_qs} + out << set << 1
                                               << u"missing.txt: ファイルを読めません"_qs;
+    QTest::newRow("control characters in the name, written out")
+        << QStringList {u"bad\x1b]0;x\x07.txt"_qs} + out << set << 1
+        << u"bad\\x1B]0;x\\x07.txt: ファイルを読めません"_qs;
     QTest::newRow("a folder as the file")
         << QStringList {u"."_qs} + out << set << 1 << u".: ファイルを読めません"_qs;
     QTest::newRow("one good file and one unreadable")
@@ -418,6 +476,15 @@ void TestKazumiruPrint::badInput_data()
         << u"問題の対がありません"_qs;
     QTest::newRow("empty file") << QStringList {u"f.txt"_qs} + out << QByteArray() << 1
                                 << u"問題の対がありません"_qs;
+    QTest::newRow("a PDF")
+        << QStringList {u"f.txt"_qs} + out << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+        << 1 << u"f.txt: このファイルは PDF の文書で、テキストファイルではないため"_qs;
+    QTest::newRow("a JPEG image") << QStringList {u"f.txt"_qs} + out
+                                  << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << 1
+                                  << u"f.txt: このファイルは JPEG の画像で"_qs;
+    QTest::newRow("a NUL in a problem")
+        << QStringList {u"f.txt"_qs} + out << QByteArray("t\ns\n1+\0\n1\n", 10) << 1
+        << u"f.txt: 3 行目の 3 文字目に制御文字 U+0000 があります。"_qs;
     QTest::newRow("output folder missing")
         << QStringList {u"f.txt"_qs, u"-o"_qs, u"no/such/out.pdf"_qs} << set << 2
         << u"no/such/out.pdf: 出力先のフォルダがありません"_qs;
@@ -527,15 +594,140 @@ void TestKazumiruPrint::replacesGoodFileWhole()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"sheet.pdf"_qs);
-    QVERIFY(writeFile(pdf, "good old sheet"));
+    QVERIFY(writeFile(pdf, "%PDF-1.4 good old sheet"));
     QCOMPARE(print({u"missing.txt"_qs, u"-o"_qs, pdf}, dir.path()).exitCode, 1);
     QFile old(pdf);
     QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("good old sheet"));
+    QCOMPARE(old.readAll(), QByteArray("%PDF-1.4 good old sheet"));
     old.close();
     QCOMPARE(print({fixture(u"sixty.txt"_qs), u"-o"_qs, pdf}, dir.path()).exitCode, 0);
     QVERIFY(pdfInfo(pdf, u"Pages"_qs).toInt() > 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"sheet.pdf"_qs});
+}
+
+void TestKazumiruPrint::shortOfRoom_data()
+{
+    QTest::addColumn<Shortage>("shortage");
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<QString>("file");
+    shortageRows([](const QByteArray &name, Shortage shortage, Room room) {
+        // A short set's sheet is all one part; sixty problems make several.
+        QTest::newRow(name) << shortage << room
+                            << (room == Room::Halfway ? u"sixty.txt"_qs : u"mixed_cp932.txt"_qs);
+    });
+}
+
+// A disk that fills up while the sheet is written: exit 2 with the reason, and the older sheet
+// of that name as it was, with nothing beside it.
+void TestKazumiruPrint::shortOfRoom()
+{
+    QFETCH(Shortage, shortage);
+    QFETCH(Room, room);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"disk"_qs);
+    LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    const QString sheet = disk + u"/sheet.pdf"_qs;
+    const QByteArray old = "%PDF-1.4\n% last week's sheet\n";
+    QVERIFY(writeFile(sheet, old));
+    QCOMPARE(print({fixture(file), u"-o"_qs, u"whole.pdf"_qs}, dir.path()).exitCode, 0);
+    const qint64 size = QFileInfo(dir.filePath(u"whole.pdf"_qs)).size();
+
+    QVERIFY(limited.limit(roomFor(room, size)));
+    const ToolRun run = print({fixture(file), u"-o"_qs, sheet}, dir.path());
+    limited.lift();
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.join(u'\n').contains(sheet + u": 書き込めませんでした（"_qs
+                                          + reasonFor(shortage) + u"）"_qs),
+             qPrintable(run.err.join(u'\n')));
+    QFile kept(sheet);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"sheet.pdf"_qs});
+}
+
+void TestKazumiruPrint::existingOutputKept_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a read-only older sheet")
+        << u"readonly.pdf"_qs << u"readonly.pdf: 読み取り専用のファイルなので書き込めません"_qs;
+    QTest::newRow("a problem file under the output's name")
+        << u"other.txt"_qs << u"other.txt: PDF ではないファイルがすでにあるので書き出せません"_qs;
+    QTest::newRow("a link to an older sheet")
+        << u"link.pdf"_qs << u"link.pdf: シンボリックリンクなので書き出せません"_qs;
+}
+
+// What is at the output's name and is no older sheet to replace stays, with its own reason.
+void TestKazumiruPrint::existingOutputKept()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray problems = QString::fromUtf16(u"題名\n副題\n問\n答\n").toUtf8();
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), problems));
+    QVERIFY(writeFile(dir.filePath(u"other.txt"_qs), problems));
+    QVERIFY(writeFile(dir.filePath(u"readonly.pdf"_qs), "%PDF-1.4 kept"));
+    QVERIFY(writeFile(dir.filePath(u"old.pdf"_qs), "%PDF-1.4 old"));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"readonly.pdf"_qs),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(u"old.pdf"_qs, dir.filePath(u"link.pdf"_qs)));
+    const ToolRun run = print({u"f.txt"_qs, u"-o"_qs, output}, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.join(u'\n').contains(message), qPrintable(run.err.join(u'\n')));
+    const QStringList before {u"f.txt"_qs, u"link.pdf"_qs, u"old.pdf"_qs, u"other.txt"_qs,
+                              u"readonly.pdf"_qs};
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             before);
+    auto bytes = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(bytes(u"other.txt"_qs), problems);
+    QCOMPARE(bytes(u"readonly.pdf"_qs), QByteArray("%PDF-1.4 kept"));
+    QCOMPARE(bytes(u"old.pdf"_qs), QByteArray("%PDF-1.4 old"));
+    QVERIFY(QFileInfo(dir.filePath(u"link.pdf"_qs)).isSymLink());
+}
+
+void TestKazumiruPrint::nameInCodePage932_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments"); // "@" the problem file's name, as bytes
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a sheet from it") << QList<QByteArray> {"@", "-o", "out.pdf"} << 0 << QString();
+    QTest::newRow("the output over it, by the same bytes")
+        << QList<QByteArray> {"@", "-o", "@"} << 2
+        << u"kazumiru-print: 問題.txt: 問題ファイルの上には書き出せません"_qs;
+}
+
+// A name from a Windows zip, handed over by its bytes as a shell does: read, named in the
+// footer as it reads, and guarded as any problem file.
+void TestKazumiruPrint::nameInCodePage932()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray name = "\x96\xe2\x91\xe8.txt";
+    const QByteArray content = "\x91\xe8\x96\xbc\r\n\x95\x9b\x91\xe8\r\n1+1\r\n2\r\n";
+    const ByteNamed file(QFile::encodeName(dir.path()) + '/' + name, ByteNamed::File, content);
+    QVERIFY(file.ok);
+    for (QByteArray &argument : arguments)
+        argument.replace("@", name);
+    const QString pdf = dir.filePath(u"out.pdf"_qs);
+    const ToolRun run
+        = runProgram(u"/bin/sh"_qs, {u"-c"_qs, execWithBytes(arguments), toolPath()}, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    const QString said = run.err.join(u'\n');
+    QVERIFY2(message.isEmpty() ? !said.contains(u"kazumiru-print:"_qs) : said.contains(message),
+             qPrintable(said));
+    if (exitCode == 0)
+        QVERIFY2(pageTexts(pdf).value(0).contains(u"問題.txt"_qs),
+                 qPrintable(pageTexts(pdf).value(0)));
+    QCOMPARE(readByBytes(file.path), content);
 }
 
 QTEST_GUILESS_MAIN(TestKazumiruPrint)

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void sizes();
     void noControlsOverlap_data();
     void noControlsOverlap();
+    void speedCaptionsByTheirMarks_data();
+    void speedCaptionsByTheirMarks();
     void startsMaximisedWhenTooLarge();
     void neverBelowMinimum();
     void minimisedChangesNothing();
@@ -161,6 +163,68 @@ void TestLayoutPass::noControlsOverlap()
     QVERIFY(w.File1->width() >= 120);
 }
 
+void TestLayoutPass::speedCaptionsByTheirMarks_data()
+{
+    noControlsOverlap_data();
+}
+
+// Each speed option's caption, as drawn, stands nearer its own mark than the mark of the option
+// after it, at every size of the window: the reader pairs them by distance.
+void TestLayoutPass::speedCaptionsByTheirMarks()
+{
+    QFETCH(QSize, client);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    if (client.isEmpty()) {
+        w.showFullScreen();
+        QTRY_COMPARE(w.size(), w.screen()->size());
+    } else {
+        resizeClient(w, client.width(), client.height());
+    }
+    struct Ink
+    {
+        int markLeft = 0, markRight = 0, captionLeft = 0, captionRight = 0; // frame columns
+    };
+    QList<Ink> inks;
+    for (QRadioButton *o : w.Option1) {
+        // A column is inked where any pixel differs from the frame's green: the mark's outline
+        // is a darker green.
+        const QImage image = o->grab().toImage();
+        QList<bool> inked(image.width(), false);
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                inked[x] = inked[x]
+                    || std::abs(c.red()) + std::abs(c.green() - 128) + std::abs(c.blue()) > 8;
+            }
+        // The mark is the first run of inked columns; the caption is all the ink after it.
+        int x = 0;
+        auto skip = [&](bool ink) {
+            while (x < image.width() && inked[x] == ink)
+                ++x;
+        };
+        skip(false);
+        Ink ink;
+        ink.markLeft = o->x() + x;
+        skip(true);
+        ink.markRight = o->x() + x - 1;
+        skip(false);
+        QVERIFY2(x < image.width(), qPrintable(o->objectName() + u": no caption"_qs));
+        ink.captionLeft = o->x() + x;
+        ink.captionRight = o->x() + int(inked.lastIndexOf(true));
+        inks.append(ink);
+    }
+    for (qsizetype i = 1; i < inks.size(); ++i) {
+        const int own = inks[i].captionLeft - inks[i].markRight - 1;
+        const int before = inks[i].markLeft - inks[i - 1].captionRight - 1;
+        QVERIFY2(own >= 1 && own < before,
+                 qPrintable(u"%1: %2 blank columns before its caption, %3 after the one before"_qs
+                                .arg(w.Option1[i]->objectName())
+                                .arg(own)
+                                .arg(before)));
+    }
+}
+
 // The offscreen screen (800 x 800) is narrower than the start-up window with its frame.
 void TestLayoutPass::startsMaximisedWhenTooLarge()
 {
@@ -207,8 +271,8 @@ void TestLayoutPass::headerReprint_data()
     QTest::newRow("before any load") << u"start"_qs << QString();
     QTest::newRow("after a load") << u"loaded"_qs << u"全 10 問"_qs;
     QTest::newRow("during a run") << u"running"_qs << u"No. 2 \n全 10 問"_qs;
-    // A step back from problem 2 chooses problem 2 again, and the header says so.
-    QTest::newRow("paused after a step back") << u"stepped"_qs << u"No. 2 \n全 10 問"_qs;
+    // A step back from problem 2 puts problem 1 on the panel, and the header says so.
+    QTest::newRow("paused after a step back") << u"stepped"_qs << u"No. 1 \n全 10 問"_qs;
     QTest::newRow("after a run of 10: the last problem shown")
         << u"ended"_qs << u"No. 10 \n全 10 問"_qs;
     QTest::newRow("a new load prints only its count") << u"reloaded"_qs << u"全 1 問"_qs;

@@ -1,5 +1,6 @@
-// The panel renderer, measured as ink in rendered images: where the large root sign stands,
-// and that the window's panel draws exactly what a bare renderer draws.
+// The panel renderer, measured as ink in rendered images: where the large root signs and the
+// exponents stand, and that the window's panel draws exactly what a bare renderer draws.
+#include "panel_drawing.h"
 #include "panel_renderer.h"
 #include "problem_set.h"
 #include "window_fixture.h"
@@ -7,6 +8,9 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -201,6 +205,105 @@ QImage rgb(const QImage &image)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+bool inkInColumn(const QImage &image, int x)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (dark(image, x, y))
+            return true;
+    }
+    return false;
+}
+
+// Runs of columns where test(x) holds, joined across gaps of fewer than `join` columns.
+template<typename Test> QList<Span> columnRuns(int width, int join, Test test)
+{
+    QList<Span> runs;
+    for (int x = 0; x < width; ++x) {
+        if (!test(x))
+            continue;
+        if (!runs.isEmpty() && x - runs.last().last <= join)
+            runs.last().last = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
+}
+
+// Columns of ink that one image has where the other shows bare paper, as runs. The same glyph
+// can be rasterised a shade differently from one drawing to the next.
+QList<Span> addedInk(const QImage &with, const QImage &without, int join)
+{
+    return columnRuns(with.width(), join, [&](int x) {
+        for (int y = 0; y < with.height(); ++y) {
+            if (dark(with, x, y)
+                && qGray(reinterpret_cast<const QRgb *>(without.constScanLine(y))[x]) >= 192)
+                return true;
+        }
+        return false;
+    });
+}
+
+// The line with its exponents drawing nothing: every raised character stands in for an
+// invisible one of the same cell, so the slots and the area they cover stay as they were.
+DisplayValue withoutExponents(DisplayValue display, Side side)
+{
+    std::u16string &raised
+        = (side == Side::Question ? display.question : display.answer).slots[exponentLine];
+    for (char16_t &c : raised) {
+        if (c != u' ' && c != u'\u3000')
+            c = u'\u200B';
+    }
+    return display;
+}
+
+DisplayValue withoutRootSigns(DisplayValue display)
+{
+    display.rootSign.visible = false;
+    return display;
+}
+
+// The pixels of a main-line column on paper: the worksheet sets the main line at 18 points,
+// read back here at 200 dpi.
+constexpr int paperDpi = 200;
+constexpr double paperColumn = 18.0 * paperDpi / 72;
+
+// Each display drawn as a worksheet draws a problem, on a PDF page of its own, and read back
+// with poppler. The panel is laid out wide enough that no line is drawn smaller.
+QList<QImage> onPaper(const QList<DisplayValue> &displays, Side side)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"sheet.pdf"_qs);
+    const worksheet::PanelSide panelSide
+        = side == Side::Question ? worksheet::PanelSide::Question : worksheet::PanelSide::Answer;
+    const int panelWidth = 3 * geometry::panelWidth;
+    {
+        // Drawn at 720 dpi as the worksheets are, on a page just larger than the problem.
+        const double scale = 18.0 * 10 / worksheet::mainLineEm; // device pixels per panel pixel
+        const QRectF area = worksheet::usedArea(displays.first(), panelSide, panelWidth);
+        const QRectF target(QPointF(100, 100), area.size() * scale);
+        QPdfWriter writer(pdf);
+        writer.setResolution(720);
+        writer.setPageSize(QPageSize((target.size() + QSizeF(200, 200)) / 10, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QPainter painter(&writer);
+        for (qsizetype i = 0; i < displays.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            worksheet::drawPanel(painter, target, displays.at(i), panelSide, panelWidth);
+        }
+    }
+    QProcess render;
+    render.start(u"pdftoppm"_qs,
+                 {u"-r"_qs, QString::number(paperDpi), u"-gray"_qs, u"-png"_qs, pdf,
+                  dir.filePath(u"page"_qs)});
+    if (!render.waitForFinished(30000) || render.exitCode() != 0)
+        return {};
+    QList<QImage> pages;
+    for (qsizetype i = 0; i < displays.size(); ++i)
+        pages.append(rgb(QImage(dir.filePath(u"page-%1.png"_qs.arg(i + 1)))));
+    return pages;
+}
+
 } // namespace
 
 class TestPanelRenderer : public QObject
@@ -219,6 +322,10 @@ private Q_SLOTS:
     void longLinesFitTheWidth();
     void joinHoldsAtAnyScale_data();
     void joinHoldsAtAnyScale();
+    void exponentsStandAtTheirBases_data();
+    void exponentsStandAtTheirBases();
+    void everyRootOverAFractionHasItsSign_data();
+    void everyRootOverAFractionHasItsSign();
 };
 
 void TestPanelRenderer::rootSignStandsInItsColumn_data()
@@ -672,6 +779,185 @@ void TestPanelRenderer::joinHoldsAtAnyScale()
                                 .arg(overline.left)
                                 .arg(overline.top)
                                 .arg(overline.bottom)));
+}
+
+enum class Surface { Start, FullScreen, Paper };
+
+void TestPanelRenderer::exponentsStandAtTheirBases_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("answer"); // the line goes on the answer panel
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<int>("exponents");
+    // Digits keep the line in the upright face, letters put it in the brush face.
+    const QStringList upright = {u"5"_qs, u"2"_qs, u"3"_qs, u"7"_qs};
+    const QStringList brush = {u"a"_qs, u"b"_qs, u"c"_qs, u"x"_qs, u"y"_qs};
+    const std::pair<Surface, const char *> surfaces[] = {{Surface::Start, "scale 1"},
+                                                         {Surface::FullScreen, "full screen"},
+                                                         {Surface::Paper, "paper"}};
+    for (int n = 1; n <= 8; ++n) {
+        QStringList uprightTerms;
+        QStringList brushTerms;
+        for (int i = 0; i < n; ++i) {
+            uprightTerms << upright.at(i % upright.size()) + u"^2"_qs;
+            brushTerms << brush.at(i % brush.size()) + u"^2"_qs;
+        }
+        for (const auto &[surface, name] : surfaces) {
+            QTest::addRow("%d exponents, upright, %s", n, name)
+                << uprightTerms.join(u'+') << false << int(surface) << n;
+            QTest::addRow("%d exponents, brush, %s", n, name)
+                << brushTerms.join(u'+') << false << int(surface) << n;
+        }
+    }
+    for (const auto &[surface, name] : surfaces) {
+        QTest::addRow("answer with products after the squares, %s", name)
+            << u"a^2+b^2+c^2+2ab+2bc+2ca"_qs << true << int(surface) << 3;
+        QTest::addRow("exponents of two digits set together, %s", name)
+            << u"x^12+y^10+5^12"_qs << false << int(surface) << 3;
+        QTest::addRow("exponents after brackets and kept open across them, %s", name)
+            << u"(a+b)^2-x^(2)+(a-b)^3"_qs << false << int(surface) << 3;
+    }
+    QTest::newRow("after a character beyond the BMP")
+        << u"\U00020BB7+5^2+5^2+5^2+5^2"_qs << false << int(Surface::Start) << 4;
+    QTest::newRow("answer after a question's exponents, full screen")
+        << u"5^2+5^2+5^2+5^2+5^2"_qs << true << int(Surface::FullScreen) << 5;
+}
+
+void TestPanelRenderer::exponentsStandAtTheirBases()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, answer);
+    QFETCH(int, surface);
+    QFETCH(int, exponents);
+    const DisplayValue display = answer ? typesetPair(line, line) : typesetLine(line);
+    const Side side = answer ? Side::Answer : Side::Question;
+    const DisplayValue bare = withoutExponents(display, side);
+    QImage with;
+    QImage without;
+    double column = paperColumn;
+    if (Surface(surface) == Surface::Paper) {
+        const QList<QImage> pages = onPaper({display, bare}, side);
+        QCOMPARE(pages.size(), 2);
+        with = pages.at(0);
+        without = pages.at(1);
+    } else {
+        const QSize panel = Surface(surface) == Surface::Start ? startPanel : fullScreenPanel;
+        sideInk(display, panel, side); // see windowDrawsWhatTheRendererDraws
+        with = sideInk(display, panel, side);
+        without = sideInk(bare, panel, side);
+        // A line too long for the panel is drawn smaller, its columns with it.
+        const PanelLayout layout = panelLayout(panel);
+        column = layout.question[mainLine].column() * fitFactor(display, side, layout);
+    }
+    QVERIFY(!with.isNull() && with.size() == without.size());
+    // The characters of one exponent stand together; exponents of different bases do not.
+    const QList<Span> raised = addedInk(with, without, int(column / 8));
+    const QList<Span> glyphs
+        = columnRuns(without.width(), 0, [&](int x) { return inkInColumn(without, x); });
+    QCOMPARE(raised.size(), exponents);
+    for (const Span &exponent : raised) {
+        // The base: the last glyph of the main line that begins left of the exponent.
+        const auto base = std::find_if(glyphs.rbegin(), glyphs.rend(),
+                                       [&](const Span &g) { return g.first < exponent.first; });
+        QVERIFY(base != glyphs.rend());
+        const QString where = u"exponent's ink from %1 to %2, its base's from %3 to %4 (a "
+                              "column is %5)"_qs.arg(exponent.first)
+                                  .arg(exponent.last)
+                                  .arg(base->first)
+                                  .arg(base->last)
+                                  .arg(column);
+        QVERIFY2(exponent.first > base->last, qPrintable(u"on its base: "_qs + where));
+        QVERIFY2(exponent.first - base->last <= column / 3, qPrintable(u"adrift: "_qs + where));
+    }
+}
+
+void TestPanelRenderer::everyRootOverAFractionHasItsSign_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<int>("signs");
+    struct Line
+    {
+        const char *name;
+        const char16_t *text;
+        int signs;
+    };
+    const Line lines[] = {
+        {"two, upright", u"r[1/2]+r[1/3]", 2},
+        {"two, brush", u"r[x/2]+r[y/3]", 2},
+        {"three, upright", u"r[1/2]+r[1/3]+r[1/4]", 3},
+        {"three, brush, one of two columns", u"r[a/2]-r[12/b]+r[x/y]", 3},
+        {"two side by side", u"r[1/2]r[3/4]", 2},
+        {"two after a fraction that leaves the bar line short", u"[1/23]+r[1/2]+r[12/3]", 2},
+        {"two around a fraction that centres its numerator", u"r[1/2]+[r2:/1.5]+r[1/3]", 2},
+    };
+    const std::pair<Surface, const char *> surfaces[] = {{Surface::Start, "scale 1"},
+                                                         {Surface::FullScreen, "full screen"},
+                                                         {Surface::Paper, "paper"}};
+    for (const Line &l : lines) {
+        for (const auto &[surface, name] : surfaces)
+            QTest::addRow("%s, %s", l.name, name)
+                << QString::fromUtf16(l.text) << int(surface) << l.signs;
+    }
+}
+
+void TestPanelRenderer::everyRootOverAFractionHasItsSign()
+{
+    QFETCH(QString, line);
+    QFETCH(int, surface);
+    QFETCH(int, signs);
+    const DisplayValue display = typesetLine(line);
+    QImage with;
+    QImage without;
+    double column = paperColumn;
+    if (Surface(surface) == Surface::Paper) {
+        const QList<QImage> pages = onPaper({display, withoutRootSigns(display)}, Side::Question);
+        QCOMPARE(pages.size(), 2);
+        with = pages.at(0);
+        without = pages.at(1);
+    } else {
+        const QSize panel = Surface(surface) == Surface::Start ? startPanel : fullScreenPanel;
+        questionInk(display, panel, true); // see windowDrawsWhatTheRendererDraws
+        with = questionInk(display, panel, true);
+        without = questionInk(display, panel, false);
+        column = panelLayout(panel).question[mainLine].column();
+    }
+    QVERIFY(!with.isNull() && with.size() == without.size());
+    const QList<Span> drawn = addedInk(with, without, int(column / 4));
+    QCOMPARE(drawn.size(), signs);
+    const QList<Rule> rules = rulesIn(with, int(column * 0.8));
+    for (const Span &sign : drawn) {
+        QVERIFY2(sign.last - sign.first >= column / 2,
+                 qPrintable(u"a sign %1 px wide"_qs.arg(sign.last - sign.first + 1)));
+        // Its own overline begins where the sign ends, its own fraction bar lies below that,
+        // and the sign reaches down past the bar.
+        const auto overline = std::find_if(rules.begin(), rules.end(), [&](const Rule &r) {
+            return r.left >= sign.first && r.left <= sign.last + 3
+                && r.right > sign.last + column / 2;
+        });
+        QVERIFY2(
+            overline != rules.end(),
+            qPrintable(u"no overline starts where the sign ending at %1 does"_qs.arg(sign.last)));
+        const auto bar = std::find_if(rules.begin(), rules.end(), [&](const Rule &r) {
+            return r.top > overline->bottom + column / 2 && r.left > sign.first
+                && r.left < overline->right;
+        });
+        QVERIFY2(bar != rules.end(), "no fraction bar under the overline");
+        QVERIFY2(
+            std::abs(overline->right - bar->right) <= column / 4,
+            qPrintable(u"the overline ends at %1, its fraction's bar at %2"_qs.arg(overline->right)
+                           .arg(bar->right)));
+        int lowest = -1;
+        for (int x = sign.first; x <= sign.last; ++x) {
+            for (int y = 0; y < with.height(); ++y) {
+                if (dark(with, x, y) && !dark(without, x, y))
+                    lowest = std::max(lowest, y);
+            }
+        }
+        QVERIFY2(
+            lowest > bar->bottom + column / 4,
+            qPrintable(u"the sign ends at row %1, the bar at %2"_qs.arg(lowest).arg(bar->bottom)));
+    }
 }
 
 QTEST_MAIN(TestPanelRenderer)

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void keysOfUnusableControlsDoNothing();
     void noNestedRunFromAKey();
     void countBoxKeepsItsKeys();
+    void countBoxTakesWhatIsTyped_data();
+    void countBoxTakesWhatIsTyped();
     void focusLeavesTheLoadButtonForThePanel();
     void focusedButtonNotPressedTwice();
     void fullScreen();
@@ -59,7 +61,8 @@ void TestPresenterKeys::wholeRunFromKeys()
     });
     f.clock.at(7200, [&] { QTest::keyClick(w.Picture1, Qt::Key(pauseKey)); });
     QTest::keyClick(w.Picture1, Qt::Key(startKey));
-    const QString after = stepKey == Qt::Key_Left ? u"問２"_qs : u"問４"_qs;
+    // A step goes from the problem on the panel: back to 1, or on to 3.
+    const QString after = stepKey == Qt::Key_Left ? u"問１"_qs : u"問３"_qs;
     QCOMPARE(pausedBeforeStep, 1);
     QCOMPARE(questions.value(1), u"問２"_qs);
     QCOMPARE(questions.value(2), after);
@@ -124,6 +127,43 @@ void TestPresenterKeys::countBoxKeepsItsKeys()
     QCOMPARE(w.Combo2->lineEdit()->cursorPosition(), 6);
 }
 
+void TestPresenterKeys::countBoxTakesWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("typed"); // over the whole text, selected
+    QTest::addColumn<bool>("enter"); // Enter in the box before ランダム
+    QTest::addColumn<double>("total"); // the run's count
+    // Each typed text begins one of the list's: "50", "100", "20", "すべて".
+    QTest::newRow("5, Enter") << u"5"_qs << true << 5.0;
+    QTest::newRow("1") << u"1"_qs << false << 1.0;
+    QTest::newRow("2, Enter") << u"2"_qs << true << 2.0;
+    QTest::newRow("す: no number, no problems") << u"す"_qs << true << 0.0;
+}
+
+void TestPresenterKeys::countBoxTakesWhatIsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(double, total);
+
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(problemLines(22)));
+    w.activateWindow();
+    w.Combo2->setFocus();
+    QTRY_VERIFY(w.Combo2->lineEdit()->hasFocus());
+    QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : typed) // as a keyboard or an input method sends them, one at a time
+        QTest::sendKeyEvent(QTest::Click, w.Combo2->lineEdit(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    QCOMPARE(w.Combo2->currentText(), typed);
+    if (enter)
+        QTest::keyClick(w.Combo2->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w.Combo2->currentText(), typed);
+    QTest::mouseClick(w.Command4, Qt::LeftButton);
+    QCOMPARE(w.drill().state().questionTotal, std::optional<double>(total));
+    QCOMPARE(w.Combo2->currentText(), typed);
+}
+
 // Loading with a click leaves the focus on the load button, which the run then disables: the
 // focus must go to the panel, not on to the count box, or the remote's keys type into it.
 void TestPresenterKeys::focusLeavesTheLoadButtonForThePanel()
@@ -151,7 +191,7 @@ void TestPresenterKeys::focusLeavesTheLoadButtonForThePanel()
     QTest::keyClick(w.Command6, Qt::Key_F5);
     QVERIFY(panelFocused);
     QVERIFY(paused);
-    QCOMPARE(caption, u"第 3問から"_qs);
+    QCOMPARE(caption, u"第 2問から"_qs); // paused in problem 1, one on: problem 2
     QCOMPARE(w.Combo2->currentText(), u"すべて"_qs);
 }
 
@@ -228,6 +268,8 @@ void TestPresenterKeys::manualRunFromKeysAndClicks()
     look();
     QCOMPARE(seen,
              QStringList({u"問１/"_qs, u"問１/答１"_qs, u"問２/"_qs, u"問１/"_qs, u"問１/"_qs}));
+    // "手動" went with the run; its last problem and the count stay.
+    QCOMPARE(w.Picture1->printedText(), u"No. 1 \n全 3 問"_qs);
     QVERIFY(w.Command6->isEnabled() && w.manualButton->isEnabled() && !w.endButton->isEnabled());
 }
 

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kazumiru;
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void loadMatchesTheLoader();
     void linesReadMatchTheSavedFile_data();
     void linesReadMatchTheSavedFile();
+    void blankAndControlLinesMatchTheLoader_data();
+    void blankAndControlLinesMatchTheLoader();
 };
 
 void TestProblemDocument::roundTrip_data()
@@ -309,6 +312,47 @@ void TestProblemDocument::linesReadMatchTheSavedFile()
     QVERIFY(checked.file.moreLines && loaded.moreLines);
     if (inserted.isEmpty() && removed == 0)
         QCOMPARE(saved.bytes, bytes);
+}
+
+void TestProblemDocument::blankAndControlLinesMatchTheLoader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("two blank lines at the end") << QByteArray("t\r\ns\r\nq\r\na\r\n\r\n\r\n");
+    QTest::newRow("spaces at the end of a CP932 file")
+        << QByteArray("\x91\xE8\r\ns\r\nq\r\na\r\n  \r\n\x81\x40\r\n");
+    QTest::newRow("a blank line in the middle") << QByteArray("t\ns\n\nq\na\n");
+    QByteArray longer;
+    for (int i = 0; i < 201; ++i)
+        longer += "1+" + QByteArray::number(i) + '\n';
+    QTest::newRow("201 lines, then blank lines") << longer + "\n \n\n";
+    QTest::newRow("201 lines, a blank line, a line") << longer + "\n1\n";
+    QTest::newRow("a control character") << QByteArray("t\ns\nq\x07\na\n");
+}
+
+// The editor reads the text it shows by the loader's rules for blank lines and control
+// characters: the same lines, the same count, the same findings, and a save that reads back.
+void TestProblemDocument::blankAndControlLinesMatchTheLoader()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const ProblemDocument document = ProblemDocument::fromBytes(bytes);
+    const check::LoadedFile fromDisk = check::loadFile(path);
+    const check::LoadedFile edited = document.load(document.text());
+    QCOMPARE(edited.file.lines, fromDisk.file.lines);
+    QCOMPARE(edited.file.moreLines, fromDisk.file.moreLines);
+    QCOMPARE(edited.file.notText.kind, fromDisk.file.notText.kind);
+    const auto expected = check::checkFile(fromDisk, check::Language::English);
+    const auto found = check::checkFile(edited, check::Language::English);
+    QCOMPARE(found.size(), expected.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        QCOMPARE(check::formatDiagnostic(path, found[i]),
+                 check::formatDiagnostic(path, expected[i]));
+    QVERIFY(document.encode(document.text()).ok());
 }
 
 QTEST_GUILESS_MAIN(TestProblemDocument)

@@ -1,5 +1,8 @@
 #include "problem_set.h"
 
+#include "byte_names.h"
+#include "file_names.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,6 +25,7 @@ Q_DECLARE_METATYPE(kazumiru::FileEncoding)
 Q_DECLARE_METATYPE(kazumiru::ReadError)
 Q_DECLARE_METATYPE(kazumiru::LineEnd)
 Q_DECLARE_METATYPE(kazumiru::LineKind)
+Q_DECLARE_METATYPE(kazumiru::NotText)
 
 namespace {
 
@@ -50,6 +54,34 @@ QByteArray utf16LE(const QString &text)
         bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
+}
+
+// A zip as archivers write one: a local header for each part, its name, then its data.
+QByteArray zipOf(const QList<QByteArray> &names, const QByteArray &data = "<x/>")
+{
+    QByteArray bytes;
+    for (const QByteArray &name : names) {
+        bytes += QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0'); // up to the sizes
+        bytes += char(name.size()) + QByteArray(3, '\0'); // name length; no extra field
+        bytes += name + data;
+    }
+    return bytes;
+}
+
+// An old Office file: the compound file's header, then a directory entry named as given.
+QByteArray compoundFile(const char *stream)
+{
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes += QByteArray(504, '\0');
+    for (const char *c = stream; *c; ++c)
+        bytes += QByteArray(1, *c) + '\0';
+    return bytes;
+}
+
+QByteArray sampleBytes(const QString &name)
+{
+    QFile file(QStringLiteral(KAZUMIRU_EXAMPLES) + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -146,8 +178,12 @@ private Q_SLOTS:
     void hugeOneLineFile();
     void readErrors_data();
     void readErrors();
+    void notText_data();
+    void notText();
     void decodeCp932Table_data();
     void decodeCp932Table();
+    void namesGivenAsBytes_data();
+    void namesGivenAsBytes();
     void classify_data();
     void classify();
     void load_data();
@@ -192,10 +228,11 @@ void TestProblemSet::parse_data()
     QTest::newRow("mixed line ends and empty lines")
         << QByteArray("a\r\n\rb\n\nc") << QStringList {"a", "", "b", "", "c"} << utf8
         << QList<int> {0, 0, 0, 0, 0};
-    QTest::newRow("CRLF alone is one empty line")
-        << QByteArray("\r\n") << QStringList {""} << utf8 << QList<int> {0};
-    QTest::newRow("LF then CR are two line ends")
-        << QByteArray("\n\r") << QStringList {"", ""} << utf8 << QList<int> {0, 0};
+    // Blank lines that end a file are no lines of it.
+    QTest::newRow("CRLF alone is no line")
+        << QByteArray("\r\n") << QStringList() << utf8 << QList<int>();
+    QTest::newRow("LF then CR are no lines")
+        << QByteArray("\n\r") << QStringList() << utf8 << QList<int>();
     QTest::newRow("NUL bytes are kept")
         << QByteArray("a\0b\r\n", 5) << QStringList {QString::fromUtf16(u"a\0b", 3)} << utf8
         << QList<int> {0};
@@ -298,7 +335,8 @@ void TestProblemSet::parse()
     const QString path = dir.filePath(QStringLiteral("parse.txt"));
     QVERIFY(writeFile(path, bytes));
     ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    QCOMPARE(readProblemFile(path, read),
+             parsed.notText.found() ? ReadError::NotText : ReadError::None);
     QCOMPARE(read.lines, parsed.lines);
     QCOMPARE(read.encoding, parsed.encoding);
     QCOMPARE(read.replacedSequences, parsed.replacedSequences);
@@ -309,9 +347,8 @@ void TestProblemSet::parse()
     QStringList whole = decodeText(bytes, encoding)
                             .normalized(QString::NormalizationForm_C)
                             .split(QRegularExpression(u"\r\n|\r|\n"_qs));
-    if (!lines.isEmpty() && whole.last().isEmpty() && parsed.finalLineEnd)
-        whole.removeLast();
-    QCOMPARE(whole, lines.isEmpty() ? QStringList {QString()} : lines);
+    whole.resize(linesBeforeTrailingBlanks(whole));
+    QCOMPARE(whole, lines);
 }
 
 void TestProblemSet::lineEnds_data()
@@ -394,8 +431,10 @@ void TestProblemSet::boundedRead()
         QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
     }
 
+    // Both hold NULs, and are refused; but only once read to the byte limit, never further.
     ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    QCOMPARE(readProblemFile(path, read), ReadError::NotText);
+    QCOMPARE(read.notText.kind, NotText::ControlCharacter);
     QVERIFY(read.byteLimitReached);
     QVERIFY(!read.moreLines);
     QVERIFY(!read.lines.isEmpty());
@@ -416,13 +455,19 @@ void TestProblemSet::lineLimit_data()
     QTest::newRow("201 lines, the last ended by CR") << full.chopped(1) << "line 200" << false;
     QTest::newRow("one more byte") << full + "x"
                                    << "line 200" << true;
+    // Blank lines after the last line read end the file: no line is left unread.
     QTest::newRow("one more empty line") << full + "\r\n"
-                                         << "line 200" << true;
+                                         << "line 200" << false;
     QTest::newRow("CR of line 201 followed by CR") << full.chopped(1) + "\r"
-                                                   << "line 200" << true;
+                                                   << "line 200" << false;
     QTest::newRow("300 lines") << numberedLines(300) << "line 200" << true;
     QTest::newRow("300 LF lines") << numberedLines(300, "\n") << "line 200" << true;
     QByteArray wide = utf16LE(QString::fromLatin1(numberedLines(201)));
+    QTest::newRow("blank lines of full-width and half-width spaces after them")
+        << full + "\r\n\xE3\x80\x80\r\n \r\n"
+        << "line 200" << false;
+    QTest::newRow("a blank line, then a line") << full + "\r\nx"
+                                               << "line 200" << true;
     QTest::newRow("UTF-16, 201 lines") << wide << "line 200" << false;
     QTest::newRow("UTF-16, half a unit more") << wide + "x"
                                               << "line 200" << true;
@@ -542,6 +587,98 @@ void TestProblemSet::readErrors()
     QVERIFY(file.lines.isEmpty());
 }
 
+void TestProblemSet::notText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<NotText>("kind"); // None: the file loads
+    QTest::addColumn<int>("line"); // of a control character, 1-based
+    QTest::addColumn<int>("column");
+
+    const QByteArray contentTypes = "[Content_Types].xml";
+    QTest::newRow("PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n") << NotText::Pdf
+                         << 0 << 0;
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << NotText::Png << 0
+                         << 0;
+    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << NotText::Jpeg << 0
+                          << 0;
+    QTest::newRow("GIF") << QByteArray("GIF89a\x01\0\x01\0", 10) << NotText::Gif << 0 << 0;
+    QTest::newRow("zip") << zipOf({"問題.txt"}) << NotText::Zip << 0 << 0;
+    QTest::newRow("Word document")
+        << zipOf({contentTypes, "_rels/.rels", "word/document.xml"}) << NotText::Word << 0 << 0;
+    QTest::newRow("Excel workbook")
+        << zipOf({contentTypes, "xl/workbook.xml"}) << NotText::Excel << 0 << 0;
+    // More than the loader's 201 lines of line ends before the part that names the program.
+    QTest::newRow("Word parts after many line ends")
+        << zipOf({contentTypes}, QByteArray(300, '\n')) + zipOf({"word/document.xml"})
+        << NotText::Word << 0 << 0;
+    QTest::newRow("Office zip that names no program")
+        << zipOf({contentTypes}) << NotText::Office << 0 << 0;
+    QTest::newRow("OpenDocument text")
+        << zipOf({"mimetype"}, "application/vnd.oasis.opendocument.text") << NotText::OpenDocument
+        << 0 << 0;
+    QTest::newRow("old Word document")
+        << compoundFile("WordDocument") << NotText::OldWord << 0 << 0;
+    QTest::newRow("old Excel workbook") << compoundFile("Workbook") << NotText::OldExcel << 0 << 0;
+    QTest::newRow("old Office file, its streams further on")
+        << compoundFile("") << NotText::OldOffice << 0 << 0;
+    QTest::newRow("RTF") << QByteArray("{\\rtf1\\ansi\\deff0 {\\fonttbl}}") << NotText::RichText
+                         << 0 << 0;
+    QTest::newRow("NUL in CP932") << QByteArray("\x91\xE8\r\n\x92\x86\0x", 8)
+                                  << NotText::ControlCharacter << 2 << 2;
+    QTest::newRow("escape sequence of a terminal")
+        << QByteArray("a\r\nb\x1B[0m") << NotText::ControlCharacter << 2 << 2;
+    QTest::newRow("C1 control in UTF-8")
+        << QByteArray("ok\n\xC2\x85") << NotText::ControlCharacter << 2 << 1;
+    QTest::newRow("columns count a surrogate pair as one")
+        << QByteArray("\xF0\x9F\x98\x80\x7F") << NotText::ControlCharacter << 1 << 2;
+    QTest::newRow("UTF-16 without its mark")
+        << QByteArray("a\0\r\0\n\0", 6) << NotText::ControlCharacter << 1 << 2;
+
+    QTest::newRow("Ctrl+Z inside a line")
+        << QByteArray("a\x1A\r\nb\r\n") << NotText::ControlCharacter << 1 << 2;
+
+    QTest::newRow("tab is text") << QByteArray("1\t2\r\n") << NotText::None << 0 << 0;
+    QTest::newRow("DOS end mark after the last line")
+        << QByteArray("\x91\xE8\r\n1\r\n2\r\n\x1A") << NotText::None << 0 << 0;
+    QTest::newRow("DOS end mark ending the last line")
+        << QByteArray("\x91\xE8\r\n1\r\n2\x1A") << NotText::None << 0 << 0;
+    QTest::newRow("UTF-16LE with its mark")
+        << utf16LE(q(u"題名\r\n副題\r\n")) << NotText::None << 0 << 0;
+    QTest::newRow("UTF-16BE with its mark")
+        << QByteArray("\xFE\xFF\x98\x4C\x00\x0D\x00\x0A\x00\x31", 10) << NotText::None << 0 << 0;
+    QTest::newRow("ISO-2022-JP escapes")
+        << QByteArray("\x1B$BJ?J}:,\x1B(B\r\n") << NotText::None << 0 << 0;
+    // "発展" in code page 932 begins 94 AD, which a format guesser takes for a key file.
+    QTest::newRow("sample 発展/01")
+        << sampleBytes(u"発展/01_二次方程式.txt"_qs) << NotText::None << 0 << 0;
+    QTest::newRow("sample 発展/02")
+        << sampleBytes(u"発展/02_根号と有理化.txt"_qs) << NotText::None << 0 << 0;
+}
+
+void TestProblemSet::notText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(NotText, kind);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QVERIFY(!bytes.isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("notText.txt"));
+    QVERIFY(writeFile(path, bytes));
+    ProblemFile read;
+    QCOMPARE(readProblemFile(path, read),
+             kind == NotText::None ? ReadError::None : ReadError::NotText);
+    for (const ProblemFile &file : {read, parseProblemFile(bytes)}) {
+        QCOMPARE(file.notText.kind, kind);
+        if (kind == NotText::ControlCharacter) {
+            QCOMPARE(file.notText.line + 1, line);
+            QCOMPARE(file.notText.column, column);
+        }
+        if (kind == NotText::None && !file.lines.isEmpty())
+            QVERIFY(!file.lines.constLast().endsWith(u'\x1A'));
+    }
+}
+
 void TestProblemSet::decodeCp932Table_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -567,6 +704,57 @@ void TestProblemSet::decodeCp932Table()
     QCOMPARE(decodeCp932(bytes, &count), text);
     QCOMPARE(count, replaced);
     QCOMPARE(decodeCp932(bytes), text);
+}
+
+void TestProblemSet::namesGivenAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("folder"); // under the temporary folder; empty: none
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("fromFolder"); // given relative to the folder as the working one
+    QTest::addColumn<QString>("shown"); // the path as the user reads it, under the temporary one
+
+    const QByteArray cp932 = "\x96\xe2\x91\xe8.txt"; // 問題.txt
+    QTest::newRow("UTF-8") << QByteArray() << u"問題.txt"_qs.toUtf8() << false << u"問題.txt"_qs;
+    QTest::newRow("code page 932") << QByteArray() << cp932 << false << u"問題.txt"_qs;
+    QTest::newRow("code page 932 in a UTF-8 folder")
+        << u"中２"_qs.toUtf8() << cp932 << false << u"中２/問題.txt"_qs;
+    QTest::newRow("folder and name in code page 932")
+        << QByteArray("\x92\x86\x82\x51") << cp932 << false << u"中２/問題.txt"_qs;
+    QTest::newRow("from a working folder named in code page 932")
+        << QByteArray("\x92\x86\x82\x51") << cp932 << true << u"中２/問題.txt"_qs;
+    // As Windows writes its own extensions: ① from the NEC rows, ⅰ from the IBM ones.
+    QTest::newRow("extensions, as Windows writes them")
+        << QByteArray() << QByteArray("\x87\x40\xfa\x40.txt") << false << u"①ⅰ.txt"_qs;
+}
+
+// An argument's bytes read as the user reads them, and the file found again by them.
+void TestProblemSet::namesGivenAsBytes()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, fromFolder);
+    QFETCH(QString, shown);
+    QTemporaryDir temporary;
+    const QByteArray root = QFile::encodeName(temporary.path());
+    const QByteArray place = folder.isEmpty() ? root : root + '/' + folder;
+    const test::ByteNamed madeFolder(place, test::ByteNamed::Folder);
+    QVERIFY(folder.isEmpty() || madeFolder.ok);
+    const test::ByteNamed file(place + '/' + name, test::ByteNamed::File, "t\n");
+    QVERIFY(file.ok);
+    const QString oldCwd = QDir::currentPath();
+    const auto back = qScopeGuard([&oldCwd] { QDir::setCurrent(oldCwd); });
+    QCOMPARE(::chdir((fromFolder ? place : root).constData()), 0);
+
+    QByteArray argument = fromFolder ? name : file.path;
+    char program[] = "kazumiru";
+    char *argv[] = {program, argument.data(), nullptr};
+    const QStringList arguments = decodeArguments(2, argv);
+    QCOMPARE(arguments.size(), 1);
+    const QString &path = arguments.first();
+    QCOMPARE(absolutePath(path), temporary.path() + u'/' + shown);
+    QCOMPARE(fileSystemPath(absolutePath(path)), file.path);
+    QCOMPARE(pathKind(path), PathKind::File);
+    QCOMPARE(currentFolder(), fromFolder ? QFileInfo(absolutePath(path)).path() : temporary.path());
 }
 
 void TestProblemSet::classify_data()
@@ -619,6 +807,17 @@ void TestProblemSet::load_data()
     QTest::newRow("300 lines") << numberedLines(300) << 201 << 99.0;
     QTest::newRow("CP932 marks and kinds")
         << QByteArray("\x92\x86\x82\x50\r\n&x^2\r\n\x81\x95\x91\x53\r\n\r\nx+1\r\n") << 5 << 1.0;
+    // Blank lines that end the file are none of its lines; one in the middle is a line.
+    QTest::newRow("two blank lines at the end make no empty problem")
+        << QByteArray("t\r\ns\r\nq\r\na\r\n\r\n\r\n") << 4 << 1.0;
+    QTest::newRow("spaces, half- and full-width, at the end of a CP932 file")
+        << QByteArray("t\r\ns\r\nq\r\na\r\n  \r\n\x81\x40\x81\x40\r\n \x81\x40") << 4 << 1.0;
+    QTest::newRow("UTF-16 blank lines at the end")
+        << utf16LE(q(u"t\r\ns\r\nq\r\na\r\n\u3000\r\n \r\n")) << 4 << 1.0;
+    QTest::newRow("a blank line in the middle still counts")
+        << QByteArray("t\r\ns\r\n\r\nq\r\na\r\n") << 5 << 1.0;
+    QTest::newRow("blank lines up to the 201st and past it")
+        << numberedLines(199) + QByteArray("\r\n").repeated(10) << 199 << 98.0;
 }
 
 void TestProblemSet::load()

@@ -105,6 +105,8 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void stalledSoundServerHoldsNothingUp();
     void programShowsAtOnceWithItsCaption();
+    void noNetworkLibraryBeforeTheWindow();
+    void laterStartRaisesTheWindow();
 };
 
 // The sound module asks the stalled server on a thread of its own: the caller's event loop
@@ -154,6 +156,7 @@ void TestStartup::programShowsAtOnceWithItsCaption()
     env.insert(u"DISPLAY"_qs, x.display());
     env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
     env.insert(u"PULSE_SERVER"_qs, u"unix:"_qs + dir.filePath(u"native"_qs));
+    env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path()); // where it listens for later starts
     QProcess windowManager; // the caption as a window manager shows it, and focus for keys
     windowManager.setProcessEnvironment(env);
     windowManager.start(u"openbox"_qs, {});
@@ -199,6 +202,73 @@ void TestStartup::programShowsAtOnceWithItsCaption()
     windowManager.kill();
     windowManager.waitForFinished();
     server.hangUp();
+}
+
+// The loader's list of what the program links: the network library (and the Kerberos and proxy
+// libraries it pulls in) waits in the handover module until the window is up.
+void TestStartup::noNetworkLibraryBeforeTheWindow()
+{
+    QProcess loader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LD_TRACE_LOADED_OBJECTS"_qs, u"1"_qs);
+    loader.setProcessEnvironment(env);
+    loader.start(QStringLiteral(KAZUMIRU_PROGRAM), {});
+    QVERIFY(loader.waitForFinished(10000));
+    const QString linked = QString::fromUtf8(loader.readAllStandardOutput());
+    QVERIFY2(linked.contains(u"libQt6Widgets"_qs), qPrintable(linked));
+    for (const QString &library : {u"libQt6Network"_qs, u"libgssapi"_qs, u"libproxy"_qs})
+        QVERIFY2(!linked.contains(library), qPrintable(library));
+}
+
+// Under a real X server: the program listens once its window is up, named for the display, and
+// a later start of the real program brings that window up instead of showing a second one.
+void TestStartup::laterStartRaisesTheWindow()
+{
+    for (const QString &tool : {u"xwininfo"_qs, u"openbox"_qs})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP("needs Xvfb, x11-utils and openbox");
+    XServer x;
+    QVERIFY(x.isRunning());
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"中１"_qs));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_qs, x.display() + u".0"_qs); // the screen is no part of the name
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
+    env.insert(u"PULSE_SERVER"_qs, u"unix:"_qs + dir.filePath(u"none"_qs)); // no sound server
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(env);
+    windowManager.start(u"openbox"_qs, {});
+    QVERIFY(windowManager.waitForStarted());
+    QTest::qWait(300); // a window mapped while the manager takes over may never be exposed
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(dir.path());
+    first.start(QStringLiteral(KAZUMIRU_PROGRAM), {});
+    QVERIFY(first.waitForStarted());
+    const QString socket = dir.filePath(u"kazumiru-xcb-"_qs + x.display());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socket).exists(), 20000);
+    QFile maps(u"/proc/%1/maps"_qs.arg(first.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(maps.readAll().contains("kazumiru-handover"));
+
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.setWorkingDirectory(dir.path());
+    later.start(QStringLiteral(KAZUMIRU_PROGRAM), {u"--library"_qs});
+    QVERIFY(later.waitForFinished(10000));
+    QCOMPARE(later.exitCode(), 0);
+    QStringList shown;
+    for (const QString &id : windowsNamed(u"q.Vorrel"_qs, env))
+        if (viewable(id, env))
+            shown << id;
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+    windowManager.kill();
+    windowManager.waitForFinished();
 }
 
 QTEST_MAIN(TestStartup)

@@ -230,6 +230,11 @@ void TestWindowDesktop::chooseFolder_data()
         << u"empty"_qs << int(QMessageBox::Ok) << u"empty"_qs << u"中１"_qs << 1 << true;
     QTest::newRow("an empty folder, Cancel stays where it was")
         << u"empty"_qs << int(QMessageBox::Cancel) << QString() << u"中１"_qs << 1 << true;
+    QTest::newRow("a long path is shown whole")
+        << u"empty/二〇二六年度の授業で使う問題集のための場所/とても長い名前の先生のフォルダ"_qs
+        << int(QMessageBox::Ok)
+        << u"empty/二〇二六年度の授業で使う問題集のための場所/とても長い名前の先生のフォルダ"_qs
+        << u"中１"_qs << 1 << true;
 }
 
 void TestWindowDesktop::chooseFolder()
@@ -245,7 +250,7 @@ void TestWindowDesktop::chooseFolder()
     for (const QString &grade : {u"中１"_qs, u"中３"_qs})
         QVERIFY(QDir(root).mkpath(u"school/"_qs + grade));
     QVERIFY(writeFile(root + u"/school/中３/式.txt"_qs, "x\r\n"));
-    QVERIFY(QDir(root).mkpath(u"empty"_qs));
+    QVERIFY(QDir(root).mkpath(chosen.startsWith(u"empty"_qs) ? chosen : u"empty"_qs));
 
     ShownBoxes shown {QMessageBox::StandardButton(answer)};
     w.useFolder(root + u'/' + chosen);
@@ -258,8 +263,13 @@ void TestWindowDesktop::chooseFolder()
     if (asked) {
         QVERIFY(shown.boxes.first().text.endsWith(
             u"【キャンセル】では、作成しないで元のフォルダに戻ります。"_qs));
-        QCOMPARE(shown.boxes.first().informative, u"作成する場所："_qs + root + u"/empty"_qs);
-        QCOMPARE(QDir(root + u"/empty/発展"_qs).exists(), answer == QMessageBox::Ok);
+        // The path has a line of its own, wide enough that it never breaks.
+        const ShownBoxes::Box &box = shown.boxes.first();
+        const QString path = root + u'/' + chosen;
+        QCOMPARE(box.informative, u"作成する場所：\n"_qs + path);
+        QVERIFY2(QFontMetrics(box.informativeFont).horizontalAdvance(path) <= box.informativeWidth,
+                 qPrintable(QString::number(box.informativeWidth)));
+        QCOMPARE(QDir(path + u"/発展"_qs).exists(), answer == QMessageBox::Ok);
     }
 }
 

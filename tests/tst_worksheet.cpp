@@ -1,4 +1,5 @@
 // What a sheet holds: the problems a run would show, in its order, laid out whole on pages.
+#include "limited_room.h"
 #include "run_random.h"
 #include "sheet_layout.h"
 #include "tool_process.h"
@@ -6,6 +7,8 @@
 #include "worksheet.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -69,6 +72,10 @@ private Q_SLOTS:
     void sheetFromWindow_data();
     void sheetFromWindow();
     void windowRefusesWithoutSet();
+    void windowShortOfRoom_data();
+    void windowShortOfRoom();
+    void dialogAsksAboutTheRealFile_data();
+    void dialogAsksAboutTheRealFile();
 };
 
 void TestWorksheet::randomOrderIsTheRunsOrder_data()
@@ -257,6 +264,126 @@ void TestWorksheet::windowRefusesWithoutSet()
     QCOMPARE(box.text, u"問題ファイルを読み込んでください。"_qs);
     QVERIFY(fixture.suggestedSheets.isEmpty());
     QVERIFY(!QFileInfo::exists(fixture.sheetPath));
+}
+
+void TestWorksheet::windowShortOfRoom_data()
+{
+    QTest::addColumn<test::Shortage>("shortage");
+    QTest::addColumn<test::Room>("room");
+    test::shortageRows([](const QByteArray &name, test::Shortage shortage, test::Room room) {
+        QTest::newRow(name) << shortage << room;
+    });
+}
+
+// The window's sheet on a disk that fills up: the error names the file and the reason, and
+// last week's sheet of that name is as it was.
+void TestWorksheet::windowShortOfRoom()
+{
+    QFETCH(test::Shortage, shortage);
+    QFETCH(test::Room, room);
+    test::WindowFixture fixture;
+    // Sixty problems make a sheet of several parts.
+    QVERIFY(fixture.load(test::problemLines(room == test::Room::Halfway ? 122 : 12)));
+    const QString disk = fixture.dir.filePath(u"disk"_qs);
+    test::LimitedRoom limited(shortage, disk);
+    KAZUMIRU_REQUIRE_ROOM(limited);
+    fixture.sheetPath = fixture.dir.filePath(u"whole.pdf"_qs);
+    {
+        test::BoxWatch written;
+        fixture.window->printSheetDialog();
+        QVERIFY(written.seen);
+    }
+    const qint64 size = QFileInfo(fixture.sheetPath).size();
+    fixture.sheetPath = disk + u"/sheet.pdf"_qs;
+    const QByteArray old = "%PDF-1.4\n% last week's sheet\n";
+    QVERIFY(test::writeFile(fixture.sheetPath, old));
+
+    QVERIFY(limited.limit(test::roomFor(room, size)));
+    test::BoxWatch box;
+    fixture.window->printSheetDialog();
+    limited.lift();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, u"エラー"_qs);
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(fixture.sheetPath)
+                               + u": 書き込めませんでした（"_qs + test::reasonFor(shortage)),
+             qPrintable(box.text));
+    QFile kept(fixture.sheetPath);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {u"sheet.pdf"_qs});
+}
+
+void TestWorksheet::dialogAsksAboutTheRealFile_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("kept: back to the dialog") << QMessageBox::No;
+    QTest::newRow("replaced") << QMessageBox::Yes;
+}
+
+// "victim" typed in the save dialog where victim.pdf exists: the question is about
+// victim.pdf, before anything is written over it.
+void TestWorksheet::dialogAsksAboutTheRealFile()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    test::WindowFixture fixture;
+    MainWindow &w = *fixture.window;
+    QVERIFY(fixture.load(test::problemLines(6)));
+    const QString victim = fixture.dir.filePath(u"victim.pdf"_qs);
+    const QByteArray old = "%PDF-1.4\n% the sheet the class has\n";
+    QVERIFY(test::writeFile(victim, old));
+    fixture.chooseSheet
+        = [&](const QString &) { return askSheetPath(&w, fixture.dir.filePath(u"set.pdf"_qs)); };
+
+    int dialogs = 0;
+    QStringList asked;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("handled").toBool())
+            return;
+        modal->setProperty("handled", true);
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (++dialogs > 1) {
+                dialog->reject();
+                return;
+            }
+            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(u"victim"_qs);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            asked << box->text();
+            // A box without the button expected is closed all the same, and the text tells.
+            QAbstractButton *button = box->button(asked.size() == 1 ? answer : QMessageBox::Ok);
+            (button ? button : box->buttons().constFirst())->click();
+        }
+    });
+    poll.start();
+    w.printSheetDialog();
+    poll.stop();
+
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.first(), u"「victim.pdf」はもうあります。置き換えますか？"_qs);
+    QFile sheet(victim);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QByteArray now = sheet.readAll();
+    if (answer == QMessageBox::No) {
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(now, old);
+    } else {
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.last().contains(QDir::toNativeSeparators(victim)), qPrintable(asked.last()));
+        QVERIFY(now.startsWith("%PDF-") && now != old);
+        QVERIFY(pdfText(victim).contains(u"題名"_qs));
+    }
+    QCOMPARE(QDir(fixture.dir.path()).entryList({u"*.pdf"_qs}), QStringList {u"victim.pdf"_qs});
 }
 
 QTEST_MAIN(TestWorksheet)

@@ -73,9 +73,11 @@ struct WindowFixture
     SimClock clock;
     CountingBeeper beeper;
     int ended = 0;
-    // Where a worksheet goes when the window asks, and the paths it suggested.
+    // Where a worksheet goes when the window asks, and the paths it suggested; chooseSheet,
+    // where set, answers in sheetPath's place (the window's own dialog, say).
     QString sheetPath;
     QStringList suggestedSheets;
+    std::function<QString(const QString &suggested)> chooseSheet;
     std::unique_ptr<MainWindow> window;
 
     explicit WindowFixture(std::function<double()> random = {})
@@ -92,7 +94,7 @@ struct WindowFixture
         services.endProgram = [this] { ++ended; };
         services.chooseSheetPath = [this](const QString &suggested) {
             suggestedSheets << suggested;
-            return sheetPath;
+            return chooseSheet ? chooseSheet(suggested) : sheetPath;
         };
         window = std::make_unique<MainWindow>(services);
         window->show();

@@ -57,6 +57,28 @@ constexpr Texts texts[] = {
      u"文字がおかしく表示されるときは、UTF-8 で保存し直してください",
      u"read as CP932 (Shift_JIS), but it may be EUC-JP: if the text shows wrong, save the file "
      u"as UTF-8"},
+    {Message::BlankLinesShift,
+     u"空行（%1 行）も行に数えられるため、次の行は%2として読まれ、ここから後は問題の行が答え"
+     u"として、答えの行が問題として読まれます。何も表示しない行のつもりでなければ、空行を消して"
+     u"ください",
+     u"%1 blank line(s) count as lines: the next line is read as %2, and from here on "
+     u"questions are read as answers and answers as questions; unless a line showing nothing "
+     u"is meant, delete the blank lines"},
+    {Message::BlankLinesInStep,
+     u"空行（%1 行）も行に数えられるため、ここでは何も表示しない問題や答えが出題されます（次の"
+     u"行は%2として読まれ、後の組はずれません）。何も表示しない行のつもりでなければ、空行を"
+     u"消してください",
+     u"%1 blank lines count as lines: questions or answers showing nothing are shown here (the "
+     u"next line is read as %2 and the pairs after stay in step); unless that is meant, delete "
+     u"the blank lines"},
+    {Message::BlankSubtitle,
+     u"タイトルの2行目が空行です。2行目のないタイトルとして表示され、次の行は第 1 問の問題と"
+     u"して読まれます",
+     u"the title's second line is blank: the title shows without one, and the next line is "
+     u"read as problem 1's question"},
+    {Message::LineAsQuestion, u"第 %1 問の問題", u"problem %1's question"},
+    {Message::LineAsAnswer, u"第 %1 問の答え", u"problem %1's answer"},
+    {Message::LineAsSubtitle, u"タイトルの2行目", u"the title's second line"},
     {Message::Shrunk,
      u"全角で %1 文字分の幅があり、起動時の大きさの表示パネル（全角 %2 文字分）に入らないため、"
      u"%3 % に縮めて表示されます（ここから先が入りきらない部分です）",
@@ -118,6 +140,11 @@ constexpr Texts texts[] = {
      u"終わります）。1 段の分数に書き直します",
      u"a \"[\" inside a fraction opens no fraction and is shown as \"［\" (fractions do not "
      u"nest: this one ends at its first \"]\"); rewrite it as a single fraction"},
+    {Message::SmallRootBeforeFraction,
+     u"答えの表示パネルには大きな根号がないため、「r[」は小さな「√」と、その後の上に線のない分数"
+     u"として表示されます。分子と分母のそれぞれに根号を付けて「%1」と書きます",
+     u"the answer panel has no large root sign: \"r[\" shows as a small \"√\" before a "
+     u"fraction with no bar over it; write a root over each part, \"%1\""},
     {Message::DisplayFormRoot,
      u"「√」は記号だけが表示され、上の線が付かず根号になりません。根号は「r」で書き、「:」で"
      u"閉じます（「r2:」）",
@@ -159,7 +186,6 @@ constexpr Texts texts[] = {
     {Message::NoFiles, u"問題ファイルを指定してください", u"no problem file given"},
     {Message::SameImageFolder, u"--png の画像フォルダ名が重なります: %1",
      u"two files would share the image folder %1"},
-    {Message::CannotWriteImage, u"画像を書き込めません: %1", u"cannot write the image %1"},
     {Message::SheetOfOneFile,
      u"--sheet の一覧は 1 つの問題ファイルにつき 1 枚です。ファイルを 1 つだけ指定します",
      u"--sheet makes one overview of one problem file: give a single file"},
@@ -177,8 +203,9 @@ constexpr std::array<const char16_t *, 6> englishSlots
 
 const char16_t helpJapanese[] = uR"(使い方: kazumiru-check [オプション] ファイル...
 
-問題ファイルをカズミルと同じ読み込み（文字コードの判定、改行、201 行の上限、行の種類）と
-同じ組版で読み、カズミルがどう表示するかを、エディタで飛べる形で 1 件 1 行に報告します:
+問題ファイルをカズミルと同じ読み込み（文字コードの判定、改行、末尾の空行、201 行の上限、
+行の種類）と同じ組版で読み、カズミルがどう表示するかを、エディタで飛べる形で 1 件 1 行に
+報告します:
   ファイル:行:桁: error|warning|note: メッセージ
 行は 1 から、桁は文字単位で 1 から数えます。
 
@@ -200,8 +227,12 @@ error（表示が崩れるもの）:
   ・分数にならない「[」（後ろに「/」と、その後の「]」がない。「]」が「/」より前）
   ・分数の分子か分母で、最後の「r」がその最後の文字
   ・開けない、または最後まで読めないファイル
+  ・テキストでないファイル（PDF、画像、ZIP、Word や Excel の文書、タブ以外の制御文字を含む
+    もの）: カズミルは読み込まないので、そのことだけを報告します
 warning（意図と違う表示になりやすいもの）:
   ・答えの行がない最後の行、202 行目から先の読み込まれない行、空のファイル
+  ・途中の空行（空か、空白だけの行）: 1 行に数えられるので、その後の問題と答えの組がずれるか、
+    何も表示しない問題や答えになります（ファイルの最後の空行は行に数えません）
   ・「:」で閉じられないまま行末まで続く根号、行末の「^」や「r」
   ・不正なバイト列の置き換え、長すぎて切られる行
   ・起動時の大きさの表示パネル（全角 15 文字分）に入らない行: 縮めて表示される行は縮める割合を、
@@ -213,10 +244,12 @@ warning（意図と違う表示になりやすいもの）:
     （表示されません）、分数の中の「^」と「[」（「＾」「［」と表示されます）、「:」以外の
     文字で終わる根号入りの分数の部分（その文字が消えます）、「+」「-」「*」「/」で何も
     上付きにならない「^」、分数の前の「^」（分数は上付きになりません）、表示の形のまま
-    打った「√」「²」「³」「½」「÷」「×」
+    打った「√」「²」「³」「½」「÷」「×」、答えの行の「r[」（小さな「√」と上に線のない
+    分数になります）
   ・表示パネルの書体にない文字（行ごとに選ばれる書体で描けるかを調べます）
 note:
   ・全角スペースで 2 行に分けられる文章の行（作者の意図した改行と見なします）
+  ・タイトルの2行目の空行
   ・ファイルごとのまとめ: 文字コード、読み込んだ行数、問題数、行の種類ごとの行数
 
 --dump の 1 行（対 0 はタイトルの対で 1・2 行目、対 n は 2n+1・2n+2 行目）:
@@ -229,13 +262,15 @@ note:
   位置を昔からの数え方で表します（11 ＋ 60 × その前の列数。「:」「[」「^」はそれぞれ 1 回だけ
   差し引き）。表示では √ は分数の前に空けた列に描かれます。
 
-終了コード: 0 error なし、1 error あり、2 使い方の誤り。
+終了コード: 0 error なし、1 error あり、2 使い方の誤りか、書き出せない出力（標準出力、画像）。
+画像は書き終えてから置き換えるので、失敗しても同じ名前の既存の画像は壊れません。PNG 画像
+でないファイル（問題ファイルなど）、デバイスや FIFO、シンボリックリンクは置き換えません。
 )";
 
 const char16_t helpEnglish[] = uR"(Usage: kazumiru-check [options] FILE...
 
-Reads problem files with the same loader as カズミル (encoding detection, line ends, the
-201-line limit, line kinds) and the same typesetters, and reports what the program will do,
+Reads problem files with the same loader as カズミル (encoding detection, line ends, blank
+lines at the end, the 201-line limit, line kinds) and the same typesetters, and reports what the program will do,
 one finding per line in the form editors can jump to:
   FILE:LINE:COLUMN: error|warning|note: message
 LINE counts from 1, COLUMN counts characters from 1.
@@ -260,8 +295,14 @@ error (the display goes wrong):
   - a "[" that opens no fraction (no "/" and then "]" after it, or "]" before "/")
   - a fraction part whose last "r" is its last character
   - a file that cannot be opened, or cannot be read to its end
+  - a file that is no text (a PDF, an image, a zip, a Word or Excel document, anything holding
+    a control character other than a tab): the program does not load it, and that is all
+    that is said of it
 warning (the display is likely not what the author meant):
   - an unpaired last line, lines from the 202nd on that are never read, an empty file
+  - a blank line (empty, or spaces only) before the end: it counts as a line, so the pairs
+    after it shift or an empty question or answer is shown (blank lines at the end of a file
+    are no lines of it)
   - a root over a run not closed by ":" before the line ends, a trailing "^" or "r"
   - invalid byte sequences replaced, a line too long and cut
   - a line wider than the display panel at its start-up size (15 full-width columns): one
@@ -275,11 +316,12 @@ warning (the display is likely not what the author meant):
     spaces no exponent (not shown), a "^" or "[" inside a fraction (shown as "＾", "［"), a
     fraction part with a root that ends on a character other than ":" (that character is
     lost), a "^" that "+", "-", "*" or "/" leaves with nothing raised, a "^" before a
-    fraction (a fraction is never raised), and "√", "²", "³", "½", "÷", "×" typed as they
-    are shown
+    fraction (a fraction is never raised), "√", "²", "³", "½", "÷", "×" typed as they are
+    shown, and "r[" on an answer line (a small "√" before a fraction with no bar over it)
   - a character the panel's face cannot draw (in the face the line is set in)
 note:
   - a plain line split at an ideographic space (taken as the author's own line break)
+  - a blank second line of the title pair
   - a summary per file: encoding, lines read, problems, lines of each kind
 
 One --dump line (pair 0 is the title pair, lines 1 and 2; pair n is lines 2n+1 and 2n+2):
@@ -293,7 +335,10 @@ One --dump line (pair 0 is the title pair, lines 1 and 2; pair n is lines 2n+1 a
   column before it, allowing once each for ":", "[" and "^"); the panel draws the sign in the
   blank column left for it in front of the fraction.
 
-Exit status: 0 no error, 1 any error, 2 bad usage.
+Exit status: 0 no error, 1 any error, 2 bad usage or an output that could not be written
+(standard output, an image). Images are written whole before they replace a file of that
+name, so a failure never damages an existing image; a file that is not a PNG image (a
+problem file, say), a device, a FIFO or a symbolic link is never replaced.
 )";
 
 } // namespace

@@ -25,6 +25,12 @@ enum class Message {
     LinesNotRead, // %1 lines read at most, %2 first line not read
     BytesNotRead, // %1 MiB read at most
     MayBeEucJp,
+    BlankLinesShift, // %1 blank lines (odd), %2 what the next line is read as
+    BlankLinesInStep, // %1 blank lines (even), %2 what the next line is read as
+    BlankSubtitle,
+    LineAsQuestion, // %1 problem number
+    LineAsAnswer, // %1 problem number
+    LineAsSubtitle,
     Shrunk, // %1 columns of the line, %2 columns the panel holds, %3 percent
     TooWide, // %1 columns of the line, %2 percent of the floor, %3 columns shown
     FixedSplit, // %1 characters on the first line
@@ -39,6 +45,7 @@ enum class Message {
     CaretBeforeOperator,
     CaretBeforeFraction,
     BracketInFraction,
+    SmallRootBeforeFraction, // %1 the fraction written with a root over each part
     DisplayFormRoot,
     DisplayFormPower, // %1 character, %2 its exponent
     DisplayFormHalf,
@@ -53,7 +60,6 @@ enum class Message {
     BadLanguage, // %1 value
     NoFiles,
     SameImageFolder, // %1 folder
-    CannotWriteImage, // %1 path
     SheetOfOneFile,
     CannotWriteOutput, // %1 the system's reason
     TryHelp,

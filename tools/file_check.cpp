@@ -97,11 +97,14 @@ private:
     void add(int line, int column, Severity severity, const QString &message);
     void addAt(int n, qsizetype unit, Severity severity, const QString &message);
 
+    void checkBlankLines();
+    QString lineRole(int n) const;
     void checkLine(int n, const DisplayValue &before, const DisplayValue &after);
     void checkDecoding(int n);
     void checkAmpersand(int n);
     void checkNotation(int n);
     QString notationMessage(int n, const NotationIssue &issue, Severity &severity) const;
+    QString rootOverEachPart(int n, int position) const;
     void checkGlyphs(int n, const DisplayValue &after);
     QString characterLabel(char32_t c) const;
     void checkWidth(int n, const DisplayValue &before, const DisplayValue &after);
@@ -142,6 +145,13 @@ QList<Diagnostic> FileChecker::run()
         add(1, 1, Severity::Error, text(Message::CannotOpen, language));
         return found;
     }
+    // The program refuses such a file whole: nothing else about it would be true.
+    if (const NotTextFinding &notText = loaded.file.notText; notText.found()) {
+        const bool control = notText.kind == NotText::ControlCharacter;
+        add(control ? notText.line + 1 : 1, control ? notText.column : 1, Severity::Error,
+            notTextMessage(notText, language == Language::English, false));
+        return found;
+    }
     if (loaded.error == ReadError::CannotRead)
         add(1, 1, Severity::Error, text(Message::CannotRead, language));
     const int lineCount = loaded.set.lineCount;
@@ -162,6 +172,7 @@ QList<Diagnostic> FileChecker::run()
         }
     }
 
+    checkBlankLines();
     if (lineCount % 2 == 1)
         add(lineCount, 1, Severity::Warning,
             text(lineCount == 1 ? Message::UnpairedTitle : Message::UnpairedQuestion, language));
@@ -189,6 +200,42 @@ QList<Diagnostic> FileChecker::run()
                  QString::number(lineCount), QString::number(std::max(0, loaded.questionTotal())),
                  QString::number(kinds[0]), QString::number(kinds[1]), QString::number(kinds[2])));
     return found;
+}
+
+// A blank line is a line like any other: each one between the pairs moves every later line
+// to the other side. Said once for each run of them, where it starts.
+void FileChecker::checkBlankLines()
+{
+    const int lineCount = loaded.set.lineCount;
+    for (int n = 0; n < lineCount; ++n) {
+        if (!isBlankLine(raw(n)))
+            continue;
+        int next = n;
+        while (next < lineCount && isBlankLine(raw(next)))
+            ++next;
+        const int blanks = next - n;
+        // Nothing after blank lines at the end of what is read is read at all.
+        if (next == lineCount)
+            return;
+        if (n == 1 && blanks == 1) {
+            addAt(n, 0, Severity::Note, text(Message::BlankSubtitle, language));
+        } else {
+            const Message message
+                = blanks % 2 == 1 ? Message::BlankLinesShift : Message::BlankLinesInStep;
+            addAt(n, 0, Severity::Warning,
+                  text(message, language).arg(QString::number(blanks), lineRole(next)));
+        }
+        n = next;
+    }
+}
+
+// What the program reads line n as, in the words of a problem set.
+QString FileChecker::lineRole(int n) const
+{
+    if (n < 2)
+        return text(Message::LineAsSubtitle, language);
+    return text(n % 2 == 0 ? Message::LineAsQuestion : Message::LineAsAnswer, language)
+        .arg(QString::number(n / 2));
 }
 
 void FileChecker::checkLine(int n, const DisplayValue &before, const DisplayValue &after)
@@ -253,7 +300,16 @@ void FileChecker::checkAmpersand(int n)
 void FileChecker::checkNotation(int n)
 {
     const bool question = n % 2 == 0;
+    const std::vector<int> smallRoots
+        = question ? std::vector<int>() : smallRootsBeforeFractions(u16(raw(n)));
+    for (int position : smallRoots)
+        addAt(n, position - 1, Severity::Warning,
+              text(Message::SmallRootBeforeFraction, language).arg(rootOverEachPart(n, position)));
     for (const NotationIssue &issue : diagnoseNotation(u16(raw(n)), question)) {
+        // What such a root leaves open is said by its own finding.
+        if (issue.kind == NotationIssueKind::UnclosedRoot
+            && std::find(smallRoots.begin(), smallRoots.end(), issue.position) != smallRoots.end())
+            continue;
         Severity severity = Severity::Warning;
         const QString message = notationMessage(n, issue, severity);
         addAt(n, issue.position - 1, severity, message);
@@ -307,6 +363,17 @@ QString FileChecker::notationMessage(int n, const NotationIssue &issue, Severity
     default:
         return text(Message::DisplayFormRoot, language);
     }
+}
+
+// "r[N/D]" written as the answer panel can show it: "[rN:/rD:]", a root over each part.
+QString FileChecker::rootOverEachPart(int n, int position) const
+{
+    const QString line = raw(n);
+    const qsizetype open = position; // the "[" after the "r"
+    const qsizetype slash = line.indexOf(u'/', open);
+    const qsizetype close = line.indexOf(u']', open);
+    return u"[r"_qs + line.mid(open + 1, slash - open - 1) + u":/r"_qs
+        + line.mid(slash + 1, close - slash - 1) + u":]"_qs;
 }
 
 QString FileChecker::characterLabel(char32_t c) const
@@ -467,8 +534,9 @@ LoadedFile loadFile(const QByteArray &path)
 {
     LoadedFile loaded;
     loaded.error = readProblemFile(path, loaded.file);
-    // As the program's load: what was read before a read error is in the tables.
-    if (loaded.error != ReadError::CannotOpen)
+    // As the program's load: what was read before a read error is in the tables, and a file
+    // that is no text is not loaded at all.
+    if (loaded.error == ReadError::None || loaded.error == ReadError::CannotRead)
         loaded.set.load(loaded.file);
     return loaded;
 }

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 namespace kazumiru::check {
 
 enum class Severity { Error, Warning, Note };
@@ -30,8 +32,8 @@ struct LoadedFile
     // Pairs as shown: the title pair, the problems, and an unpaired last question.
     int pairCount() const { return (set.lineCount + 1) / 2; }
     bool hasAnswer(int pair) const { return 2 * pair + 1 < set.lineCount; }
-    // questionTotal after the load, as the count header prints it.
-    int questionTotal() const { return set.lineCount / 2 - 1; }
+    // The problems the count header prints: none until a problem pair follows the title.
+    int questionTotal() const { return std::max(0, set.lineCount / 2 - 1); }
 };
 // The path's bytes as the file system holds them, or a path as the user reads it.
 LoadedFile loadFile(const QByteArray &path);

@@ -6,6 +6,7 @@
 #include "json_dump.h"
 #include "overview_sheet.h"
 #include "png_preview.h"
+#include "write_messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,28 +77,6 @@ private:
 void write(std::FILE *stream, const QString &text)
 {
     kazumiru::writeText(stream, text);
-}
-
-// A file name as the findings show it: decoded, with control characters written out, so that
-// a name holding a line end cannot break the one-line form.
-QString shownName(const QByteArray &name)
-{
-    const QString decoded = kazumiru::decodeFileName(name);
-    QString shown;
-    for (QChar c : decoded) {
-        const char16_t unit = c.unicode();
-        if (unit == u'\n')
-            shown += u"\\n"_qs;
-        else if (unit == u'\r')
-            shown += u"\\r"_qs;
-        else if (unit == u'\t')
-            shown += u"\\t"_qs;
-        else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
-            shown += u"\\x"_qs + QString::number(unit, 16).rightJustified(2, u'0').toUpper();
-        else
-            shown += c;
-    }
-    return shown;
 }
 
 // The image folder of one input among several: its base name, made safe. A name that is empty,
@@ -257,6 +236,31 @@ int main(int argc, char *argv[])
         if (const std::optional<UsageError> clash = imageFolders(options, folders))
             return usageError(*clash, language);
     }
+    // Images replace older images only, never a problem file, and what cannot be written at
+    // all is known before any file is read.
+    kazumiru::WriteRules imageRules;
+    imageRules.replacesOnly = kazumiru::pngSignature;
+    imageRules.inputs = options.files;
+    const auto cannotWrite = [&](const kazumiru::WriteResult &result, const QString &path) {
+        write(stderr,
+              u"kazumiru-check: "_qs
+                  + kazumiru::writeFailureText(result, kazumiru::withControlsShown(path), u"PNG"_qs,
+                                               language)
+                  + u'\n');
+    };
+    if (!options.sheetFile.isEmpty()) {
+        if (const kazumiru::WriteResult checked
+            = kazumiru::checkWriteTarget(options.sheetFile, imageRules);
+            !checked.ok()) {
+            cannotWrite(checked, options.sheetFile);
+            return exitUsage;
+        }
+    }
+    if (const QFileInfo root(options.pngFolder);
+        !options.pngFolder.isEmpty() && root.exists() && !root.isDir()) {
+        cannotWrite({kazumiru::WriteFailure::FolderMissing, ENOTDIR}, options.pngFolder);
+        return exitUsage;
+    }
     // The faces are looked up in the font database, and a preview draws: both without a
     // display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -274,8 +278,9 @@ int main(int argc, char *argv[])
     const InstalledFaces faces;
 
     bool errors = false;
+    bool outputFailed = false;
     for (qsizetype i = 0; i < options.files.size(); ++i) {
-        const QString fileName = shownName(options.files.at(i));
+        const QString fileName = kazumiru::shownFileName(options.files.at(i));
         const LoadedFile loaded = loadFile(options.files.at(i));
         for (const Diagnostic &diagnostic : checkFile(loaded, language, &faces)) {
             const bool error = diagnostic.severity == Severity::Error;
@@ -286,21 +291,30 @@ int main(int argc, char *argv[])
             else if (error)
                 write(stderr, formatDiagnostic(fileName, diagnostic) + u'\n');
         }
+        // A file the program refuses has no pairs to dump or draw: its error says why.
+        if (loaded.error == kazumiru::ReadError::NotText)
+            continue;
         if (options.dump)
             out.write(dumpPairs(kazumiru::decodeFileName(options.files.at(i)), loaded));
-        const auto cannotWrite = [&](const QString &path) {
-            write(stderr,
-                  u"kazumiru-check: "_qs + text(Message::CannotWriteImage, language).arg(path)
-                      + u'\n');
-            errors = true;
-        };
-        QString failedPath;
-        if (panels && !panels->render(loaded, folders.at(i), failedPath))
-            cannotWrite(failedPath);
+        if (panels) {
+            const PanelPreview::Written images = panels->render(loaded, folders.at(i), imageRules);
+            if (!images.result.ok()) {
+                cannotWrite(images.result, images.failedPath);
+                outputFailed = true;
+            }
+        }
         // A file that is not there gets no sheet: its finding says why.
-        if (!options.sheetFile.isEmpty() && loaded.error != kazumiru::ReadError::CannotOpen
-            && !drawOverviewSheet(loaded).save(options.sheetFile, "PNG"))
-            cannotWrite(options.sheetFile);
+        if (!options.sheetFile.isEmpty() && loaded.error != kazumiru::ReadError::CannotOpen) {
+            const kazumiru::WriteResult written
+                = writePng(drawOverviewSheet(loaded), options.sheetFile, imageRules);
+            if (!written.ok()) {
+                cannotWrite(written, options.sheetFile);
+                outputFailed = true;
+            }
+        }
     }
+    // An image that was not written outweighs the findings, as a failed standard output does.
+    if (outputFailed)
+        return finishOutput(out, exitUsage, language);
     return finishOutput(out, errors ? exitErrors : exitClean, language);
 }

@@ -1,9 +1,11 @@
 // kazumiru-print: worksheets and answer keys from problem files, as PDF.
+#include "file_names.h"
 #include "run_random.h"
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
 #include "tool_language.h"
 #include "worksheet.h"
+#include "write_messages.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -158,10 +160,11 @@ int fail(int status, const QString &message, Language language)
 int usageError(const UsageError &error, Language language)
 {
     QString message = text(error.message, language);
+    const QString option = withControlsShown(error.option);
     if (message.contains(u"%2"_qs))
-        message = message.arg(error.option, error.value);
+        message = message.arg(option, withControlsShown(error.value));
     else if (message.contains(u"%1"_qs))
-        message = message.arg(error.option);
+        message = message.arg(option);
     return fail(exitUsage, message, language);
 }
 
@@ -189,24 +192,32 @@ int main(int argc, char *argv[])
     if (options.randomOrder && !options.choice.seed)
         options.choice.seed = timeSeed() % 1000000; // short enough to copy from the footer
 
-    auto writeError = [&](WriteError error) {
-        return fail(exitUsage, text(messageFor(error), language).arg(options.output), language);
-    };
-    if (replacesInput(options.output, options.files))
-        return fail(exitUsage, text(SheetMessage::OutputIsInput, language).arg(options.output),
+    // Names go into messages with their control characters written out.
+    const QString shownOutput = withControlsShown(options.output);
+    auto writeError = [&](const WriteResult &result) {
+        return fail(exitUsage, writeFailureText(result, shownOutput, u"PDF"_qs, language),
                     language);
+    };
     // A sheet that cannot go anywhere is known before any file is read.
-    if (const WriteError error = checkOutputPath(options.output); error != WriteError::None)
-        return writeError(error);
+    if (const WriteResult checked = checkOutputPath(options.output, options.files); !checked.ok())
+        return writeError(checked);
 
     QList<Worksheet> sheets;
     for (const QString &file : options.files) {
         const LoadedSheet loaded = loadWorksheet(file, options.choice);
         if (loaded.error == LoadError::CannotRead)
-            return fail(exitUnreadable, text(SheetMessage::CannotRead, language).arg(file),
+            return fail(exitUnreadable,
+                        text(SheetMessage::CannotRead, language).arg(withControlsShown(file)),
                         language);
+        if (loaded.error == LoadError::NotText)
+            return fail(
+                exitUnreadable,
+                text(SheetMessage::NotText, language)
+                    .arg(file, notTextMessage(loaded.notText, language == Language::English, true)),
+                language);
         if (loaded.error == LoadError::NoProblems)
-            return fail(exitUnreadable, text(SheetMessage::NoProblems, language).arg(file),
+            return fail(exitUnreadable,
+                        text(SheetMessage::NoProblems, language).arg(withControlsShown(file)),
                         language);
         sheets.append(loaded.sheet);
     }
@@ -216,8 +227,9 @@ int main(int argc, char *argv[])
     int appArgc = 1;
     char *appArgv[] = {argv[0], nullptr};
     QGuiApplication app(appArgc, appArgv);
-    if (const WriteError error = writeSheets(options.output, sheets, options.sheet);
-        error != WriteError::None)
-        return writeError(error);
+    if (const WriteResult written
+        = writeSheets(options.output, sheets, options.sheet, options.files);
+        !written.ok())
+        return writeError(written);
     return exitDone;
 }

@@ -1,6 +1,10 @@
 #include "png_preview.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
 
 namespace kazumiru::check {
 
@@ -13,23 +17,33 @@ render::PanelScene pairScene(const LoadedFile &loaded, int pair)
     return scene;
 }
 
-bool PanelPreview::render(const LoadedFile &loaded, const QString &folder,
-                          QString &failedPath) const
+WriteResult writePng(const QImage &image, const QString &path, const WriteRules &rules)
 {
-    if (!QDir().mkpath(folder)) {
-        failedPath = folder;
-        return false;
-    }
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (!image.save(&png, "PNG"))
+        return {WriteFailure::WriteFailed, EIO};
+    return writeFileAtomically(path, png.data(), rules);
+}
+
+PanelPreview::Written PanelPreview::render(const LoadedFile &loaded, const QString &folder,
+                                           const WriteRules &rules) const
+{
+    const QFileInfo existing(folder);
+    if (existing.exists() && !existing.isDir())
+        return {{WriteFailure::FolderMissing, ENOTDIR}, folder};
+    if (!QDir().mkpath(folder))
+        return {{WriteFailure::ReadOnlyFolder, EACCES}, folder};
     const QSize panel(geometry::panelWidth, geometry::panelHeight);
     for (int pair = 0; pair < loaded.pairCount(); ++pair) {
         const QString path
             = QDir(folder).filePath(QString::number(pair).rightJustified(3, u'0') + u".png"_qs);
-        if (!render::renderPanel(pairScene(loaded, pair), panel).save(path, "PNG")) {
-            failedPath = path;
-            return false;
-        }
+        const WriteResult written
+            = writePng(render::renderPanel(pairScene(loaded, pair), panel), path, rules);
+        if (!written.ok())
+            return {written, path};
     }
-    return true;
+    return {};
 }
 
 } // namespace kazumiru::check

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_check.h"
+#include "file_writer.h"
 #include "panel_renderer.h"
 
 #include <QString>
@@ -16,8 +17,17 @@ render::PanelScene pairScene(const LoadedFile &loaded, int pair);
 class PanelPreview
 {
 public:
-    // Writes DIR/NNN.png for every pair of the file; false with the failing path otherwise.
-    bool render(const LoadedFile &loaded, const QString &folder, QString &failedPath) const;
+    struct Written
+    {
+        WriteResult result;
+        QString failedPath; // the image or the folder that could not be written
+    };
+    // Writes DIR/NNN.png for every pair of the file, each through the checked writer by the
+    // rules given; stops at the first that fails.
+    Written render(const LoadedFile &loaded, const QString &folder, const WriteRules &rules) const;
 };
+
+// The image as PNG bytes, written by the checked writer.
+WriteResult writePng(const QImage &image, const QString &path, const WriteRules &rules);
 
 } // namespace kazumiru::check

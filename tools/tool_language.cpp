@@ -1,5 +1,6 @@
 #include "tool_language.h"
 
+#include "file_names.h"
 #include "version.h"
 
 #include <QByteArray>
@@ -36,10 +37,7 @@ QString inLanguage(Language language, const char16_t *japanese, const char16_t *
 
 QStringList toolArguments(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
+    return decodeArguments(argc, argv);
 }
 
 void writeText(std::FILE *stream, const QString &text)

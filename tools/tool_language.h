@@ -21,7 +21,8 @@ std::optional<Language> languageNamed(const QString &name);
 QString inLanguage(Language language, const char16_t *japanese, const char16_t *english);
 
 // The arguments after the program's name, read before any application object exists: Qt's own
-// options ("-platform", "-style") are file names to a tool like any other word.
+// options ("-platform", "-style") are file names to a tool like any other word. Names are read
+// as decodeArguments reads them, so a code page 932 file name given by its bytes is found.
 QStringList toolArguments(int argc, char *argv[]);
 
 // Text to a standard stream as UTF-8, whatever the locale.

@@ -20,16 +20,7 @@ constexpr Texts texts[] = {
     {SheetMessage::CannotRead, u"%1: ファイルを読めません", u"%1: cannot read the file"},
     {SheetMessage::NoProblems, u"%1: 問題の対がありません（タイトルの対だけです）",
      u"%1: the file holds no problem pairs (only its title pair)"},
-    {SheetMessage::FolderMissing, u"%1: 出力先のフォルダがありません",
-     u"%1: the output folder does not exist"},
-    {SheetMessage::CannotWrite, u"%1: 書き込めません（フォルダが読み取り専用か、空きがありません）",
-     u"%1: cannot write here (the folder is read-only or full)"},
-    {SheetMessage::OutputIsInput,
-     u"%1: 問題ファイルの上には書き出せません（問題が消えてしまいます）",
-     u"%1: that is a problem file being read; writing there would destroy it"},
-    {SheetMessage::NotRegularFile,
-     u"%1: 普通のファイルではないので書き出せません（デバイスや FIFO は置き換えません）",
-     u"%1: not a regular file; a device or a FIFO is never replaced"},
+    {SheetMessage::NotText, u"%1: %2", u"%1: %2"},
     {SheetMessage::Written, u"%1 に書き出しました（%2 ページ）", u"wrote %1 (%2 pages)"},
     {SheetMessage::UnknownOption, u"知らないオプションです: %1", u"unknown option: %1"},
     {SheetMessage::MissingArgument, u"%1 には値が要ります", u"%1 needs a value"},
@@ -50,7 +41,10 @@ const char16_t helpJapanese[] = uR"(使い方: kazumiru-print [オプション] 
 
 オプション:
   -o, --output 出力.pdf       書き出す PDF（書き終えてから置き換えるので、失敗しても
-                              同じ名前の既存のファイルは壊れません）
+                              同じ名前の既存のファイルは壊れません。置き換えるのは前に
+                              作った PDF だけで、問題ファイルなどほかのファイル、読み取り
+                              専用のファイル、デバイス、FIFO、シンボリックリンクは
+                              置き換えません）
   --random[=種]               ランダムの出題と同じ順（種を省くと種を選び、ページの下に
                               印刷します。同じ種で同じ順のプリントがもう一度作れます）
   --count N                   問題の数（「問題数」の欄と同じく、問題より多いときは
@@ -77,7 +71,9 @@ display panel shows them. Several files make one PDF, one sheet after another.
 
 Options:
   -o, --output OUT.pdf        the PDF to write (written whole, then renamed, so a failure
-                              never damages an existing file of that name)
+                              never damages an existing file of that name; it replaces
+                              an older PDF only, never a problem file or another kind
+                              of file, a read-only file, a device, a FIFO or a link)
   --random[=SEED]             the order a random run gives from SEED (without one, a seed
                               is chosen; it is printed in the footer, so the same sheet can
                               be made again)

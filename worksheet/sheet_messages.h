@@ -9,10 +9,7 @@ namespace kazumiru::worksheet {
 enum class SheetMessage {
     CannotRead, // %1 file
     NoProblems, // %1 file
-    FolderMissing, // %1 output
-    CannotWrite, // %1 output
-    OutputIsInput, // %1 output
-    NotRegularFile, // %1 output
+    NotText, // %1 file, %2 what it is and what to do
     Written, // %1 output, %2 pages
     UnknownOption, // %1 option
     MissingArgument, // %1 option

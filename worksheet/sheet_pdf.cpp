@@ -1,17 +1,19 @@
 #include "sheet_pdf.h"
 
+#include "file_names.h"
 #include "fonts.h"
 #include "version.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cmath>
 
 namespace kazumiru::worksheet {
@@ -172,52 +174,26 @@ Worksheet withTitle(Worksheet sheet, const SheetOptions &options)
     return sheet;
 }
 
-WriteError checkOutputPath(const QString &path)
+WriteRules sheetRules(const QStringList &inputs)
 {
-    const QFileInfo info(path);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        return WriteError::FolderMissing;
-    // Renaming a finished sheet over a device or a FIFO would put a plain file in its place.
-    if (info.exists() && !info.isFile() && !info.isDir())
-        return WriteError::NotRegularFile;
-    if (!folder.isWritable() || info.isDir())
-        return WriteError::CannotWrite;
-    return WriteError::None;
+    WriteRules rules;
+    rules.replacesOnly = pdfSignature;
+    for (const QString &input : inputs)
+        rules.inputs.append(fileSystemPath(input));
+    return rules;
 }
 
-SheetMessage messageFor(WriteError error)
+WriteResult checkOutputPath(const QString &path, const QStringList &inputs)
 {
-    switch (error) {
-    case WriteError::FolderMissing:
-        return SheetMessage::FolderMissing;
-    case WriteError::NotRegularFile:
-        return SheetMessage::NotRegularFile;
-    case WriteError::None:
-    case WriteError::CannotWrite:
-        break;
-    }
-    return SheetMessage::CannotWrite;
+    return checkWriteTarget(path, sheetRules(inputs));
 }
 
-bool replacesInput(const QString &output, const QStringList &inputs)
+WriteResult writeSheets(const QString &path, const QList<Worksheet> &sheets,
+                        const SheetOptions &options, const QStringList &inputs, int *pageCount)
 {
-    const QFileInfo out(output);
-    if (!out.exists())
-        return false;
-    for (const QString &input : inputs) {
-        const QFileInfo in(input);
-        if (in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
-            return true;
-    }
-    return false;
-}
-
-WriteError writeSheets(const QString &path, const QList<Worksheet> &sheets,
-                       const SheetOptions &options, int *pageCount)
-{
-    if (const WriteError error = checkOutputPath(path); error != WriteError::None)
-        return error;
+    const WriteRules rules = sheetRules(inputs);
+    if (WriteResult checked = checkWriteTarget(path, rules); !checked.ok())
+        return checked;
     installFontSubstitutes();
     QList<Worksheet> titled;
     for (const Worksheet &sheet : sheets)
@@ -225,19 +201,20 @@ WriteError writeSheets(const QString &path, const QList<Worksheet> &sheets,
     const SheetMetrics metrics;
     const QList<SheetPage> pages = layOut(titled, options, metrics);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return WriteError::CannotWrite;
+    // Made whole in memory, then written by the checked writer: a sheet is a few hundred
+    // kilobytes at most.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(resolution);
         writer.setPageSize(options.paper);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        writer.setTitle(documentTitle(titled));
+        writer.setTitle(withControlsShown(documentTitle(titled)));
         writer.setCreator(u"カズミル "_qs + QString::fromLatin1(version));
         QPainter painter;
         if (!painter.begin(&writer))
-            return WriteError::CannotWrite;
+            return {WriteFailure::WriteFailed, EIO};
         PageDrawer drawer(painter, options, metrics);
         for (qsizetype i = 0; i < pages.size(); ++i) {
             if (i > 0)
@@ -246,13 +223,12 @@ WriteError writeSheets(const QString &path, const QList<Worksheet> &sheets,
             drawer.draw(page, titled.at(page.sheet), int(i + 1), int(pages.size()));
         }
         if (!painter.end())
-            return WriteError::CannotWrite;
+            return {WriteFailure::WriteFailed, EIO};
     }
-    if (!file.commit())
-        return WriteError::CannotWrite;
-    if (pageCount)
+    const WriteResult written = writeFileAtomically(path, pdf.data(), rules);
+    if (written.ok() && pageCount)
         *pageCount = int(pages.size());
-    return WriteError::None;
+    return written;
 }
 
 } // namespace kazumiru::worksheet

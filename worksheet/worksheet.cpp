@@ -58,9 +58,12 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
 LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
 {
     ProblemFile file;
-    if (readProblemFile(path, file) != ReadError::None)
-        return {LoadError::CannotRead, {}};
-    LoadedSheet loaded {LoadError::None, makeWorksheet(file, choice)};
+    const ReadError error = readProblemFile(path, file);
+    if (error == ReadError::NotText)
+        return {LoadError::NotText, {}, file.notText};
+    if (error != ReadError::None)
+        return {LoadError::CannotRead, {}, {}};
+    LoadedSheet loaded {LoadError::None, makeWorksheet(file, choice), {}};
     loaded.sheet.source = QFileInfo(path).fileName();
     if (loaded.sheet.problems.isEmpty())
         loaded.error = LoadError::NoProblems;

@@ -43,11 +43,12 @@ Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice);
 // The same from a set as loaded; its tables are read, never changed.
 Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice);
 
-enum class LoadError { None, CannotRead, NoProblems };
+enum class LoadError { None, CannotRead, NoProblems, NotText };
 struct LoadedSheet
 {
     LoadError error = LoadError::None;
     Worksheet sheet;
+    NotTextFinding notText; // what the file is, when it is no text
 };
 // Reads a problem file as the window's load does and makes its sheet. A file that cannot be
 // read to its end gives no sheet: a worksheet with problems silently missing is worse than none.

@@ -35,10 +35,15 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
     const PatchyFaces faces;
     for (check::Language language : {check::Language::Japanese, check::Language::English}) {
         const QList<check::Diagnostic> found = check::checkFile(loaded, language, &faces);
-        // At least the summary, which comes last; every other one points into the file (or
-        // just past its last line read), in line order.
+        // A file that is no text gets its one error. Any other gets at least the summary,
+        // which comes last; every other one points into the file (or just past its last line
+        // read), in line order.
         KAZUMIRU_FUZZ_REQUIRE(!found.isEmpty());
-        KAZUMIRU_FUZZ_REQUIRE(found.last().severity == check::Severity::Note);
+        if (loaded.file.notText.found())
+            KAZUMIRU_FUZZ_REQUIRE(found.size() == 1
+                                  && found.first().severity == check::Severity::Error);
+        else
+            KAZUMIRU_FUZZ_REQUIRE(found.last().severity == check::Severity::Note);
         int previousLine = 1;
         for (qsizetype i = 0; i < found.size(); ++i) {
             const check::Diagnostic &d = found.at(i);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+namespace kazumiru {
+
+// What a file dropped or chosen by mistake is, when it is no text: every front end refuses it
+// before it can turn into a hundred problems of binary noise.
+enum class NotText {
+    None,
+    ControlCharacter, // decoded text holding a control character other than tab, CR and LF
+    Pdf,
+    Png,
+    Jpeg,
+    Gif,
+    Zip,
+    Word, // Office's zip formats, told apart by the folders of their parts
+    Excel,
+    PowerPoint,
+    Office, // an Office zip whose parts named no program
+    OpenDocument,
+    OldWord, // Office's compound files, told apart by their streams' names
+    OldExcel,
+    OldPowerPoint,
+    OldOffice,
+    RichText,
+};
+
+// How much of a file's start recogniseFormat reads: a zip's first parts and the stream names of
+// a small compound file lie in it.
+inline constexpr qsizetype formatBytes = qsizetype(64) * 1024;
+
+// A known format by the first bytes of a file (up to formatBytes of them).
+NotText recogniseFormat(QByteArrayView start);
+// Whether more of the start (up to formatBytes) could name the format more exactly: a zip or
+// a compound file says which program made it only further on.
+bool formatWantsMore(QByteArrayView start);
+
+struct NotTextFinding
+{
+    NotText kind = NotText::None;
+    int line = 0; // 0-based line of the control character
+    int column = 1; // its 1-based column, in characters
+    char32_t character = 0;
+    bool found() const { return kind != NotText::None; }
+};
+
+// The first control character of the lines, tab aside, as a ControlCharacter finding.
+NotTextFinding findControlCharacter(const QList<QString> &lines);
+
+// Why the file is not read, in the program's Japanese or in English: what the file is and, for
+// a teacher's document, how to make a problem file of it. withPlace names a control
+// character's line and column, for a front end that shows no place of its own.
+QString notTextMessage(const NotTextFinding &finding, bool english, bool withPlace);
+
+} // namespace kazumiru

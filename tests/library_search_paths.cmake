@@ -1,0 +1,52 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a program or module may load libraries from wherever it is started: the loader
+# looks an empty or relative entry of RPATH or RUNPATH up from the working directory, so a
+# library planted there would run. Entries from $ORIGIN (the binary's own folder) and absolute
+# ones are safe.
+#   cmake -DFILES=<a;b> -P library_search_paths.cmake
+#   cmake -DFILE_LIST=<file of paths, one a line> -P library_search_paths.cmake
+if(DEFINED FILE_LIST)
+    file(STRINGS ${FILE_LIST} FILES)
+endif()
+if(NOT FILES)
+    message(FATAL_ERROR "No binaries to check.")
+endif()
+find_program(READELF readelf REQUIRED)
+
+set(unsafe_files 0)
+foreach(file IN LISTS FILES)
+    execute_process(COMMAND ${READELF} -d ${file} RESULT_VARIABLE status OUTPUT_VARIABLE dynamic
+                    ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${file}: readelf cannot read it: ${error}")
+    endif()
+    string(REGEX MATCHALL "\\((RPATH|RUNPATH)\\)[^\n]*" path_lines "${dynamic}")
+    set(unsafe)
+    foreach(line IN LISTS path_lines)
+        string(REGEX REPLACE "^[^[]*\\[(.*)\\][ \t]*$" "\\1" path "${line}")
+        # Walk the entries by hand: a CMake list would drop the empty ones this looks for.
+        while(TRUE)
+            string(FIND "${path}" ":" colon)
+            if(colon EQUAL -1)
+                set(entry "${path}")
+            else()
+                string(SUBSTRING "${path}" 0 ${colon} entry)
+                math(EXPR rest "${colon} + 1")
+                string(SUBSTRING "${path}" ${rest} -1 path)
+            endif()
+            if(NOT entry MATCHES "^(/|\\$ORIGIN(/|$)|\\$\\{ORIGIN\\}(/|$))")
+                string(APPEND unsafe " '${entry}'")
+            endif()
+            if(colon EQUAL -1)
+                break()
+            endif()
+        endwhile()
+    endforeach()
+    if(unsafe)
+        message("${file}: library search path entries read from the working directory:${unsafe}")
+        math(EXPR unsafe_files "${unsafe_files} + 1")
+    endif()
+endforeach()
+if(unsafe_files GREATER 0)
+    message(FATAL_ERROR "${unsafe_files} binaries load libraries from the working directory.")
+endif()
