@@ -21,6 +21,7 @@ int characterColumn(QStringView text, qsizetype unit)
 }
 
 constexpr qsizetype noLimit = std::numeric_limits<qsizetype>::max() / 2;
+constexpr char16_t dosEndOfFile = u'\x1A';
 
 qsizetype unitWidth(FileEncoding encoding)
 {
@@ -238,17 +239,25 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes,
     }
     document.texts.reserve(rest.size() + total + loaderRead * 64);
     std::array<int, 4> endCounts {};
+    // A Ctrl+Z as the file's last byte is the end mark of old DOS editors, as the loader reads
+    // it where it reads to the end: no character of the text, though a save keeps its byte.
+    const bool toTheEnd = !read.moreLines && !read.byteLimitReached;
+    auto decoded = [&](qsizetype n, QStringView lineText) {
+        if (toTheEnd && n + 1 == total && document.lines.at(n).end == LineEnd::None
+            && lineText.endsWith(QChar(dosEndOfFile)))
+            lineText.chop(1);
+        document.setText(n, lineText);
+    };
     for (qsizetype n = 0; n < total; ++n) {
         ++endCounts[std::size_t(document.lines.at(n).end)];
         const QStringView piece = atOnce && n >= loaderRead ? pieces.next() : QStringView();
         if (n < loaderRead && !read.cut.value(n)) {
             document.setText(n, read.lines.at(n));
         } else if (atOnce && n >= loaderRead && !piece.contains(QChar(u'\uFFFD'))) {
-            document.setText(n, piece);
+            decoded(n, piece);
         } else {
             int count = 0;
-            document.setText(
-                n, decodeLine(borrowed(document.lineBytes(n)), read.encoding, noLimit, count));
+            decoded(n, decodeLine(borrowed(document.lineBytes(n)), read.encoding, noLimit, count));
         }
     }
     int most = 0;
@@ -318,8 +327,24 @@ ProblemDocument::Hidden ProblemDocument::firstHidden() const
     return {hiddenLines.first() + 1, *std::find_if(text.begin(), text.end(), breaksShownLine)};
 }
 
-bool ProblemDocument::shows(const TextLines &text) const
+TextLines ProblemDocument::withUnseenEnd(const TextLines &text) const
 {
+    // The file's last line, without a line end, reads as nothing (escape sequences alone): the
+    // widget shows it as no line at all, after the line end before it or as an empty text.
+    const bool unseenEnd = !lines.isEmpty() && lines.last().end == LineEnd::None
+        && original(lines.size() - 1).isEmpty();
+    if (!unseenEnd || text.lines.size() < text.size()
+        || (!text.lines.isEmpty() && !text.finalLineEnd))
+        return text;
+    TextLines completed = text;
+    completed.lines.append(QString());
+    completed.finalLineEnd = false;
+    return completed;
+}
+
+bool ProblemDocument::shows(const TextLines &given) const
+{
+    const TextLines text = withUnseenEnd(given);
     if (text.size() != lines.size() || text.lines.size() != lines.size())
         return false;
     if (!lines.isEmpty() && text.finalLineEnd != (lines.last().end != LineEnd::None))
@@ -345,8 +370,10 @@ qsizetype ProblemDocument::origin(const TextLines &text, qsizetype n) const
     return -1;
 }
 
-ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEncoding encoding) const
+ProblemDocument::Encoded ProblemDocument::encode(const TextLines &given,
+                                                 FileEncoding encoding) const
 {
+    const TextLines text = withUnseenEnd(given);
     const QStringList &edited = text.lines;
     QList<qsizetype> origins(edited.size());
     for (qsizetype n = 0; n < edited.size(); ++n)
@@ -361,7 +388,8 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEnco
     encoded.bytes.reserve(bytes.size() + 64);
     for (qsizetype n = 0; n < edited.size(); ++n) {
         const Line *kept = origins[n] >= 0 ? &lines.at(origins[n]) : nullptr;
-        if (kept && fromFile && encoding == fileEncoding) {
+        const bool asRead = kept && fromFile && encoding == fileEncoding;
+        if (asRead) {
             encoded.bytes.append(lineBytes(origins[n]));
         } else {
             const EncodedLine line = encodeLine(source(n).toString(), encoding);
@@ -373,6 +401,10 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &text, FileEnco
         LineEnd end = LineEnd::None;
         if (!last || text.finalLineEnd)
             end = kept && kept->end != LineEnd::None ? kept->end : usualLineEnd;
+        // A Ctrl+Z as the last byte would read as the end mark: a line end keeps it a character.
+        // The file's own last line already reads as it did, end mark and all.
+        else if (source(n).endsWith(QChar(dosEndOfFile)) && !(asRead && kept->end == LineEnd::None))
+            end = usualLineEnd;
         encoded.bytes.append(lineEndBytes(end, encoding));
     }
 

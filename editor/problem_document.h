@@ -127,6 +127,8 @@ private:
     // The index of the file's line that line n of text leaves unchanged, or -1: the same line,
     // or the line as far from the end of the file.
     qsizetype origin(const TextLines &text, qsizetype n) const;
+    // The text with the file's last line where the widget cannot show it.
+    TextLines withUnseenEnd(const TextLines &text) const;
     void splitLines();
     void setText(qsizetype n, QStringView lineText); // line n's, after every line before it
     void finish(); // the shown text, once every line is in

@@ -175,6 +175,12 @@ void TestProblemDocument::untouchedLinesKeepTheirBytes_data()
     QTest::newRow("UTF-16 odd byte at the end")
         << QByteArray("\xFF\xFEq\0\n\0r\0\n\0\x41", 11) << 0 << u"s"_qs
         << QByteArray("\xFF\xFEs\0\n\0r\0\n\0\x41", 11);
+    // The last line reads as nothing: the text ends at the line end before it.
+    QTest::newRow("ISO-2022-JP escapes alone on the last line")
+        << QByteArray("\x1B$B%\\\x1B(B\n\x1B$B\x1B(B") << 0 << u"s"_qs
+        << QByteArray("s\n\x1B$B\x1B(B");
+    QTest::newRow("a DOS end mark after the last line end")
+        << QByteArray("a\nb\n\x1A") << 0 << u"s"_qs << QByteArray("s\nb\n\x1A");
 }
 
 void TestProblemDocument::untouchedLinesKeepTheirBytes()
@@ -327,7 +333,12 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader_data()
         longer += "1+" + QByteArray::number(i) + '\n';
     QTest::newRow("201 lines, then blank lines") << longer + "\n \n\n";
     QTest::newRow("201 lines, a blank line, a line") << longer + "\n1\n";
+    QTest::newRow("201 lines, a blank line, a DOS end mark") << longer + "\n\x1A";
     QTest::newRow("a control character") << QByteArray("t\ns\nq\x07\na\n");
+    QTest::newRow("a DOS end mark alone") << QByteArray("\x1A");
+    QTest::newRow("a DOS end mark after the last line end") << QByteArray("t\ns\nq\na\n\x1A");
+    QTest::newRow("a Ctrl+Z before the DOS end mark")
+        << QByteArray("\xEF\xBB\xBFt\ns\nq\na\x1A\x1A");
 }
 
 // The editor reads the text it shows by the loader's rules for blank lines and control
@@ -353,6 +364,9 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader()
         QCOMPARE(check::formatDiagnostic(path, found[i]),
                  check::formatDiagnostic(path, expected[i]));
     QVERIFY(document.encode(document.text()).ok());
+    const ProblemDocument::Encoded utf8 = document.encode(document.text(), FileEncoding::Utf8);
+    QVERIFY(utf8.ok());
+    QCOMPARE(parseProblemFile(utf8.bytes).lines, fromDisk.file.lines);
 }
 
 QTEST_GUILESS_MAIN(TestProblemDocument)
