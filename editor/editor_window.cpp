@@ -598,7 +598,7 @@ std::optional<ProblemDocument::Encoded> EditorWindow::bytesToSave(const TextLine
 
 std::optional<ProblemDocument::Encoded> EditorWindow::inUtf8(const TextLines &text)
 {
-    ProblemDocument::Encoded encoded = opened.encode(text, FileEncoding::Utf8);
+    const ProblemDocument::Encoded encoded = opened.encodeInUtf8(text);
     if (!encoded.ok()) {
         tell(QStringLiteral("%1 行 %2 列の文字は UTF-8 でも保存できません。")
                  .arg(encoded.line)

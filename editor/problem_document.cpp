@@ -426,6 +426,15 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &given,
     return encoded;
 }
 
+ProblemDocument::Encoded ProblemDocument::encodeInUtf8(const TextLines &text) const
+{
+    const Encoded plain = encode(text, FileEncoding::Utf8);
+    if (plain.ok())
+        return plain;
+    const Encoded marked = encode(text, FileEncoding::Utf8Bom);
+    return marked.ok() ? marked : plain;
+}
+
 check::LoadedFile ProblemDocument::load(const TextLines &text) const
 {
     check::LoadedFile loaded;

@@ -104,6 +104,9 @@ public:
         return encode(splitText(text), encoding);
     }
     Encoded encode(const QString &text) const { return encode(text, fileEncoding); }
+    // In UTF-8, with a byte-order mark where the bytes alone would read as another encoding
+    // (escape sequences as ISO-2022-JP).
+    Encoded encodeInUtf8(const TextLines &text) const;
 
     // What the program's load makes of text once it is saved, as the checker sees a file; the
     // lines the program reads are enough, unless the lines after them are all blank: the

@@ -339,6 +339,8 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader_data()
     QTest::newRow("a DOS end mark after the last line end") << QByteArray("t\ns\nq\na\n\x1A");
     QTest::newRow("a Ctrl+Z before the DOS end mark")
         << QByteArray("\xEF\xBB\xBFt\ns\nq\na\x1A\x1A");
+    QTest::newRow("escape sequences in UTF-8 with a mark")
+        << QByteArray("\xEF\xBB\xBFt\ns\nq\x1B$B\x1B(B\na\n");
 }
 
 // The editor reads the text it shows by the loader's rules for blank lines and control
@@ -364,7 +366,7 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader()
         QCOMPARE(check::formatDiagnostic(path, found[i]),
                  check::formatDiagnostic(path, expected[i]));
     QVERIFY(document.encode(document.text()).ok());
-    const ProblemDocument::Encoded utf8 = document.encode(document.text(), FileEncoding::Utf8);
+    const ProblemDocument::Encoded utf8 = document.encodeInUtf8(splitText(document.text()));
     QVERIFY(utf8.ok());
     QCOMPARE(parseProblemFile(utf8.bytes).lines, fromDisk.file.lines);
 }
