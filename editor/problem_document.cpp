@@ -428,11 +428,13 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &given,
 
 ProblemDocument::Encoded ProblemDocument::encodeInUtf8(const TextLines &text) const
 {
-    const Encoded plain = encode(text, FileEncoding::Utf8);
+    Encoded plain = encode(text, FileEncoding::Utf8);
     if (plain.ok())
         return plain;
-    const Encoded marked = encode(text, FileEncoding::Utf8Bom);
-    return marked.ok() ? marked : plain;
+    Encoded marked = encode(text, FileEncoding::Utf8Bom);
+    if (marked.ok())
+        return marked;
+    return plain;
 }
 
 check::LoadedFile ProblemDocument::load(const TextLines &text) const
