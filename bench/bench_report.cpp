@@ -109,7 +109,7 @@ void notationRows(const ProbeRunner &runner, const QString &sample)
         return;
     }
     QHash<QString, double> us; // median real time per benchmark, in microseconds
-    for (const QJsonValue &v : doc->object().value(u"benchmarks"_qs).toArray()) {
+    for (const QJsonValue v : doc->object().value(u"benchmarks"_qs).toArray()) {
         const QJsonObject b = v.toObject();
         if (b.value(u"aggregate_name"_qs).toString() != u"median"_qs)
             continue;
@@ -170,7 +170,7 @@ void layoutRows(const ProbeRunner &runner, const QStringList &args)
     const auto doc = runner.json(u"bench_layout"_qs, args, 120);
     std::vector<double> ms;
     if (doc) {
-        for (const QJsonValue &v : doc->object().value(u"passMs"_qs).toArray())
+        for (const QJsonValue v : doc->object().value(u"passMs"_qs).toArray())
             ms.push_back(v.toDouble());
     }
     if (ms.empty()) {
@@ -191,11 +191,11 @@ void layoutRows(const ProbeRunner &runner, const QStringList &args)
 void editorRows(const ProbeRunner &runner)
 {
     progress(u"editor: 400 keystrokes in a 201-line file"_qs);
-    const auto doc = runner.json(u"bench_editor"_qs, {}, 120);
+    const auto doc = runner.json(u"bench_editor"_qs, {u"keystrokes"_qs}, 120);
     const auto series = [&doc](const QString &name) {
         std::vector<double> ms;
         if (doc) {
-            for (const QJsonValue &v : doc->object().value(name).toArray())
+            for (const QJsonValue v : doc->object().value(name).toArray())
                 ms.push_back(v.toDouble());
         }
         return ms;
@@ -220,6 +220,62 @@ void editorRows(const ProbeRunner &runner)
                         fmt(p90(findings), 3)),
                     fmt(f, 3) + u" ms"_qs, u"a 60 Hz frame: 16.7 ms"_qs, times(f / 16.7),
                     u"< 16.7 ms"_qs, f < 16.7});
+}
+
+// The editor against a plain text widget of the same face, size and wrap, each in a process of
+// its own: the processor while the cursor blinks in one line of 100 000 characters, and a 16 MB
+// file of short lines opened to its first frame, with the memory it took and a keystroke in it.
+void editorFloorRows(const ProbeRunner &runner)
+{
+    progress(u"editor: idle on a 100 000-character line, and a 16 MB file opened, against a plain "
+             u"text widget"_qs);
+    const auto probe = [&runner](const QString &mode, const QString &widget) {
+        const auto doc = runner.json(u"bench_editor"_qs, {mode, widget}, 300);
+        return doc ? doc->object() : QJsonObject();
+    };
+    const QJsonObject idleEditor = probe(u"idle"_qs, u"editor"_qs);
+    const QJsonObject idlePlain = probe(u"idle"_qs, u"plain"_qs);
+    if (idleEditor.isEmpty() || idlePlain.isEmpty()) {
+        rows.push_back({u"Editor idle"_qs, u"probe failed"_qs, {}, {}, {}, false});
+    } else {
+        const auto share = [](const QJsonObject &r) {
+            return r.value(u"cpuS"_qs).toDouble() / r.value(u"wallS"_qs).toDouble();
+        };
+        const double editor = share(idleEditor);
+        const double plain = share(idlePlain);
+        rows.push_back({u"Editor idle, the cursor blinking in a line of 100 000 characters"_qs,
+                        fmt(100 * editor, 2) + u" % of a core"_qs,
+                        u"plain text widget "_qs + fmt(100 * plain, 2) + u" %"_qs,
+                        times(editor / plain), u"≤ 1.25×"_qs, editor <= 1.25 * plain});
+    }
+    const QJsonObject openEditor = probe(u"open"_qs, u"editor"_qs);
+    const QJsonObject openPlain = probe(u"open"_qs, u"plain"_qs);
+    if (openEditor.isEmpty() || openPlain.isEmpty()) {
+        rows.push_back({u"Editor opening 16 MB"_qs, u"probe failed"_qs, {}, {}, {}, false});
+        return;
+    }
+    const double editorMs = openEditor.value(u"openMs"_qs).toDouble();
+    const double plainMs = openPlain.value(u"openMs"_qs).toDouble();
+    rows.push_back({u"Editor: a 16 MB file of short lines opened to its first frame"_qs,
+                    fmt(editorMs, 0) + u" ms"_qs,
+                    u"plain text widget "_qs + fmt(plainMs, 0) + u" ms"_qs,
+                    times(editorMs / plainMs), u"≤ 1.1×"_qs, editorMs <= 1.1 * plainMs});
+    const double typedMs = openEditor.value(u"keystrokeMs"_qs).toDouble();
+    rows.push_back({u"Editor: a keystroke in the 16 MB file to its painted frame, the preview "
+                    u"re-typeset"_qs,
+                    fmt(typedMs, 2) + u" ms"_qs,
+                    u"plain text widget "_qs + fmt(openPlain.value(u"keystrokeMs"_qs).toDouble(), 2)
+                        + u" ms"_qs,
+                    times(typedMs / 16.7), u"< 16.7 ms (a 60 Hz frame)"_qs, typedMs < 16.7});
+    const auto taken = [](const QJsonObject &r) {
+        return (r.value(u"peakKiB"_qs).toDouble() - r.value(u"beforeKiB"_qs).toDouble()) / 1024;
+    };
+    const double editorMiB = taken(openEditor);
+    const double plainMiB = taken(openPlain);
+    rows.push_back({u"Editor: memory the 16 MB file took (peak resident set, less the window's)"_qs,
+                    fmt(editorMiB, 0) + u" MiB"_qs,
+                    u"plain text widget "_qs + fmt(plainMiB, 0) + u" MiB"_qs,
+                    times(editorMiB / plainMiB), u"≤ 1.1×"_qs, editorMiB <= 1.1 * plainMiB});
 }
 
 void runRows(const ProbeRunner &runner, const QStringList &fileArgs)
@@ -250,7 +306,7 @@ void runRows(const ProbeRunner &runner, const QStringList &fileArgs)
     };
     std::map<QString, Waits> questions;
     Waits answers;
-    for (const QJsonValue &v : r.value(u"problems"_qs).toArray()) {
+    for (const QJsonValue v : r.value(u"problems"_qs).toArray()) {
         const QJsonObject p = v.toObject();
         const QString speed = fmt(p.value(u"speed"_qs).toDouble(), 1);
         Waits &q = questions[speed];
@@ -354,6 +410,7 @@ int main(int argc, char *argv[])
                  work.filePath(kazumiru::gradeFolderName(largestGrade) + u'/' + largestFile));
     layoutRows(runner, layoutArgs);
     editorRows(runner);
+    editorFloorRows(runner);
     runRows(runner, fileArgs);
 
     const bool allMet = printTable(

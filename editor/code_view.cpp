@@ -56,7 +56,7 @@ class CodeView::Gutter : public QWidget
 {
 public:
     explicit Gutter(CodeView *owner) : QWidget(owner), view(owner) { }
-    QSize sizeHint() const override { return {view->gutterWidth(), 0}; }
+    QSize sizeHint() const override { return {view->gutterWidth(view->blockCount()), 0}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override { view->paintGutter(event); }
@@ -88,7 +88,8 @@ CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutterWidget(new G
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
-        placeGutter();
+        if (!settingText)
+            placeGutter(blockCount());
         gutterWidget->update(); // every line after an inserted one changes its mark
     });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
@@ -97,7 +98,22 @@ CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutterWidget(new G
         else
             gutterWidget->update(0, rect.y(), gutterWidget->width(), rect.height());
     });
-    placeGutter();
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeView::keepCursorLineShaped);
+    placeGutter(blockCount());
+}
+
+void CodeView::keepCursorLineShaped()
+{
+    // The text widget shapes a line afresh each time it draws it, and the cursor's blink draws
+    // the cursor's line twice a second: a line of a hundred thousand characters would keep a
+    // core busy. The cursor's line keeps its shaped glyphs instead.
+    const QTextBlock block = textCursor().block();
+    const QTextBlock previous = shapedLine.block();
+    if (previous.isValid() && previous != block && previous.layout())
+        previous.layout()->setCacheEnabled(false);
+    if (block.isValid() && block.layout())
+        block.layout()->setCacheEnabled(true);
+    shapedLine = QTextCursor(block);
 }
 
 QString CodeView::lineMark(int line)
@@ -129,25 +145,37 @@ QWidget *CodeView::gutter() const
     return gutterWidget;
 }
 
-int CodeView::gutterWidth() const
+void CodeView::setText(const QString &text)
+{
+    // The gutter widens with the digits of the line count, and a change of width lays every
+    // line out again: widened before the lines arrive, a long text is laid out once.
+    placeGutter(text.count(u'\n') + 1);
+    settingText = true; // it empties the text first, and the gutter would narrow meanwhile
+    setPlainText(text);
+    settingText = false;
+    placeGutter(blockCount());
+}
+
+int CodeView::gutterWidth(qsizetype lines) const
 {
     const QFontMetrics metrics(font());
-    const int digits = QString::number(std::max(1, blockCount())).size();
+    const int digits = int(QString::number(std::max<qsizetype>(1, lines)).size());
     return gutterPadding * 3 + metrics.horizontalAdvance(u'9') * std::max(3, digits)
         + metrics.horizontalAdvance(QStringLiteral("答 100"));
 }
 
-void CodeView::placeGutter()
+void CodeView::placeGutter(qsizetype lines)
 {
-    setViewportMargins(gutterWidth(), 0, 0, 0);
+    const int width = gutterWidth(lines);
+    setViewportMargins(width, 0, 0, 0);
     const QRect area = contentsRect();
-    gutterWidget->setGeometry(area.left(), area.top(), gutterWidth(), area.height());
+    gutterWidget->setGeometry(area.left(), area.top(), width, area.height());
 }
 
 void CodeView::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
-    placeGutter();
+    placeGutter(blockCount());
 }
 
 void CodeView::paintGutter(QPaintEvent *event)
@@ -215,15 +243,35 @@ QTextCursor CodeView::characterAt(int line, int column) const
     return cursor;
 }
 
-QString CodeView::rawText() const
+TextLines CodeView::lines(qsizetype limit) const
 {
-    QString text;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            text.append(u'\n');
-        text.append(block.text());
+    TextLines split;
+    const QTextDocument *text = document();
+    // The empty block after a final line end is no line; an empty text has none.
+    split.count = text->blockCount();
+    if (text->lastBlock().length() == 1) {
+        split.finalLineEnd = split.count > 1;
+        --split.count;
     }
-    return text;
+    qsizetype taken = std::min(limit, split.count);
+    // Blank lines that end the text are none of the file's lines: when all the lines after
+    // the limit are blank, they are taken too, so that they are known as blank.
+    if (taken < split.count) {
+        QTextBlock block = text->lastBlock();
+        if (text->blockCount() > split.count)
+            block = block.previous(); // the empty block after a final line end
+        qsizetype filled = split.count;
+        while (filled > taken && isBlankLine(block.text())) {
+            block = block.previous();
+            --filled;
+        }
+        if (filled == taken)
+            taken = split.count;
+    }
+    split.lines.reserve(taken);
+    for (QTextBlock block = text->begin(); split.lines.size() < taken; block = block.next())
+        split.lines.append(block.text());
+    return split;
 }
 
 void CodeView::setFindings(const QList<check::Diagnostic> &findings)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "file_check.h"
+#include "problem_document.h"
 
 #include <QList>
 #include <QPlainTextEdit>
+
+#include <limits>
 
 namespace kazumiru::editor {
 
@@ -15,9 +18,14 @@ class CodeView : public QPlainTextEdit
 public:
     explicit CodeView(QWidget *parent = nullptr);
 
-    // The text as typed: toPlainText() would turn a no-break space into a space and a line
-    // separator into a line end, and a save would write them so.
-    QString rawText() const;
+    // setPlainText, with the gutter made wide enough for the text first.
+    void setText(const QString &text);
+
+    // The text as typed, line by line: toPlainText() would turn a no-break space into a space
+    // and a line separator into a line end, and a save would write them so. Only the first
+    // limit lines are taken, or every line when those after them are blank; the count is the
+    // whole text's.
+    TextLines lines(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
 
     void setFindings(const QList<check::Diagnostic> &findings);
     const QList<check::Diagnostic> &findings() const { return shown; }
@@ -43,16 +51,20 @@ protected:
 private:
     class Gutter;
     friend class Gutter;
-    int gutterWidth() const;
+    int gutterWidth(qsizetype lines) const;
     int linesRead() const;
     void paintGutter(QPaintEvent *event);
-    void placeGutter();
+    void placeGutter(qsizetype lines);
     void underlineFindings();
     // The text cursor over one character of a 1-based line and column.
     QTextCursor characterAt(int line, int column) const;
 
+    void keepCursorLineShaped();
+
     Gutter *gutterWidget;
     QList<check::Diagnostic> shown;
+    QTextCursor shapedLine; // follows its block through edits
+    bool settingText = false;
 };
 
 } // namespace kazumiru::editor

@@ -37,6 +37,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kazumiru::editor {
 
@@ -103,9 +104,9 @@ QString programPath()
 }
 
 // The character at a 1-based line and column of the text, for the save's message.
-QString characterAt(const QString &text, int line, int column)
+QString characterAt(const TextLines &text, int line, int column)
 {
-    const QString shown = splitText(text).lines.value(line - 1);
+    const QString shown = text.lines.value(line - 1);
     int unit = 0;
     for (int c = 1; c < column && unit < shown.size(); ++c)
         unit += shown.at(unit).isHighSurrogate() && unit + 1 < shown.size() ? 2 : 1;
@@ -250,6 +251,7 @@ EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     });
     connect(findingList, &QListWidget::itemClicked, findingList, &QListWidget::itemActivated);
     connect(watcher, &QFileSystemWatcher::fileChanged, this, &EditorWindow::fileChangedOnDisk);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &EditorWindow::fileChangedOnDisk);
 
     createActions();
     present(opened, {});
@@ -302,23 +304,23 @@ void EditorWindow::present(const ProblemDocument &document, const QString &fileP
     opened = document;
     path = filePath;
     loading = true;
-    codeView->setPlainText(document.text());
+    codeView->setText(document.shownText());
     loading = false;
     codeView->document()->setModified(false);
     watch();
     refresh();
     updateTitle();
     updateStatus();
-    // The text widget breaks a line at a paragraph separator (U+2029): say so before a save
-    // writes that line as two.
-    const QStringList lines = splitText(document.text()).lines;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (lines.at(n).contains(QChar(QChar::ParagraphSeparator))) {
-            tell(QStringLiteral("%1 行目には段落区切りの文字（U+2029）があり、ここでは改行として"
-                                "表示されます。保存すると、この行は分かれて保存されます。")
-                     .arg(n + 1));
-            break;
-        }
+    // The text widget would break a line at such a character: it stands in as another, and the
+    // teacher hears what a save does with it.
+    const ProblemDocument::Hidden hidden = document.firstHidden();
+    if (hidden.line > 0) {
+        tell(QStringLiteral("%1 行目の文字 U+%2 は、ここでは行を分けてしまうため「%3」で表して"
+                            "います。この行に手を加えなければ、保存しても元の文字のまま残ります"
+                            "（手を加えると「%3」として保存されます）。")
+                 .arg(hidden.line)
+                 .arg(QString::number(hidden.character.unicode(), 16).toUpper())
+                 .arg(QChar(hiddenStandIn)));
     }
 }
 
@@ -329,7 +331,7 @@ bool EditorWindow::isModified() const
 
 void EditorWindow::textEdited()
 {
-    current = opened.load(codeView->rawText());
+    current = opened.load(codeView->lines(maxFileLines));
     updatePreview();
     if (!loading)
         findingsTimer->start();
@@ -338,7 +340,7 @@ void EditorWindow::textEdited()
 void EditorWindow::refresh()
 {
     findingsTimer->stop();
-    current = opened.load(codeView->rawText());
+    current = opened.load(codeView->lines(maxFileLines));
     shownPair = -1;
     updatePreview();
     // A new text leaves the underlines' cursors behind: mark everything afresh.
@@ -412,10 +414,25 @@ void EditorWindow::updateStatus()
 
 void EditorWindow::watch()
 {
-    if (!watcher->files().isEmpty())
-        watcher->removePaths(watcher->files());
-    if (!path.isEmpty() && QFileInfo::exists(path))
+    const QStringList watched = watcher->files() + watcher->directories();
+    if (!watched.isEmpty())
+        watcher->removePaths(watched);
+    if (path.isEmpty())
+        return;
+    // The folder as well: a file deleted and created again, or replaced by a rename, is a new
+    // file that the old watch knows nothing of. Opened through a link, the file that a save
+    // writes is in the folder the link leads to.
+    for (const QString &folder : watchedFolders()) {
+        if (QFileInfo(folder).isDir() && !watcher->directories().contains(folder))
+            watcher->addPath(folder);
+    }
+    if (QFileInfo::exists(path))
         watcher->addPath(path);
+}
+
+QStringList EditorWindow::watchedFolders() const
+{
+    return {QFileInfo(path).absolutePath(), QFileInfo(linkedFile(path)).absolutePath()};
 }
 
 bool EditorWindow::openFile(const QString &filePath)
@@ -435,6 +452,7 @@ bool EditorWindow::openFile(const QString &filePath)
         return false;
     }
     onDisk = *bytes;
+    declined.clear();
     present(ProblemDocument::fromBytes(onDisk), absolutePath(filePath));
     return true;
 }
@@ -468,6 +486,7 @@ bool EditorWindow::newFileAt(const QString &target)
         return false;
     }
     onDisk.clear();
+    declined.clear();
     present(ProblemDocument::fromText(templateText(), newFileEncoding), absolutePath(target));
     codeView->document()->setModified(true);
     codeView->goTo(1, 1);
@@ -490,7 +509,7 @@ bool EditorWindow::saveAs(const QString &target)
 
 bool EditorWindow::saveTo(const QString &target)
 {
-    const QString text = codeView->rawText();
+    const TextLines text = codeView->lines();
     QString note;
     const std::optional<ProblemDocument::Encoded> chosen = bytesToSave(text, note);
     if (!chosen)
@@ -508,7 +527,7 @@ bool EditorWindow::saveTo(const QString &target)
         if (answer != QMessageBox::Save)
             return false;
     }
-    if (!writeBytes(target, encoded.bytes))
+    if (!mayOverwrite(target) || !writeBytes(target, encoded.bytes))
         return false;
     const int line = codeView->cursorLine() + 1;
     const int column = codeView->cursorColumn();
@@ -516,7 +535,8 @@ bool EditorWindow::saveTo(const QString &target)
     opened = ProblemDocument::fromBytes(encoded.bytes, encoded.encoding);
     path = target;
     onDisk = encoded.bytes;
-    if (opened.text() != text) {
+    declined.clear();
+    if (!opened.shows(text)) {
         present(opened, path);
         codeView->goTo(line, column);
     }
@@ -529,16 +549,16 @@ bool EditorWindow::saveTo(const QString &target)
     return true;
 }
 
-std::optional<ProblemDocument::Encoded> EditorWindow::bytesToSave(const QString &text,
+std::optional<ProblemDocument::Encoded> EditorWindow::bytesToSave(const TextLines &text,
                                                                   QString &note)
 {
-    ProblemDocument::Encoded encoded = opened.encode(text);
+    ProblemDocument::Encoded encoded = opened.encode(text, opened.encoding());
     if (encoded.ok())
         return encoded;
     const QString encoding = QString::fromLatin1(encodingName(opened.encoding()));
     const LookAlikes alike = replaceLookAlikes(text, opened.encoding());
     if (!alike.replacements.isEmpty()) {
-        const ProblemDocument::Encoded replaced = opened.encode(alike.text);
+        const ProblemDocument::Encoded replaced = opened.encode(alike.text, opened.encoding());
         if (replaced.ok()) {
             const LookAlikes::Place first = alike.replacements.first().places.first();
             codeView->goTo(first.line, first.column);
@@ -576,9 +596,9 @@ std::optional<ProblemDocument::Encoded> EditorWindow::bytesToSave(const QString 
     return inUtf8(text);
 }
 
-std::optional<ProblemDocument::Encoded> EditorWindow::inUtf8(const QString &text)
+std::optional<ProblemDocument::Encoded> EditorWindow::inUtf8(const TextLines &text)
 {
-    ProblemDocument::Encoded encoded = opened.encode(text, FileEncoding::Utf8);
+    const ProblemDocument::Encoded encoded = opened.encodeInUtf8(text);
     if (!encoded.ok()) {
         tell(QStringLiteral("%1 行 %2 列の文字は UTF-8 でも保存できません。")
                  .arg(encoded.line)
@@ -609,33 +629,66 @@ bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
     return true;
 }
 
+bool EditorWindow::mayOverwrite(const QString &target)
+{
+    // Only the file the text was read from: the save dialog asked about any other.
+    if (target != path || pathKind(target) == PathKind::Missing)
+        return true;
+    QString why;
+    const std::optional<QByteArray> bytes = readFileBytes(target, why);
+    if (!bytes || *bytes == onDisk)
+        return true;
+    const QMessageBox::StandardButton answer
+        = ask(QStringLiteral("「%1」は、ここで読み込んだ後にほかのプログラムで変更されています。"
+                             "上書きして保存しますか？")
+                  .arg(QFileInfo(target).fileName()),
+              QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Save;
+}
+
 void EditorWindow::fileChangedOnDisk(const QString &changed)
 {
-    if (changed != path)
+    if (path.isEmpty() || (changed != path && !watchedFolders().contains(changed)))
         return;
-    // A file replaced by a rename is watched no longer; watch its successor.
+    // One question at a time: a change made while one is open is looked at after the answer,
+    // and the reload question reads the file as it is then anyway.
+    if (asking) {
+        changedWhileAsking = true;
+        return;
+    }
+    // A file replaced by a rename, or deleted and created again, is watched no longer; watch
+    // its successor.
     watch();
+    if (pathKind(path) == PathKind::Missing) {
+        // Gone: the text here is now the only copy, and closing must not lose it.
+        codeView->document()->setModified(true);
+        return;
+    }
     QString why;
     const std::optional<QByteArray> read = readFileBytes(path, why);
-    if (!read)
-        return; // gone or unreadable for now: the text stays, and a save writes it back
-    const QByteArray &bytes = *read;
-    if (bytes == onDisk)
-        return;
-    onDisk = bytes;
+    if (!read || *read == onDisk || *read == declined)
+        return; // unreadable for now, or nothing new
     QString question
         = QStringLiteral("「%1」がほかのプログラムで変更されました。読み込み直しますか？")
               .arg(QFileInfo(path).fileName());
     if (isModified())
         question += QStringLiteral("\nこの画面でのまだ保存していない変更はなくなります。");
-    if (ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
-        // Kept as edited: a save now writes over the other program's change, so say so.
+    const QMessageBox::StandardButton answer
+        = ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    // The file as it is now, not as it was when the question opened: the other program may
+    // have written more since.
+    const std::optional<QByteArray> now = readFileBytes(path, why);
+    if (answer != QMessageBox::Yes || !now) {
+        // Kept as edited: a save asks before it writes over the other program's version.
+        declined = now.value_or(*read);
         codeView->document()->setModified(true);
         return;
     }
     const int line = codeView->cursorLine() + 1;
     const int column = codeView->cursorColumn();
-    present(ProblemDocument::fromBytes(bytes), path);
+    onDisk = *now;
+    declined.clear();
+    present(ProblemDocument::fromBytes(onDisk), path);
     codeView->goTo(line, column);
 }
 
@@ -731,10 +784,20 @@ QMessageBox::StandardButton EditorWindow::ask(const QString &text,
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)
 {
-    if (services.ask)
-        return services.ask(text, buttons, defaultButton);
-    return QMessageBox::question(this, windowTitle().remove(u"[*]"_qs), text, buttons,
-                                 defaultButton);
+    // A question's own event loop would let a reload replace the text that the code asking
+    // still holds (a save would then write the old text over the reloaded file).
+    const bool outermost = !asking;
+    asking = true;
+    const QMessageBox::StandardButton answer = services.ask
+        ? services.ask(text, buttons, defaultButton)
+        : QMessageBox::question(this, windowTitle().remove(u"[*]"_qs), text, buttons,
+                                defaultButton);
+    if (outermost) {
+        asking = false;
+        if (std::exchange(changedWhileAsking, false))
+            QTimer::singleShot(0, this, [this] { fileChangedOnDisk(path); });
+    }
+    return answer;
 }
 
 void EditorWindow::tell(const QString &text)

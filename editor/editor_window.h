@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -87,12 +88,15 @@ private:
     void updateStatus();
     void fileChangedOnDisk(const QString &changed);
     void watch();
+    QStringList watchedFolders() const; // of the file open now
+    // False when the file changed on disk since it was read and the user keeps it.
+    bool mayOverwrite(const QString &target);
     bool writeBytes(const QString &target, const QByteArray &bytes);
     bool saveTo(const QString &target);
     // The bytes a save writes, after the teacher's answers: in the file's encoding, with
     // look-alikes for what it cannot hold, or in UTF-8. note is told once they are written.
-    std::optional<ProblemDocument::Encoded> bytesToSave(const QString &text, QString &note);
-    std::optional<ProblemDocument::Encoded> inUtf8(const QString &text);
+    std::optional<ProblemDocument::Encoded> bytesToSave(const TextLines &text, QString &note);
+    std::optional<ProblemDocument::Encoded> inUtf8(const TextLines &text);
     bool maybeSave();
     void chooseNewFile();
     QString libraryFolder() const;
@@ -117,6 +121,9 @@ private:
     QString path; // empty: not yet named
     ProblemDocument opened;
     QByteArray onDisk; // the bytes last read or written, to know a change of our own
+    QByteArray declined; // another program's version the user chose not to read
+    bool asking = false; // a question is open
+    bool changedWhileAsking = false;
     check::LoadedFile current;
     int shownPair = -1;
     check::Language language;

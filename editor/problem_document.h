@@ -4,10 +4,13 @@
 #include "file_encoder.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <algorithm>
 #include <optional>
 
 namespace kazumiru::editor {
@@ -18,8 +21,17 @@ struct TextLines
 {
     QStringList lines;
     bool finalLineEnd = false;
+    // The lines of the whole text: more than lines holds when only the first were taken, as
+    // many as the program reads.
+    qsizetype count = 0;
+    qsizetype size() const { return std::max(count, lines.size()); }
 };
 TextLines splitText(const QString &text);
+
+// The text widget breaks a line wherever one of these stands, and writes it back as a line
+// end: a line holding one is shown with hiddenStandIn in its place.
+bool breaksShownLine(QChar c);
+inline constexpr char16_t hiddenStandIn = u'\uFFFD';
 
 // Characters an encoding cannot hold, each put as the look-alike it holds: what was put for
 // what, and at which 1-based lines and columns (in characters) of the text.
@@ -36,10 +48,10 @@ struct LookAlikes
         QChar lookAlike;
         QList<Place> places;
     };
-    QString text;
+    TextLines text;
     QList<Replacement> replacements;
 };
-LookAlikes replaceLookAlikes(const QString &text, FileEncoding encoding);
+LookAlikes replaceLookAlikes(const TextLines &text, FileEncoding encoding);
 
 // A problem file as the editor holds it: every line decoded as the loader decodes it, with the
 // bytes and the line end it came with, so that a save writes back byte for byte whatever the
@@ -57,10 +69,23 @@ public:
 
     FileEncoding encoding() const { return fileEncoding; }
     // Not yet read from a file or written to one: it has no encoding of its own yet.
-    bool isNew() const { return !onDisk; }
+    bool isNew() const { return !fromFile; }
     // The line end written after lines that the file did not have: the one most of its lines use.
     LineEnd lineEnd() const { return usualLineEnd; }
-    QString text() const;
+    QString text() const { return texts; } // as the program reads it
+    // The text as the editor shows it, each character that breaks a shown line replaced by
+    // hiddenStandIn. A line left as shown is saved with the bytes it came with.
+    QString shownText() const { return shownTexts; }
+    // The first line holding a character that breaks a shown line: its 1-based number and the
+    // character; 0 and nothing when there is none.
+    struct Hidden
+    {
+        qsizetype line = 0;
+        QChar character;
+    };
+    Hidden firstHidden() const;
+    // True when text is the shown text, line for line.
+    bool shows(const TextLines &text) const;
 
     struct Encoded
     {
@@ -72,29 +97,54 @@ public:
         int column = 0;
         bool ok() const { return line == 0; }
     };
-    Encoded encode(const QString &text, FileEncoding encoding) const;
+    // text holds every line (count no more than lines).
+    Encoded encode(const TextLines &text, FileEncoding encoding) const;
+    Encoded encode(const QString &text, FileEncoding encoding) const
+    {
+        return encode(splitText(text), encoding);
+    }
     Encoded encode(const QString &text) const { return encode(text, fileEncoding); }
+    // In UTF-8, with a byte-order mark where the bytes alone would read as another encoding
+    // (escape sequences as ISO-2022-JP).
+    Encoded encodeInUtf8(const TextLines &text) const;
 
-    // What the program's load makes of text once it is saved, as the checker sees a file.
-    check::LoadedFile load(const QString &text) const;
+    // What the program's load makes of text once it is saved, as the checker sees a file; the
+    // lines the program reads are enough, unless the lines after them are all blank: the
+    // blank lines that end a file are none of its lines.
+    check::LoadedFile load(const TextLines &text) const;
+    check::LoadedFile load(const QString &text) const { return load(splitText(text)); }
 
 private:
+    // A file of short lines has millions of them: each is where it starts in the text and in
+    // the bytes, and runs up to the next line's start, less its line end.
     struct Line
     {
-        QString text;
-        QByteArray bytes; // as read, without the line end
+        int textStart = 0; // in texts and shownTexts
+        int byteStart = 0;
         LineEnd end = LineEnd::None;
-        int replaced = 0; // invalid byte sequences, as the loader counts them
-        bool fromFile = true; // bytes holds what the file had
     };
-    // For each of the lines, the index of the file's line it leaves unchanged, or -1: the
-    // lines before and after the edited part are the file's own.
-    QList<int> origins(const QStringList &edited) const;
+    QStringView original(qsizetype n) const;
+    QStringView shown(qsizetype n) const;
+    QByteArrayView lineBytes(qsizetype n) const; // without the line end
+    bool hidden(qsizetype n) const;
+    // The index of the file's line that line n of text leaves unchanged, or -1: the same line,
+    // or the line as far from the end of the file.
+    qsizetype origin(const TextLines &text, qsizetype n) const;
+    // The text with the file's last line where the widget cannot show it.
+    TextLines withUnseenEnd(const TextLines &text) const;
+    void splitLines();
+    void setText(qsizetype n, QStringView lineText); // line n's, after every line before it
+    void finish(); // the shown text, once every line is in
 
     FileEncoding fileEncoding = FileEncoding::Utf8;
     LineEnd usualLineEnd = LineEnd::CrLf;
-    bool onDisk = false; // read from a file or written to one
     QList<Line> lines;
+    QByteArray bytes; // the file's; empty for a text not read from a file
+    bool fromFile = false; // read from a file or written to one
+    QString texts; // each line followed by "\n", the last one only when it has a line end
+    QString shownTexts;
+    QList<int> replaced; // of the lines the loader read: invalid byte sequences, as it counts them
+    QList<qsizetype> hiddenLines; // in order
 };
 
 } // namespace kazumiru::editor

@@ -19,16 +19,21 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
 
+#include <cstdio>
 #include <dirent.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +59,12 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+bool appendBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
 QStringList bundledFiles()
 {
     QStringList files;
@@ -74,6 +85,7 @@ struct Editor
     QList<QMessageBox::StandardButton> answers;
     QStringList told;
     QStringList ran;
+    std::function<void()> whileAsking; // runs inside the next question, before its answer
     std::unique_ptr<EditorWindow> window;
 
     explicit Editor(const QString &library = {})
@@ -82,6 +94,8 @@ struct Editor
         services.ask = [this](const QString &text, QMessageBox::StandardButtons,
                               QMessageBox::StandardButton) {
             asked.append(text);
+            if (whileAsking)
+                std::exchange(whileAsking, {})();
             return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
         };
         services.tell = [this](const QString &text) { told.append(text); };
@@ -131,6 +145,16 @@ private:
     bool dropped = false;
 };
 
+// A file in that encoding whose third line holds the character between two letters; edited:
+// with a "+" at the start of the second line.
+QByteArray fileHolding(char32_t character, QStringConverter::Encoding encoding, bool edited)
+{
+    const QString text = q(edited ? u"題\n+副題\nx" : u"題\n副題\nx")
+        + QString::fromUcs4(&character, 1) + q(u"y\n答\n");
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
 // The template as Windows writes it: code page 932, CR LF.
 const QByteArray templateCp932 = QByteArray::fromHex("92508cb396bc82f08f9182ab82dc82b70d0a"
                                                      "959b91e882f08f9182ab82dc82b70d0a")
@@ -156,8 +180,13 @@ private Q_SLOTS:
     void openRefused_data();
     void openRefused();
     void paragraphSeparatorToldOnOpening();
+    void charactersTheWidgetTreatsSpecially_data();
+    void charactersTheWidgetTreatsSpecially();
+    void coloursFollowTheLinesRead();
     void findingsAreTheCheckers_data();
     void findingsAreTheCheckers();
+    void blankEndFindingsAreTheCheckers_data();
+    void blankEndFindingsAreTheCheckers();
     void findingUnderlinedWithItsMessage();
     void unencodableCharacterStopsTheSave();
     void saveWithLookAlikes_data();
@@ -182,6 +211,11 @@ private Q_SLOTS:
     void closingWithChangesAsks();
     void questionButtonsInJapanese();
     void changeByAnotherProgram();
+    void changesWhileAskingMakeOneQuestion_data();
+    void changesWhileAskingMakeOneQuestion();
+    void changeWhileSavingWaitsForTheAnswer();
+    void replacedFileStaysWatched_data();
+    void replacedFileStaysWatched();
     void editFromTheWindow();
     void nameInCodePage932_data();
     void nameInCodePage932();
@@ -278,6 +312,116 @@ void TestEditorWindow::paragraphSeparatorToldOnOpening()
     QVERIFY2(editor.told[0].contains(q(u"3 行目")), qPrintable(editor.told[0]));
 }
 
+void TestEditorWindow::charactersTheWidgetTreatsSpecially_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("edited"); // with a "+" typed at the start of the second line
+    QTest::addColumn<bool>("hidden"); // the widget would break the line there
+    // The first three break a line wherever they stand in the text widget (found by putting
+    // every code point through it); U+2028 and the no-break space change on the way out of
+    // it; the rest are what its layout, its frames or its copy might take for something else.
+    const QList<QPair<char32_t, bool>> characters = {
+        {0x2029, true},  {0xFDD0, true},  {0xFDD1, true},  {0x2028, false}, {0x00A0, false},
+        {0xFEFF, false}, {0x000C, false}, {0x0000, false}, {0x000B, false}, {0x0085, false},
+        {0x00AD, false}, {0x200B, false}, {0xFFFC, false}, {0xFFFE, false}, {0xFFFF, false},
+    };
+    const QList<QPair<QStringConverter::Encoding, const char *>> encodings
+        = {{QStringConverter::Utf8, "UTF-8"},
+           {QStringConverter::Utf16LE, "UTF-16LE"},
+           {QStringConverter::Utf16BE, "UTF-16BE"}};
+    for (const auto &[character, hidden] : characters) {
+        for (const auto &[encoding, name] : encodings) {
+            QTest::addRow("U+%04X, %s", unsigned(character), name)
+                << fileHolding(character, encoding, false) << fileHolding(character, encoding, true)
+                << hidden;
+        }
+    }
+    QTest::newRow("U+FEFF opening a file after its mark")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFt\nu\n")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFt\n+u\n") << false;
+    QTest::newRow("form feed and NUL, CP932")
+        << QByteArray("\x91\xe8\r\n\x0c\r\na\0b\r\n", 11)
+        << QByteArray("\x91\xe8\r\n+\x0c\r\na\0b\r\n", 12) << false;
+}
+
+// Opened and saved without an edit, a file keeps its bytes, or is refused with the reason; an
+// edit elsewhere keeps the line's bytes too, so that no pair after it moves.
+void TestEditorWindow::charactersTheWidgetTreatsSpecially()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, edited);
+    QFETCH(bool, hidden);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"file.txt"_qs);
+    QVERIFY(writeBytes(path, bytes));
+    Editor editor;
+    if (!editor->openFile(path)) {
+        QCOMPARE(editor.told.size(), 1);
+        QCOMPARE(readBytes(path), bytes);
+        return;
+    }
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), bytes);
+    if (hidden) {
+        QCOMPARE(editor.told.size(), 1);
+        QVERIFY2(editor.told[0].contains(q(u"3 行目")), qPrintable(editor.told[0]));
+        QCOMPARE(editor->view()->document()->findBlockByNumber(2).text(), q(u"x\uFFFDy"));
+    } else {
+        QVERIFY(editor.told.isEmpty());
+    }
+
+    editor.insert(2, 1, u"+"_qs);
+    QVERIFY(editor->save());
+    QCOMPARE(readBytes(path), edited);
+
+    // A line the teacher edits is saved as shown, as the message said.
+    if (hidden) {
+        editor.insert(3, 1, u"z"_qs);
+        QVERIFY(editor->save());
+        QVERIFY(ProblemDocument::fromBytes(readBytes(path)).text().contains(q(u"zx\uFFFDy\n")));
+    }
+}
+
+// Only what the program reads is coloured, each line as the side its number gives it, and an
+// inserted line moves the sides of the lines after it.
+void TestEditorWindow::coloursFollowTheLinesRead()
+{
+    // "r[" ends its root differently on the two sides.
+    const QString notation = u"r[2/3]:x"_qs;
+    QStringList lines = {u"t"_qs, u"u"_qs};
+    while (lines.size() < maxFileLines + 1)
+        lines.append(notation);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, (lines.join(u'\n') + u'\n').toUtf8()));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    QTextDocument *text = editor->view()->document();
+    const auto colours
+        = [text](int line) { return text->findBlockByNumber(line).layout()->formats(); };
+    const auto question = colours(2);
+    const auto answer = colours(3);
+    QVERIFY(!question.isEmpty());
+    QVERIFY(question != answer);
+    QCOMPARE(colours(maxFileLines - 1), question);
+    QVERIFY(colours(maxFileLines).isEmpty());
+
+    editor.insert(1, 1, u"new\n"_qs);
+    QCOMPARE(colours(3), answer);
+    QCOMPARE(colours(4), question);
+    QCOMPARE(colours(maxFileLines - 1), question);
+    QVERIFY(colours(maxFileLines).isEmpty());
+    text->undo();
+    QCOMPARE(colours(2), question);
+    QCOMPARE(colours(3), answer);
+
+    // A line is coloured as far as the loader reads it.
+    editor.insert(3, 1, notation.repeated(1000));
+    const auto ranges = colours(2);
+    QVERIFY(ranges.size() > 100);
+    QVERIFY(ranges.last().start + ranges.last().length <= maxLineLength);
+}
+
 void TestEditorWindow::findingsAreTheCheckers_data()
 {
     QTest::addColumn<QString>("path");
@@ -303,6 +447,39 @@ void TestEditorWindow::findingsAreTheCheckers()
         QCOMPARE(editor->view()->cursorLine() + 1,
                  std::min(expected[i].line, editor->view()->blockCount()));
     }
+}
+
+void TestEditorWindow::blankEndFindingsAreTheCheckers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray longer;
+    for (int i = 0; i < maxFileLines; ++i)
+        longer += "1+" + QByteArray::number(i) + '\n';
+    QTest::newRow("two blank lines at the end") << QByteArray("t\ns\nq\na\n\n\n");
+    QTest::newRow("as many lines as are read, then blank lines") << longer + "\n \n\n";
+    QTest::newRow("as many lines as are read, a blank line, a line") << longer + "\n1\n";
+    QTest::newRow("a control character") << QByteArray("t\ns\nq\x07\na\n");
+}
+
+// The window checks only the lines the program reads, and still knows blank lines at the end
+// of a longer file for what they are.
+void TestEditorWindow::blankEndFindingsAreTheCheckers()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, bytes));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    const check::LoadedFile loaded = check::loadFile(path);
+    const check::InstalledFaces faces;
+    const QList<check::Diagnostic> expected
+        = check::checkFile(loaded, check::environmentLanguage(), &faces);
+    QCOMPARE(formatted(editor->view()->findings()), formatted(expected));
+    QCOMPARE(editor->loaded().file.moreLines, loaded.file.moreLines);
+    // A file refused for a control character is previewed all the same.
+    if (!loaded.file.notText.found())
+        QCOMPARE(editor->loaded().questionTotal(), loaded.questionTotal());
 }
 
 void TestEditorWindow::findingUnderlinedWithItsMessage()
@@ -927,6 +1104,137 @@ void TestEditorWindow::changeByAnotherProgram()
     QTRY_COMPARE(editor.asked.size(), 2);
     QCOMPARE(editor->view()->toPlainText(), u"t\nthird\n"_qs);
     QVERIFY(!editor->isModified());
+}
+
+void TestEditorWindow::changesWhileAskingMakeOneQuestion_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("read again") << QMessageBox::Yes;
+    QTest::newRow("kept as edited") << QMessageBox::No;
+}
+
+// Another program writes the file in three steps; the two after the first come while the
+// question is open. One question, and the answer reads the file as it is then: read again, it
+// shows the whole file unmodified; kept, a save asks before it writes over it.
+void TestEditorWindow::changesWhileAskingMakeOneQuestion()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor.insert(2, 1, u"x"_qs);
+    auto *watcher = editor->findChild<QFileSystemWatcher *>();
+    QVERIFY(watcher);
+    QSignalSpy heard(watcher, &QFileSystemWatcher::fileChanged);
+    editor.whileAsking = [&] {
+        for (const QByteArray &more : {QByteArray("half"), QByteArray(" and the rest\n")}) {
+            heard.clear();
+            QVERIFY(appendBytes(path, more));
+            QVERIFY(heard.wait());
+        }
+    };
+    editor.answers = {answer, QMessageBox::Cancel};
+    QVERIFY(writeBytes(path, "t\nv\n"));
+    QTRY_COMPARE(editor.asked.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(editor.asked.size(), 1);
+
+    const QByteArray complete = "t\nv\nhalf and the rest\n";
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(editor->view()->toPlainText(), QString::fromLatin1(complete));
+        QVERIFY(!editor->isModified());
+        QVERIFY(editor->save());
+        QCOMPARE(editor.asked.size(), 1);
+    } else {
+        QCOMPARE(editor->view()->toPlainText(), u"t\nxu\n"_qs);
+        QVERIFY(editor->isModified());
+        QVERIFY(!editor->save());
+        QCOMPARE(editor.asked.size(), 2);
+        QVERIFY2(editor.asked[1].contains(q(u"上書き")), qPrintable(editor.asked[1]));
+    }
+    QCOMPARE(readBytes(path), complete);
+}
+
+// A change on disk while the save's own question is open is no question of its own inside
+// that one: the save, answered, asks before it writes over the change, and the reload
+// question follows.
+void TestEditorWindow::changeWhileSavingWaitsForTheAnswer()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(path, "\x91\xe8\r\n")); // 題
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    QCOMPARE(editor->document().encoding(), FileEncoding::Cp932);
+    editor.insert(1, 1, q(u"²"));
+    auto *watcher = editor->findChild<QFileSystemWatcher *>();
+    QVERIFY(watcher);
+    QSignalSpy heard(watcher, &QFileSystemWatcher::fileChanged);
+    editor.whileAsking = [&] {
+        QVERIFY(writeBytes(path, "theirs\r\n"));
+        QVERIFY(heard.wait());
+    };
+    editor.answers = {QMessageBox::Save, QMessageBox::Cancel, QMessageBox::No};
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 2);
+    QVERIFY2(editor.asked[0].contains(u"UTF-8"_qs), qPrintable(editor.asked[0]));
+    QVERIFY2(editor.asked[1].contains(q(u"上書き")), qPrintable(editor.asked[1]));
+    QTRY_COMPARE(editor.asked.size(), 3);
+    QVERIFY2(editor.asked[2].contains(q(u"読み込み直しますか")), qPrintable(editor.asked[2]));
+    QCOMPARE(readBytes(path), QByteArray("theirs\r\n"));
+    QCOMPARE(editor->view()->toPlainText(), q(u"²題\n"));
+}
+
+void TestEditorWindow::replacedFileStaysWatched_data()
+{
+    QTest::addColumn<bool>("deleteFirst"); // else written beside and renamed over it
+    QTest::addColumn<bool>("throughLink"); // opened through a link from another folder
+    QTest::newRow("deleted and created again") << true << false;
+    QTest::newRow("replaced by a rename") << false << false;
+    QTest::newRow("through a link, deleted and created again") << true << true;
+    QTest::newRow("through a link, replaced by a rename") << false << true;
+}
+
+// A file that another program replaces is still the one watched: its changes are asked about,
+// and a save asks before it writes over them.
+void TestEditorWindow::replacedFileStaysWatched()
+{
+    QFETCH(bool, deleteFirst);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"files"_qs) && QDir(dir.path()).mkpath(u"links"_qs));
+    const QString path = dir.filePath(u"files/f.txt"_qs);
+    const QString link = dir.filePath(u"links/f.txt"_qs);
+    QVERIFY(writeBytes(path, "t\nu\n"));
+    QVERIFY(QFile::link(path, link));
+    Editor editor;
+    QVERIFY(editor->openFile(throughLink ? link : path));
+    editor.answers = {QMessageBox::No, QMessageBox::No, QMessageBox::Cancel};
+    if (deleteFirst) {
+        QVERIFY(QFile::remove(path));
+        // The text is now the only copy: closing must not lose it.
+        QTRY_VERIFY(editor->isModified());
+        QVERIFY(writeBytes(path, "theirs\n"));
+    } else {
+        const QString beside = dir.filePath(u"files/f.txt.new"_qs);
+        QVERIFY(writeBytes(beside, "theirs\n"));
+        QCOMPARE(
+            std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()),
+            0);
+    }
+    QTRY_COMPARE(editor.asked.size(), 1);
+    QVERIFY(editor->isModified());
+
+    QVERIFY(writeBytes(path, "theirs, later\n"));
+    QTRY_COMPARE(editor.asked.size(), 2);
+    QVERIFY(!editor->save());
+    QCOMPARE(editor.asked.size(), 3);
+    QVERIFY2(editor.asked[2].contains(q(u"上書き")), qPrintable(editor.asked[2]));
+    QCOMPARE(readBytes(path), QByteArray("theirs, later\n"));
+    QCOMPARE(editor->view()->toPlainText(), u"t\nu\n"_qs);
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 // The panel's menu opens the selected file, else the loaded one; an editor opened from the

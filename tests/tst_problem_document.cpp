@@ -92,6 +92,8 @@ private Q_SLOTS:
     void unencodableCharacter_data();
     void unencodableCharacter();
     void loadMatchesTheLoader();
+    void linesReadMatchTheSavedFile_data();
+    void linesReadMatchTheSavedFile();
     void blankAndControlLinesMatchTheLoader_data();
     void blankAndControlLinesMatchTheLoader();
 };
@@ -173,6 +175,12 @@ void TestProblemDocument::untouchedLinesKeepTheirBytes_data()
     QTest::newRow("UTF-16 odd byte at the end")
         << QByteArray("\xFF\xFEq\0\n\0r\0\n\0\x41", 11) << 0 << u"s"_qs
         << QByteArray("\xFF\xFEs\0\n\0r\0\n\0\x41", 11);
+    // The last line reads as nothing: the text ends at the line end before it.
+    QTest::newRow("ISO-2022-JP escapes alone on the last line")
+        << QByteArray("\x1B$B%\\\x1B(B\n\x1B$B\x1B(B") << 0 << u"s"_qs
+        << QByteArray("s\n\x1B$B\x1B(B");
+    QTest::newRow("a DOS end mark after the last line end")
+        << QByteArray("a\nb\n\x1A") << 0 << u"s"_qs << QByteArray("s\nb\n\x1A");
 }
 
 void TestProblemDocument::untouchedLinesKeepTheirBytes()
@@ -263,6 +271,55 @@ void TestProblemDocument::loadMatchesTheLoader()
     QVERIFY(files >= 10);
 }
 
+void TestProblemDocument::linesReadMatchTheSavedFile_data()
+{
+    QTest::addColumn<int>("line"); // 0-based, where the edit is
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QStringList>("inserted");
+    QTest::newRow("unedited") << 0 << 0 << QStringList();
+    QTest::newRow("a line inserted above the broken bytes") << 3 << 0 << QStringList {u"x"_qs};
+    QTest::newRow("a line removed above them") << 3 << 1 << QStringList();
+    QTest::newRow("the line with broken bytes retyped") << 5 << 1 << QStringList {u"ab"_qs};
+    QTest::newRow("lines inserted past what the program reads")
+        << 250 << 0 << QStringList {u"y"_qs, u"z"_qs};
+}
+
+// The editor checks the lines the program reads and no more, however long the file: what it
+// makes of them is what the program loads from the file once it is saved, broken bytes and
+// all, after lines are added or taken away above them.
+void TestProblemDocument::linesReadMatchTheSavedFile()
+{
+    QFETCH(int, line);
+    QFETCH(int, removed);
+    QFETCH(QStringList, inserted);
+    QByteArray bytes = "t\r\nu\r\n";
+    for (int n = 2; n < 300; ++n)
+        bytes += n == 5 || n == 150 ? "a\xff"
+                                      "b\r\n"
+                                    : "x^" + QByteArray::number(n) + "\r\n";
+    const ProblemDocument document = ProblemDocument::fromBytes(bytes);
+    QCOMPARE(document.encoding(), FileEncoding::Cp932);
+
+    TextLines edited = splitText(document.shownText());
+    edited.lines.remove(line, removed);
+    for (qsizetype i = 0; i < inserted.size(); ++i)
+        edited.lines.insert(line + i, inserted.at(i));
+    edited.count = edited.lines.size();
+    TextLines read = edited;
+    read.lines.resize(maxFileLines);
+
+    const check::LoadedFile checked = document.load(read);
+    const ProblemDocument::Encoded saved = document.encode(edited, document.encoding());
+    QVERIFY(saved.ok());
+    const ProblemFile loaded = parseProblemFile(saved.bytes);
+    QCOMPARE(checked.file.lines, loaded.lines);
+    QCOMPARE(checked.file.replacedSequences, loaded.replacedSequences);
+    QCOMPARE(checked.file.cut, loaded.cut);
+    QVERIFY(checked.file.moreLines && loaded.moreLines);
+    if (inserted.isEmpty() && removed == 0)
+        QCOMPARE(saved.bytes, bytes);
+}
+
 void TestProblemDocument::blankAndControlLinesMatchTheLoader_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -276,7 +333,14 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader_data()
         longer += "1+" + QByteArray::number(i) + '\n';
     QTest::newRow("201 lines, then blank lines") << longer + "\n \n\n";
     QTest::newRow("201 lines, a blank line, a line") << longer + "\n1\n";
+    QTest::newRow("201 lines, a blank line, a DOS end mark") << longer + "\n\x1A";
     QTest::newRow("a control character") << QByteArray("t\ns\nq\x07\na\n");
+    QTest::newRow("a DOS end mark alone") << QByteArray("\x1A");
+    QTest::newRow("a DOS end mark after the last line end") << QByteArray("t\ns\nq\na\n\x1A");
+    QTest::newRow("a Ctrl+Z before the DOS end mark")
+        << QByteArray("\xEF\xBB\xBFt\ns\nq\na\x1A\x1A");
+    QTest::newRow("escape sequences in UTF-8 with a mark")
+        << QByteArray("\xEF\xBB\xBFt\ns\nq\x1B$B\x1B(B\na\n");
 }
 
 // The editor reads the text it shows by the loader's rules for blank lines and control
@@ -302,6 +366,9 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader()
         QCOMPARE(check::formatDiagnostic(path, found[i]),
                  check::formatDiagnostic(path, expected[i]));
     QVERIFY(document.encode(document.text()).ok());
+    const ProblemDocument::Encoded utf8 = document.encodeInUtf8(splitText(document.text()));
+    QVERIFY(utf8.ok());
+    QCOMPARE(parseProblemFile(utf8.bytes).lines, fromDisk.file.lines);
 }
 
 QTEST_GUILESS_MAIN(TestProblemDocument)

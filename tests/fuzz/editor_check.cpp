@@ -17,6 +17,10 @@ void checkEditor(const std::uint8_t *data, std::size_t size)
     const editor::ProblemDocument::Encoded saved = document.encode(text);
     KAZUMIRU_FUZZ_REQUIRE(saved.ok());
     KAZUMIRU_FUZZ_REQUIRE(saved.bytes == bytes);
+    // So does saving the text as the editor shows it, stand-ins and all.
+    const editor::ProblemDocument::Encoded shown = document.encode(document.shownText());
+    KAZUMIRU_FUZZ_REQUIRE(shown.ok());
+    KAZUMIRU_FUZZ_REQUIRE(shown.bytes == bytes);
 
     // What the editor checks is what the program loads.
     const check::LoadedFile edited = document.load(text);
@@ -28,7 +32,8 @@ void checkEditor(const std::uint8_t *data, std::size_t size)
 
     // UTF-8 holds any text the editor shows; only a leading U+FEFF would read as a mark.
     if (!text.startsWith(QChar(0xFEFF))) {
-        const editor::ProblemDocument::Encoded utf8 = document.encode(text, FileEncoding::Utf8);
+        const editor::ProblemDocument::Encoded utf8
+            = document.encodeInUtf8(editor::splitText(text));
         KAZUMIRU_FUZZ_REQUIRE(utf8.ok());
         KAZUMIRU_FUZZ_REQUIRE(parseProblemFile(utf8.bytes).lines == read.lines);
     }
