@@ -621,9 +621,12 @@ bool EditorWindow::writeBytes(const QString &target, const QByteArray &bytes)
     // the old file whole.
     const WriteResult written = writeFileAtomically(linkedFile(target), bytes);
     if (!written.ok()) {
+        // A failed write already says the file is kept; only its cause is told here.
+        const QString reason = written.failure == WriteFailure::WriteFailed
+            ? systemReason(written.error, Language::Japanese) + u"。"_qs
+            : writeFailureReason(written, {}, Language::Japanese);
         tell(QStringLiteral("「%1」を保存できませんでした。ファイルは元のままです。\n%2")
-                 .arg(QDir::toNativeSeparators(target),
-                      writeFailureReason(written, {}, Language::Japanese)));
+                 .arg(QDir::toNativeSeparators(target), reason));
         return false;
     }
     return true;

@@ -719,6 +719,7 @@ void TestEditorWindow::saveShortOfRoom()
                                        + u"」を保存できませんでした。ファイルは元のままです。"_qs),
              qPrintable(editor.told[0]));
     QVERIFY2(editor.told[0].contains(test::reasonFor(shortage)), qPrintable(editor.told[0]));
+    QCOMPARE(editor.told[0].count(u"元の"_qs), 1); // said once, not again after the reason
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList {u"f.txt"_qs});
