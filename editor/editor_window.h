@@ -1,8 +1,8 @@
 #pragma once
 
-#include "file_check.h"
-#include "installed_faces.h"
+#include "check/file_check.h"
 #include "problem_document.h"
+#include "render/installed_faces.h"
 
 #include <QByteArray>
 #include <QMainWindow>

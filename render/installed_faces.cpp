@@ -1,4 +1,4 @@
-#include "installed_faces.h"
+#include "render/installed_faces.h"
 
 #include "fonts.h"
 
