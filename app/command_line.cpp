@@ -1,7 +1,7 @@
 #include "command_line.h"
 
+#include "check/tool_language.h"
 #include "file_names.h"
-#include "tool_language.h"
 #include "version.h"
 
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
+#include "check/tool_language.h"
 #include "command_line.h"
 #include "editor_host.h"
 #include "file_names.h"
 #include "main_window.h"
 #include "single_window.h"
-#include "tool_language.h"
 
 #include <QApplication>
 #include <QMessageBox>

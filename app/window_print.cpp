@@ -1,12 +1,12 @@
 // Worksheets from the window: the loaded set on paper, as the last run showed it.
 #include "window_print.h"
 
+#include "check/write_messages.h"
 #include "drill_run.h"
 #include "run_random.h"
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
 #include "worksheet.h"
-#include "write_messages.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,12 +1,12 @@
 #include "editor_window.h"
 
+#include "check/write_messages.h"
 #include "choices.h"
 #include "code_view.h"
 #include "file_names.h"
 #include "file_writer.h"
 #include "notation_highlighter.h"
 #include "preview_pane.h"
-#include "write_messages.h"
 
 #include <QAction>
 #include <QApplication>

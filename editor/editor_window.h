@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_check.h"
-#include "installed_faces.h"
+#include "check/file_check.h"
+#include "platform/qt/installed_faces.h"
 #include "problem_document.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // loaded_lines FILE: what the program's load makes of a problem file, for another build of the
 // core to typeset: the name as the dump shows it, then the lines the tables are loaded from,
 // UTF-8, each ended by a line feed.
-#include "file_check.h"
+#include "check/file_check.h"
 #include "file_names.h"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #include "byte_names.h"
+#include "check/tool_language.h"
 #include "command_line.h"
 #include "display_panel.h"
 #include "file_names.h"
@@ -6,7 +7,6 @@
 #include "message_boxes.h"
 #include "slot_label.h"
 #include "test_services.h"
-#include "tool_language.h"
 #include "version.h"
 #include "window_controls.h"
 

@@ -1,4 +1,4 @@
-#include "file_check.h"
+#include "check/file_check.h"
 #include "problem_document.h"
 
 #include <QDirIterator>

@@ -1,7 +1,7 @@
+#include "check/tool_language.h"
 #include "command_line.h"
 #include "message_boxes.h"
 #include "test_services.h"
-#include "tool_language.h"
 #include "window_fixture.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 // kazumiru-check: tells the author of a problem file what カズミル will make of it.
+#include "check/check_messages.h"
+#include "check/file_check.h"
 #include "check/json_dump.h"
-#include "check_messages.h"
-#include "file_check.h"
+#include "check/write_messages.h"
 #include "file_names.h"
-#include "installed_faces.h"
 #include "overview_sheet.h"
+#include "platform/qt/installed_faces.h"
 #include "png_preview.h"
-#include "write_messages.h"
 
 #include <QDir>
 #include <QFileInfo>

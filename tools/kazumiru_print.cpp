@@ -1,11 +1,11 @@
 // kazumiru-print: worksheets and answer keys from problem files, as PDF.
+#include "check/tool_language.h"
+#include "check/write_messages.h"
 #include "file_names.h"
 #include "run_random.h"
 #include "sheet_messages.h"
 #include "sheet_pdf.h"
-#include "tool_language.h"
 #include "worksheet.h"
-#include "write_messages.h"
 
 #include <QGuiApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_check.h"
+#include "check/file_check.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool_language.h"
+#include "check/tool_language.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "fuzz_checks.h"
 
-#include "file_check.h"
+#include "check/file_check.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "write_messages.h"
+#include "check/write_messages.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "check/tool_language.h"
 #include "file_writer.h"
-#include "tool_language.h"
 
 #include <QString>
 

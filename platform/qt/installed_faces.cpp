@@ -1,4 +1,4 @@
-#include "installed_faces.h"
+#include "platform/qt/installed_faces.h"
 
 #include "fonts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "check_messages.h"
-#include "face_coverage.h"
+#include "check/check_messages.h"
+#include "check/face_coverage.h"
 #include "problem_set.h"
 #include "typesetter.h"
 

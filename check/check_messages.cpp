@@ -1,4 +1,4 @@
-#include "check_messages.h"
+#include "check/check_messages.h"
 
 #include <QtGlobal>
 

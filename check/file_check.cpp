@@ -1,4 +1,4 @@
-#include "file_check.h"
+#include "check/file_check.h"
 
 #include "diagnostics.h"
 #include "file_names.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face_coverage.h"
+#include "check/face_coverage.h"
 
 #include <QHash>
 #include <QRawFont>

@@ -1,4 +1,4 @@
-#include "tool_language.h"
+#include "check/tool_language.h"
 
 #include "file_names.h"
 #include "version.h"
