@@ -1,8 +1,63 @@
 #include "display_panel.h"
 
+#include "fonts.h"
+
 #include <QPainter>
 
+#include <cmath>
+
 namespace kazumiru {
+
+namespace {
+
+QString qString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+PanelSlot::PanelSlot(render::SlotView slot, bool onScreen)
+    : view(std::move(slot)), panelVisible(onScreen)
+{
+}
+
+QString PanelSlot::objectName() const
+{
+    return qString(view.name());
+}
+
+QString PanelSlot::text() const
+{
+    return qString(view.text);
+}
+
+QString PanelSlot::faceName() const
+{
+    return qString(view.face.family);
+}
+
+QString PanelSlot::family() const
+{
+    return installedFamily(faceName());
+}
+
+double PanelSlot::pointSize() const
+{
+    return view.face.points;
+}
+
+QColor PanelSlot::textColor() const
+{
+    return view.blue ? render::qtColor(render::answerBlue) : QColor(Qt::black);
+}
+
+QRect PanelSlot::geometry() const
+{
+    const render::Rect &b = view.box;
+    return {int(std::lround(b.x)), int(std::lround(b.y)), int(std::lround(b.width)),
+            int(std::lround(b.height))};
+}
 
 DisplayPanel::DisplayPanel(QWidget *parent) : QWidget(parent)
 {
@@ -70,6 +125,30 @@ void DisplayPanel::setPanelLayout(const render::PanelLayout &layout)
 {
     laidOut = layout;
     update();
+}
+
+render::SceneView DisplayPanel::sceneView() const
+{
+    return {&shown.display,      shown.questionVisible, shown.rootSignVisible,
+            shown.answerVisible, shown.answerBlue,      {}};
+}
+
+PanelSlot DisplayPanel::mon(int index) const
+{
+    return {render::slotView(sceneView(), laidOut, {render::Side::Question, index}), isVisible()};
+}
+
+PanelSlot DisplayPanel::kota(int index) const
+{
+    return {render::slotView(sceneView(), laidOut, {render::Side::Answer, index}), isVisible()};
+}
+
+QList<PanelSlot> DisplayPanel::slotStack() const
+{
+    QList<PanelSlot> stack;
+    for (render::SlotView &view : render::slotViews(sceneView(), laidOut))
+        stack.append(PanelSlot(std::move(view), isVisible()));
+    return stack;
 }
 
 void DisplayPanel::paintEvent(QPaintEvent *)

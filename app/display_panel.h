@@ -1,12 +1,48 @@
 #pragma once
 
 #include "panel_renderer.h"
+#include "render/slot_view.h"
 
+#include <QColor>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 namespace kazumiru {
+
+// One slot of the panel under the design's name (mon(i), kota(i)), read-only: what the panel
+// shows there and where, worked out from its scene and layout when asked. It is no control;
+// the panel draws every slot itself.
+class PanelSlot
+{
+public:
+    PanelSlot(render::SlotView view, bool panelVisible);
+
+    QString objectName() const; // "mon_0", as the design names the slot
+    QString text() const;
+    QString faceName() const; // the design's face name
+    QString family() const; // the installed face it is drawn in
+    double pointSize() const;
+    QColor textColor() const;
+    // Shown, on a panel that is itself on screen; hidden: not shown, wherever the panel is.
+    bool isVisible() const { return view.shown && panelVisible; }
+    bool isHidden() const { return !view.shown; }
+
+    QRect geometry() const; // in the panel's pixels
+    int x() const { return geometry().x(); }
+    int y() const { return geometry().y(); }
+    int width() const { return geometry().width(); }
+    int height() const { return geometry().height(); }
+
+    double columnWidth() const { return view.column(); } // pixels of one full-width column
+    double cellLeft(int index) const { return view.cellLeft(index); }
+    double textExtent() const { return view.textExtent(); }
+
+private:
+    render::SlotView view;
+    bool panelVisible;
+};
 
 // The display panel: draws what it shows (the header printed on its surface, both panels'
 // slots, the large root sign) through the panel renderer, laid out for its current size.
@@ -34,10 +70,16 @@ public:
     const render::PanelLayout &panelLayout() const { return laidOut; }
     void setPanelLayout(const render::PanelLayout &layout);
 
+    PanelSlot mon(int index) const; // 0 to 5: the question's lines; 6: the large root sign
+    PanelSlot kota(int index) const; // 0 to 5: the answer's lines
+    QList<PanelSlot> slotStack() const; // all of them, bottom of the stacking order first
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    render::SceneView sceneView() const;
+
     render::PanelScene shown;
     render::PanelLayout laidOut;
 };

@@ -5,7 +5,6 @@
 #include "control_table.h"
 #include "display_panel.h"
 #include "qt_layout.h"
-#include "slot_label.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -34,7 +33,7 @@ int px(double twips)
 }
 
 // Pixel places and sizes are rounded to the nearest pixel; type sizes stay fractional, since
-// the slot labels' grid follows the exact em and the glyphs are centred in their cells.
+// the greetings' type follows the panel's exact scale.
 int round(double pixels)
 {
     return int(std::lround(pixels));
@@ -56,14 +55,6 @@ void setWidth(QLabel *label, double width)
 void setTopPx(QLabel *label, double top)
 {
     label->move(label->x(), round(top));
-}
-
-void place(SlotLabel *slot, const render::SlotPlace &place)
-{
-    slot->setPointSize(place.points);
-    if (!slot->autoSize())
-        slot->resize(place.width, place.height);
-    slot->move(place.topLeft.x, place.topLeft.y);
 }
 
 } // namespace
@@ -295,16 +286,9 @@ void MainWindow::layoutPass()
     fontScale = scaleX < scaleY ? scaleX : scaleY;
     const double f = fontScale;
 
-    // The slots as the panel renderer lays them out for this panel: the one computation of
-    // their type sizes, heights, widths and tops.
-    const render::PanelLayout layout = render::panelLayout(Picture1->size(), scaleX, scaleY);
-    for (int i = 0; i < slotCount; ++i) {
-        place(mon[i], layout.question[std::size_t(i)]);
-        place(kota[i], layout.answer[std::size_t(i)]);
-    }
-    place(mon[6], layout.rootSign);
-    Picture1->setPanelLayout(layout);
-    placeRootSign();
+    // The slots' type sizes, heights, widths and tops: the panel draws them, and its slot
+    // views report them, from this one layout.
+    Picture1->setPanelLayout(render::panelLayout(Picture1->size(), scaleX, scaleY));
     setHeight(Label2[0], 113 * f, 80 * f);
     setHeight(Label2[1], 73 * f, 40 * f);
     setWidth(Label2[0], 961 * scaleY);

@@ -9,7 +9,6 @@
 #include "presenter_keys.h"
 #include "run_clock.h"
 #include "run_random.h"
-#include "slot_label.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +38,6 @@ namespace {
 constexpr int fileNameRole = Qt::UserRole;
 using geometry::twipsPerPixel;
 const QColor windowGreen(0, 128, 0);
-const QColor answerBlue = render::qtColor(render::answerBlue);
 const QColor disabledCaption(0x90, 0x90, 0x90);
 const QString manualMark = u"手動"_qs; // printed beside the header in a manual run
 
@@ -113,11 +111,6 @@ void paintDesign(QWidget *w, const ControlDesign &d)
     default:
         paint(w, background, text);
     }
-}
-
-QString indexed(const char *name, int index)
-{
-    return QString::fromLatin1(name) + u'_' + QString::number(index);
 }
 
 } // namespace
@@ -246,16 +239,8 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
 
 void MainWindow::createControls()
 {
-    bool slotsMade = false;
-    for (const ControlDesign &d : controlTable()) {
-        // The greetings lie above the slots, so they are made after them.
-        if (d.parent == Parent::Panel && !slotsMade) {
-            Picture1 = control<DisplayPanel>("Picture1");
-            createPanelLabels();
-            slotsMade = true;
-        }
+    for (const ControlDesign &d : controlTable())
         createControl(d);
-    }
     Label1 = control<QLabel>("Label1");
     Check1 = control<QCheckBox>("Check1");
     Check2 = control<QCheckBox>("Check2");
@@ -287,48 +272,6 @@ void MainWindow::createControls()
     File1 = control<QListWidget>("File1");
     for (int i = 0; i < int(Label2.size()); ++i)
         Label2[i] = control<QLabel>("Label2", i);
-}
-
-void MainWindow::createPanelLabels()
-{
-    // Created from the bottom of the stacking order up: a later sibling is drawn on top.
-    struct Design
-    {
-        bool question;
-        int index;
-        int left, top, width, height; // twips
-        double points;
-        bool autoSize;
-        bool blue;
-    };
-    static const Design designs[] = {
-        {true, 0, 300, 2160, 8160, 960, 48, true, false},
-        {true, 1, 225, 1740, 14415, 960, 48, false, false},
-        {true, 3, 180, 2160, 14415, 615, 24, false, false},
-        {false, 0, 300, 4560, 2880, 960, 48, true, true},
-        {false, 1, 240, 4140, 2400, 960, 48, true, true},
-        {false, 2, 225, 5070, 2880, 960, 48, true, true},
-        {false, 3, 120, 4440, 14385, 615, 24, false, true},
-        {true, 2, 225, 2670, 8160, 960, 48, true, false},
-        {true, 4, 165, 1260, 14415, 960, 48, false, false},
-        {true, 5, 165, 2220, 14415, 960, 48, false, false},
-        {false, 4, 165, 3660, 2880, 960, 48, true, true},
-        {false, 5, 165, 4590, 2880, 960, 48, true, true},
-        {true, 6, 165, 1695, 1215, 1920, 96, false, false},
-    };
-    for (const Design &d : designs) {
-        auto *slot = new SlotLabel(Picture1);
-        slot->setObjectName(indexed(d.question ? "mon" : "kota", d.index));
-        slot->setProperty("index", d.index);
-        const bool rootSign = d.question && d.index == 6;
-        slot->setFont(designFont(rootSign ? mincho : gyosho, d.points));
-        place(slot, d.left, d.top, d.width, d.height);
-        slot->setAutoSize(d.autoSize);
-        slot->setTextColor(d.blue ? answerBlue : QColor(Qt::black));
-        if (rootSign)
-            slot->setText(u"√"_qs);
-        (d.question ? mon[d.index] : kota[d.index]) = slot;
-    }
 }
 
 void MainWindow::setTabOrder()
@@ -501,58 +444,27 @@ void MainWindow::setGreetingsVisible(bool visible)
 
 void MainWindow::setQuestionSlotsVisible(bool visible)
 {
-    for (int i = 0; i < slotCount; ++i)
-        mon[i]->setVisible(visible);
     Picture1->setQuestionVisible(visible);
 }
 
 void MainWindow::setRootSignVisible(bool visible)
 {
-    mon[6]->setVisible(visible);
     Picture1->setRootSignVisible(visible);
 }
 
 void MainWindow::setAnswerSlotsVisible(bool visible)
 {
-    for (SlotLabel *s : kota)
-        s->setVisible(visible);
     Picture1->setAnswerVisible(visible);
 }
 
 void MainWindow::setAnswerSlotsBlue(bool blue)
 {
-    for (SlotLabel *s : kota)
-        s->setTextColor(blue ? answerBlue : QColor(Qt::black));
     Picture1->setAnswerBlue(blue);
-}
-
-void MainWindow::placeRootSign()
-{
-    // The label stands in the blank column left for the last sign, at the current scale; the
-    // panel draws a sign in every such column.
-    const render::PanelLayout &layout = Picture1->panelLayout();
-    const std::vector<double> lefts
-        = render::rootSignColumnLefts(Picture1->scene().display, layout);
-    const double left = lefts.empty() ? layout.question[mainLine].topLeft.x : lefts.back();
-    mon[6]->move(int(std::lround(left)), mon[6]->y());
 }
 
 void MainWindow::showLines(const DisplayValue &display)
 {
-    const QString questionFace
-        = QString::fromStdU16String(std::u16string(faceName(display.question.face)));
-    const QString answerFace
-        = QString::fromStdU16String(std::u16string(faceName(display.answer.face)));
-    for (int i = 0; i < slotCount; ++i) {
-        if (i <= exponentLine) {
-            mon[i]->setFaceName(questionFace);
-            kota[i]->setFaceName(answerFace);
-        }
-        mon[i]->setText(QString::fromStdU16String(display.question.slots[i]));
-        kota[i]->setText(QString::fromStdU16String(display.answer.slots[i]));
-    }
     Picture1->setDisplay(display);
-    placeRootSign();
     setRootSignVisible(display.rootSign.visible);
 }
 

@@ -27,7 +27,6 @@ class QTimer;
 namespace kazumiru {
 
 class DisplayPanel;
-class SlotLabel;
 struct ControlDesign;
 
 // What the window gets from outside; tests give it a simulated clock and a quiet beeper.
@@ -136,8 +135,6 @@ private:
     QPushButton *Command2;
     DisplayPanel *Picture1;
     std::array<QLabel *, 2> Label2;
-    std::array<SlotLabel *, 7> mon;
-    std::array<SlotLabel *, 6> kota;
     QPushButton *Command1;
     QPushButton *Command4;
     QPushButton *Command3;
@@ -165,7 +162,6 @@ private:
     {
         return findChild<T *>(QString::fromLatin1(name) + u'_' + QString::number(index));
     }
-    void createPanelLabels();
     void setTabOrder();
     void connectHandlers();
     void startUp();
@@ -179,7 +175,6 @@ private:
     // The start-up question (Cancel ends the program) or a chosen folder's; false: cancelled.
     bool askForGradeFolders(bool atStartUp, bool withSamples, const QString &place);
     void showCloseHint();
-    void placeRootSign();
 
     std::unique_ptr<RunClock> ownClock;
     std::unique_ptr<Beeper> ownBeeper;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-// The display strings the typesetters build slots from. Every slot label draws a full-width
+// The display strings the typesetters build slots from. Every slot draws a full-width
 // character in one grid cell and a half-width one in half a cell, so these widths are what
 // keeps the six slots of a panel in step.
 namespace kazumiru::glyphs {

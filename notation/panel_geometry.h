@@ -49,6 +49,24 @@ constexpr double columnWidth(double points, double fontScale)
 inline constexpr std::array<int, 6> questionLefts = {20, 15, 15, 12, 11, 11};
 inline constexpr std::array<int, 6> answerLefts = {20, 16, 15, 8, 11, 11};
 
+// Tops and heights of the slots at scale 1, in pixels. The main line's top is set by the
+// panel's height; the others hang from it, in the order they read one another: the upper
+// line and both bar lines sit half their height above the line they stand on, lowered by
+// slotHangDown, and the lower line stands slotBelowGap below the main line's middle.
+inline constexpr int questionMainTop = 144;
+inline constexpr int questionExponentTop = 145;
+inline constexpr int answerMainTop = 304;
+inline constexpr int answerExponentTop = 305;
+inline constexpr int setSlotHeight = 64; // a slot of set width at the main size
+inline constexpr int setExponentHeight = 41; // the exponent line's
+inline constexpr int slotHangDown = 4;
+inline constexpr int slotBelowGap = 2;
+// The large root sign's slot: its height, its width, and how far it stands above the
+// question's upper line.
+inline constexpr int rootSignHeight = 128;
+inline constexpr int rootSignWidth = 81;
+inline constexpr int rootSignAboveUpper = 3;
+
 // Slots whose size follows their text, by index; the others have a set width that cuts them.
 inline constexpr std::array<bool, 6> questionFollowsText = {true, false, true, false, false, false};
 inline constexpr std::array<bool, 6> answerFollowsText = {true, true, true, false, true, true};

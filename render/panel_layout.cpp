@@ -26,7 +26,9 @@ void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts
         s.points = (exponent ? geometry::exponentPoints : geometry::mainPoints) * f;
         s.followsText = followsText[std::size_t(i)];
         // A slot that follows its text is one em high.
-        s.height = s.followsText ? round(s.column()) : round((exponent ? 41 : 64) * f);
+        s.height = s.followsText
+            ? round(s.column())
+            : round((exponent ? geometry::setExponentHeight : geometry::setSlotHeight) * f);
         s.width = s.followsText ? 0 : round(width);
         s.opaque = i == 0;
         s.topLeft.x = lefts[std::size_t(i)];
@@ -35,11 +37,12 @@ void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts
     auto height = [&](int i) { return double(slots[std::size_t(i)].height); };
     auto setTop = [&](int i, double y) { slots[std::size_t(i)].topLeft.y = round(y); };
     setTop(0, mainTop);
-    setTop(1, top(0) - height(1) / 2 + 4 * f);
-    setTop(2, top(0) + height(0) / 2 + 2 * f);
+    const double hang = geometry::slotHangDown * f;
+    setTop(1, top(0) - height(1) / 2 + hang);
+    setTop(2, top(0) + height(0) / 2 + geometry::slotBelowGap * f);
     setTop(3, exponentTop);
-    setTop(4, top(1) - height(4) / 2 + 4 * f);
-    setTop(5, top(2) - height(5) / 2 + 4 * f);
+    setTop(4, top(1) - height(4) / 2 + hang);
+    setTop(5, top(2) - height(5) / 2 + hang);
 }
 
 } // namespace
@@ -62,14 +65,17 @@ PanelLayout panelLayout(PixelSize panel, float scaleX, float scaleY)
     layout.fontScale = scaleX < scaleY ? scaleX : scaleY;
     const double f = layout.fontScale;
     placeSlots(layout.question, geometry::questionLefts, geometry::questionFollowsText,
-               144 * scaleY, 145 * scaleY, geometry::setSlotWidth * scaleX, f);
-    placeSlots(layout.answer, geometry::answerLefts, geometry::answerFollowsText, 304 * scaleY,
-               305 * scaleY, geometry::setSlotWidth * scaleX, f);
+               geometry::questionMainTop * scaleY, geometry::questionExponentTop * scaleY,
+               geometry::setSlotWidth * scaleX, f);
+    placeSlots(layout.answer, geometry::answerLefts, geometry::answerFollowsText,
+               geometry::answerMainTop * scaleY, geometry::answerExponentTop * scaleY,
+               geometry::setSlotWidth * scaleX, f);
     SlotPlace &sign = layout.rootSign;
     sign.points = geometry::rootSignPoints * f;
-    sign.height = round(128 * f);
-    sign.width = round(81 * scaleX);
-    sign.topLeft = {geometry::rootSignStartLeft, round(layout.question[1].topLeft.y - 3 * f)};
+    sign.height = round(geometry::rootSignHeight * f);
+    sign.width = round(geometry::rootSignWidth * scaleX);
+    sign.topLeft = {geometry::rootSignStartLeft,
+                    round(layout.question[1].topLeft.y - geometry::rootSignAboveUpper * f)};
     return layout;
 }
 

@@ -12,6 +12,33 @@ namespace kazumiru::render {
 
 enum class Side { Question, Answer };
 
+// A slot by the design's names: mon(0) to mon(5) are the question's lines and mon(6) its large
+// root sign, kota(0) to kota(5) the answer's lines.
+struct SlotRef
+{
+    Side side;
+    int index;
+};
+
+inline constexpr int rootSignSlot = 6;
+
+// Bottom of the stacking order first: a later slot is drawn over the earlier ones, and the
+// large root sign over them all.
+inline constexpr std::array<SlotRef, 12> lineStacking = {{
+    {Side::Question, 0},
+    {Side::Question, 1},
+    {Side::Question, 3},
+    {Side::Answer, 0},
+    {Side::Answer, 1},
+    {Side::Answer, 2},
+    {Side::Answer, 3},
+    {Side::Question, 2},
+    {Side::Question, 4},
+    {Side::Question, 5},
+    {Side::Answer, 4},
+    {Side::Answer, 5},
+}};
+
 // Whole panel pixels: the layout pass places the window's controls on them.
 struct PixelPoint
 {
@@ -25,7 +52,7 @@ struct PixelSize
     int height = 0;
 };
 
-// One slot label's place on the panel at some scale, in panel pixels.
+// One slot's place on the panel at some scale, in panel pixels.
 struct SlotPlace
 {
     PixelPoint topLeft;
@@ -38,8 +65,8 @@ struct SlotPlace
     double column() const { return geometry::emPixels(points); } // one full-width column
 };
 
-// Where the window's layout pass puts the panel's slots for a panel size, and where the
-// renderer draws them: the one computation of both.
+// Where the panel's slots stand for a panel size: the renderer draws them there and the slot
+// views report them from here.
 struct PanelLayout
 {
     PixelSize panel;

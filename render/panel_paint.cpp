@@ -13,19 +13,6 @@ namespace kazumiru::render {
 
 namespace {
 
-struct SlotRef
-{
-    Side side;
-    int index;
-};
-
-// Bottom of the stacking order first: a later slot is drawn over the earlier ones.
-constexpr SlotRef stackingOrder[] = {
-    {Side::Question, 0}, {Side::Question, 1}, {Side::Question, 3}, {Side::Answer, 0},
-    {Side::Answer, 1},   {Side::Answer, 2},   {Side::Answer, 3},   {Side::Question, 2},
-    {Side::Question, 4}, {Side::Question, 5}, {Side::Answer, 4},   {Side::Answer, 5},
-};
-
 // A panel drawn smaller shrinks towards the vertical middle of its main line, so its slots
 // keep their places relative to one another.
 Transform fitTransform(const DisplayValue &display, Side side, const PanelLayout &layout,
@@ -165,7 +152,7 @@ void paintScene(Canvas &canvas, const SceneView &scene, const PanelLayout &layou
                 = marks::markSide(display, side, layout, scene.rootSignVisible && options.question,
                                   metrics, panelPixels);
     }
-    for (const SlotRef &ref : stackingOrder) {
+    for (const SlotRef &ref : lineStacking) {
         const std::optional<marks::SideMarks> &marks = sides[std::size_t(ref.side)];
         if (!marks)
             continue;

@@ -193,15 +193,15 @@ void TestBadInput::badFiles()
         }
     }
     if (!message) {
-        QVERIFY(ui(w).mon[0]->isVisible());
+        QVERIFY(ui(w).mon(0).isVisible());
         QVERIFY(ui(w).Command1->isEnabled());
         QVERIFY(ui(w).Picture1->printedText().startsWith(countHeader));
-        const QString shown = ui(w).mon[0]->text() + ui(w).mon[1]->text();
+        const QString shown = ui(w).mon(0).text() + ui(w).mon(1).text();
         QVERIFY2(shown.startsWith(title), qPrintable(shown.left(20)));
         // A line is cut long before it could fill memory or the slots.
         for (int slot = 0; slot < 6; ++slot) {
-            QVERIFY(ui(w).mon[slot]->text().size() <= 2 * maxLineLength + 8);
-            QVERIFY(ui(w).kota[slot]->text().size() <= 2 * maxLineLength + 8);
+            QVERIFY(ui(w).mon(slot).text().size() <= 2 * maxLineLength + 8);
+            QVERIFY(ui(w).kota(slot).text().size() <= 2 * maxLineLength + 8);
         }
     }
     QVERIFY2(maxRssKb() - before < memoryBoundKb,
@@ -212,7 +212,7 @@ void TestBadInput::badFiles()
     BoxWatch none;
     QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
-    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
+    QCOMPARE(ui(w).mon(0).text(), u"題名"_qs);
     QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);
 }
 
@@ -250,7 +250,7 @@ void TestBadInput::badCounts()
     BoxWatch none;
     QVERIFY(f.load(goodSet));
     QVERIFY(!none.seen);
-    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
+    QCOMPARE(ui(w).mon(0).text(), u"題名"_qs);
 }
 
 void TestBadInput::notTextKeepsTheSet_data()
@@ -323,8 +323,8 @@ void TestBadInput::notTextKeepsTheSet()
     QCOMPARE(shown.boxes.first().text,
              message + u"\n\n"_qs + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     QCOMPARE(w.drill().loadedFile(), good);
-    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
-    QVERIFY(ui(w).mon[0]->isVisible());
+    QCOMPARE(ui(w).mon(0).text(), u"題名"_qs);
+    QVERIFY(ui(w).mon(0).isVisible());
     QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);
     QVERIFY(ui(w).Command1->isEnabled() && ui(w).Command4->isEnabled());
 }

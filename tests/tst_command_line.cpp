@@ -5,7 +5,6 @@
 #include "file_names.h"
 #include "main_window.h"
 #include "message_boxes.h"
-#include "slot_label.h"
 #include "test_services.h"
 #include "version.h"
 #include "window_controls.h"
@@ -294,7 +293,7 @@ void TestCommandLine::startsThere()
         for (int i = 0; i < gradeCount; ++i)
             checked += ui(w).Option2[i]->isChecked() ? gradeFolderName(i) : QString();
         QCOMPARE(checked, checkedGrade);
-        QCOMPARE(ui(w).mon[0]->isHidden() ? QString() : ui(w).mon[0]->text(), title);
+        QCOMPARE(ui(w).mon(0).isHidden() ? QString() : ui(w).mon(0).text(), title);
         QCOMPARE(ui(w).Command1->isEnabled(), !title.isEmpty());
         QCOMPARE(!ui(w).Label2[0]->isHidden(), title.isEmpty());
 
@@ -498,7 +497,7 @@ void TestCommandLine::startsOnANameInCodePage932()
         QCOMPARE(w.fileListFolder(), folder ? u"中１"_qs : shownGrade);
         QCOMPARE(ui(w).File1->count(), 1);
         QCOMPARE(ui(w).File1->item(0)->text(), u"問題.txt"_qs);
-        QCOMPARE(ui(w).mon[0]->isHidden() ? QString() : ui(w).mon[0]->text(),
+        QCOMPARE(ui(w).mon(0).isHidden() ? QString() : ui(w).mon(0).text(),
                  folder ? QString() : u"もんだい"_qs);
         QCOMPARE(w.drill().loadedFile(), folder ? QString() : shownGrade + u"/問題.txt"_qs);
     }

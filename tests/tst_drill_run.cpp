@@ -56,7 +56,7 @@ struct Recorder
     {
         MainWindow *w = f.window.get();
         attach(
-            f.clock, [w] { return ui(*w).mon[0]->text(); }, [w] { return ui(*w).kota[0]->text(); });
+            f.clock, [w] { return ui(*w).mon(0).text(); }, [w] { return ui(*w).kota(0).text(); });
     }
     void attach(DrillFixture &f)
     {
@@ -167,8 +167,8 @@ void TestDrillRun::runHeadersAndTimes()
         waits << ms;
         loadDisabled = loadDisabled && !ui(w).Command6->isEnabled();
         if (ms == 2000)
-            answerBlue = answerBlue && ui(w).kota[0]->isVisible()
-                && ui(w).kota[5]->textColor() == QColor(0, 0, 255);
+            answerBlue = answerBlue && ui(w).kota(0).isVisible()
+                && ui(w).kota(5).textColor() == QColor(0, 0, 255);
     };
     ui(w).Option1[0]->click(); // 0.2: 800 ms for the question
     ui(w).Combo2->setEditText(u"3"_qs);
@@ -408,8 +408,8 @@ void TestDrillRun::stepOnTheWindow()
     r.attach(f);
     QStringList seen;
     auto look = [&] {
-        seen << ui(w).Picture1->printedText() + u' ' + ui(w).mon[0]->text() + u'/'
-                + (ui(w).kota[0]->isVisible() ? ui(w).kota[0]->text().trimmed() : QString()) + u' '
+        seen << ui(w).Picture1->printedText() + u' ' + ui(w).mon(0).text() + u'/'
+                + (ui(w).kota(0).isVisible() ? ui(w).kota(0).text().trimmed() : QString()) + u' '
                 + ui(w).Label7->text() + (ui(w).Command3->isEnabled() ? u" 再開"_qs : QString())
                 + u' ' + QString::number(f.beeper.beeps.size());
     };
@@ -464,7 +464,7 @@ void TestDrillRun::pauseAfterEmptyRunHoldsNextRun()
     ui(w).Combo2->setEditText(u"1"_qs);
     QString question;
     f.clock.at(50000, [&] {
-        question = ui(w).mon[0]->text();
+        question = ui(w).mon(0).text();
         ui(w).Command3->click();
     });
     ui(w).Command1->click();

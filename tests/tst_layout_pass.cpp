@@ -7,11 +7,11 @@ using namespace kazumiru::test;
 
 namespace {
 
-QList<int> tops(const auto &slots, int count)
+QList<int> tops(const auto &slot, int count)
 {
     QList<int> t;
     for (int i = 0; i < count; ++i)
-        t << slots[i]->y();
+        t << slot(i).y();
     return t;
 }
 
@@ -90,11 +90,11 @@ void TestLayoutPass::sizes()
     QVERIFY(std::abs(w.scaleX - scaleX) < 0.002);
     QVERIFY(std::abs(w.scaleY - scaleY) < 0.002);
     QCOMPARE(w.fontScale, std::min(w.scaleX, w.scaleY));
-    QVERIFY(std::abs(ui(w).mon[0]->font().pointSizeF() - mainPoints) < 0.05);
-    QVERIFY(std::abs(ui(w).mon[3]->font().pointSizeF() - mainPoints / 2) < 0.05);
-    QCOMPARE(tops(ui(w).mon, 7), questionTops);
-    QCOMPARE(tops(ui(w).kota, 6), answerTops);
-    QCOMPARE(ui(w).mon[1]->width(), slotWidth);
+    QVERIFY(std::abs(ui(w).mon(0).pointSize() - mainPoints) < 0.05);
+    QVERIFY(std::abs(ui(w).mon(3).pointSize() - mainPoints / 2) < 0.05);
+    QCOMPARE(tops([&](int i) { return ui(w).mon(i); }, 7), questionTops);
+    QCOMPARE(tops([&](int i) { return ui(w).kota(i); }, 6), answerTops);
+    QCOMPARE(ui(w).mon(1).width(), slotWidth);
     QCOMPARE(ui(w).Label2[0]->width(), greetingWidth);
     QCOMPARE(ui(w).File1->width(), fileListWidth);
 
@@ -108,8 +108,8 @@ void TestLayoutPass::sizes()
         QCOMPARE(ui(w).Command2->x(), qRound((W - 1815) / 15.0));
     QCOMPARE(ui(w).Picture1->size(), QSize(qRound((W - 720) / 15.0), qRound((H - 2985) / 15.0)));
     QCOMPARE(ui(w).Label1->pos(), QPoint(16, 8)); // nothing else moves
-    QCOMPARE(ui(w).mon[0]->x(), 20);
-    QCOMPARE(ui(w).kota[3]->x(), 8);
+    QCOMPARE(ui(w).mon(0).x(), 20);
+    QCOMPARE(ui(w).kota(3).x(), 8);
 }
 
 void TestLayoutPass::noControlsOverlap_data()
@@ -324,15 +324,15 @@ void TestLayoutPass::scaledColumnsStayInStep()
     MainWindow &w = *f.window;
     QVERIFY(f.load({u"[1/2]+x^2"_qs, u"(1.5)"_qs}));
     resizeClient(w, 850, 470);
-    const double column = ui(w).mon[0]->columnWidth();
+    const double column = ui(w).mon(0).columnWidth();
     QVERIFY(column < 64);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(ui(w).mon[i]->columnWidth(), i == 3 ? column / 2 : column);
-        QCOMPARE(ui(w).kota[i]->columnWidth(), i == 3 ? column / 2 : column);
+        QCOMPARE(ui(w).mon(i).columnWidth(), i == 3 ? column / 2 : column);
+        QCOMPARE(ui(w).kota(i).columnWidth(), i == 3 ? column / 2 : column);
     }
     // A size-following slot takes its grid extent and one em of height.
-    QCOMPARE(ui(w).mon[0]->width(), int(std::ceil(ui(w).mon[0]->textExtent())));
-    QCOMPARE(ui(w).mon[0]->height(), qRound(column));
+    QCOMPARE(ui(w).mon(0).width(), int(std::ceil(ui(w).mon(0).textExtent())));
+    QCOMPARE(ui(w).mon(0).height(), qRound(column));
 }
 
 QTEST_MAIN(TestLayoutPass)

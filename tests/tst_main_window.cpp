@@ -282,11 +282,11 @@ void TestMainWindow::startUpState()
           static_cast<QWidget *>(ui(w).Command5[0]), static_cast<QWidget *>(ui(w).Command5[1])})
         QVERIFY(!hidden->isVisible());
     QVERIFY(ui(w).Label2[0]->isVisible() && ui(w).Label2[1]->isVisible());
-    for (SlotLabel *s : ui(w).mon)
-        QVERIFY(!s->isVisible());
-    for (SlotLabel *s : ui(w).kota)
-        QVERIFY(!s->isVisible());
-    QCOMPARE(ui(w).mon[6]->text(), u"√"_qs);
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(!ui(w).mon(i).isVisible());
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(!ui(w).kota(i).isVisible());
+    QCOMPARE(ui(w).mon(6).text(), u"√"_qs);
     QVERIFY(ui(w).Picture1->prints().isEmpty());
     QCOMPARE(w.drill().state().gradeFolder, u"中１"_qs);
     QCOMPARE(w.drill().state().speedFactor, 0.7); // as "0.7" shows chosen
@@ -319,9 +319,10 @@ void TestMainWindow::panelStacking()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    const QObjectList children = ui(w).Picture1->children();
-    QStringList order; // bottom first
-    for (QObject *o : children)
+    QStringList order; // bottom first: the slots as the panel draws them, then its controls
+    for (const PanelSlot &slot : ui(w).Picture1->slotStack())
+        order << slot.objectName();
+    for (QObject *o : ui(w).Picture1->children())
         if (!o->objectName().isEmpty())
             order << o->objectName();
     QCOMPARE(
@@ -329,6 +330,33 @@ void TestMainWindow::panelStacking()
         QStringList({u"mon_0"_qs, u"mon_1"_qs, u"mon_3"_qs, u"kota_0"_qs, u"kota_1"_qs,
                      u"kota_2"_qs, u"kota_3"_qs, u"mon_2"_qs, u"mon_4"_qs, u"mon_5"_qs,
                      u"kota_4"_qs, u"kota_5"_qs, u"mon_6"_qs, u"Label2_0"_qs, u"Label2_1"_qs}));
+
+    // The places the views report are where the panel draws: below the header, every dark
+    // pixel lies in the box of a slot that has text, and each such box holds ink.
+    QVERIFY(f.load({u"題名"_qs, u"副題"_qs, u"問"_qs, u"答"_qs}));
+    const QImage drawn = ui(w).Picture1->grab().toImage();
+    QList<QRect> boxes;
+    for (const PanelSlot &slot : ui(w).Picture1->slotStack())
+        if (slot.isVisible() && !slot.text().trimmed().isEmpty())
+            boxes << slot.geometry();
+    QCOMPARE(boxes, QList<QRect>({ui(w).mon(0).geometry(), ui(w).kota(0).geometry()}));
+    QList<int> inkIn(boxes.size(), 0);
+    int strayInk = 0;
+    for (int y = 100; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qGray(drawn.pixel(x, y)) >= 100)
+                continue;
+            bool inside = false;
+            for (int i = 0; i < boxes.size(); ++i)
+                if (boxes[i].adjusted(0, -4, 0, 4).contains(x, y)) {
+                    ++inkIn[i];
+                    inside = true;
+                }
+            strayInk += inside ? 0 : 1;
+        }
+    QCOMPARE(strayInk, 0);
+    for (int ink : inkIn)
+        QVERIFY(ink > 0);
 }
 
 void TestMainWindow::frameCloseRefused()
@@ -445,7 +473,7 @@ void TestMainWindow::gradeChoice()
     QVERIFY(writeFile(f.dir.filePath(u"小学/notes.doc"_qs), "x\r\n"));
     QDir(f.dir.path()).mkpath(u"小学/folder.txt"_qs);
     QVERIFY(f.load({u"題"_qs, u"副"_qs, u"問"_qs, u"答"_qs}));
-    const QString shown = ui(w).mon[0]->text();
+    const QString shown = ui(w).mon(0).text();
 
     ui(w).Option2[0]->click();
     QCOMPARE(w.drill().state().gradeFolder, u"小学"_qs);
@@ -453,7 +481,7 @@ void TestMainWindow::gradeChoice()
     for (int i = 0; i < ui(w).File1->count(); ++i)
         listed << ui(w).File1->item(i)->text();
     QCOMPARE(listed, QStringList({u"a.txt"_qs, u"b.txt"_qs}));
-    QCOMPARE(ui(w).mon[0]->text(), shown); // the loaded set stays
+    QCOMPARE(ui(w).mon(0).text(), shown); // the loaded set stays
     QVERIFY(ui(w).Command1->isEnabled());
 
     // A grade whose folder has gone lists nothing.
@@ -471,14 +499,14 @@ void TestMainWindow::loadShowsTitlePair()
         {u"中学１年　正負の数"_qs, u"加法と減法"_qs, u"問"_qs, u"答"_qs, u"問"_qs, u"答"_qs}));
     QVERIFY(!ui(w).Label2[0]->isVisible() && !ui(w).Label2[1]->isVisible());
     for (int i = 0; i < 6; ++i) {
-        QVERIFY(ui(w).mon[i]->isVisible());
-        QVERIFY(ui(w).kota[i]->isVisible());
-        QCOMPARE(ui(w).kota[i]->textColor(), QColor(Qt::black));
+        QVERIFY(ui(w).mon(i).isVisible());
+        QVERIFY(ui(w).kota(i).isVisible());
+        QCOMPARE(ui(w).kota(i).textColor(), QColor(Qt::black));
     }
-    QVERIFY(!ui(w).mon[6]->isVisible());
-    QCOMPARE(ui(w).mon[1]->text(), u"中学１年"_qs);
-    QCOMPARE(ui(w).mon[2]->text(), u"　正負の数"_qs);
-    QCOMPARE(ui(w).kota[0]->text(), u"加法と減法"_qs);
+    QVERIFY(!ui(w).mon(6).isVisible());
+    QCOMPARE(ui(w).mon(1).text(), u"中学１年"_qs);
+    QCOMPARE(ui(w).mon(2).text(), u"　正負の数"_qs);
+    QCOMPARE(ui(w).kota(0).text(), u"加法と減法"_qs);
     QCOMPARE(ui(w).Picture1->printedText(), u"全 2 問"_qs);
     QCOMPARE(ui(w).Picture1->prints().first().x, ui(w).Picture1->width() - 177);
     QCOMPARE(ui(w).Picture1->prints().first().y, 35);
@@ -535,8 +563,8 @@ void TestMainWindow::windowsFileNames()
     QCOMPARE(ui(w).File1->item(0)->text(), shown);
     ui(w).File1->setCurrentRow(0);
     ui(w).Command6->click();
-    QCOMPARE(ui(w).mon[0]->text(), u"題名"_qs);
-    QCOMPARE(ui(w).kota[0]->text(), u"副題"_qs);
+    QCOMPARE(ui(w).mon(0).text(), u"題名"_qs);
+    QCOMPARE(ui(w).kota(0).text(), u"副題"_qs);
     QVERIFY(ui(w).Command1->isEnabled());
 }
 
@@ -585,7 +613,7 @@ void TestMainWindow::loadFailures()
     QCOMPARE(answer.icon, QMessageBox::Warning);
     QVERIFY(!ui(w).Command1->isEnabled() && !ui(w).Command4->isEnabled());
     QVERIFY(ui(w).Label2[0]->isVisible());
-    QVERIFY(!ui(w).mon[0]->isVisible());
+    QVERIFY(!ui(w).mon(0).isVisible());
     QCOMPARE(w.drill().problems().lineCount, 4); // unchanged when the file could not be opened
 }
 
@@ -612,26 +640,26 @@ void TestMainWindow::columnsLineUp()
     WindowFixture f;
     MainWindow &w = *f.window;
     QVERIFY(f.load({line, u"題"_qs}));
-    const double column = ui(w).mon[0]->columnWidth();
+    const double column = ui(w).mon(0).columnWidth();
     for (int i = 1; i < 6; ++i)
-        QCOMPARE(ui(w).mon[i]->columnWidth(), i == 3 ? column / 2 : column);
-    QCOMPARE(ui(w).mon[4]->font().family(), installedFamily(u"HG行書体"_qs));
+        QCOMPARE(ui(w).mon(i).columnWidth(), i == 3 ? column / 2 : column);
+    QCOMPARE(ui(w).mon(4).family(), installedFamily(u"HG行書体"_qs));
 
     auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
     if (root) {
-        const qsizetype sign = ui(w).mon[0]->text().indexOf(u'√');
-        const qsizetype bar = ui(w).mon[1]->text().indexOf(u'―');
+        const qsizetype sign = ui(w).mon(0).text().indexOf(u'√');
+        const qsizetype bar = ui(w).mon(1).text().indexOf(u'―');
         QVERIFY(sign >= 0 && bar >= 0);
-        const double signEnd = ui(w).mon[0]->cellLeft(int(sign)) + column;
-        const double barStart = ui(w).mon[1]->cellLeft(int(bar));
+        const double signEnd = ui(w).mon(0).cellLeft(int(sign)) + column;
+        const double barStart = ui(w).mon(1).cellLeft(int(bar));
         QVERIFY2(near(signEnd, barStart),
                  qPrintable(QString::number(signEnd) + u" vs "_qs + QString::number(barStart)));
     } else {
-        const double barEnd = ui(w).mon[0]->textExtent();
+        const double barEnd = ui(w).mon(0).textExtent();
         for (int i : {1, 2})
-            QVERIFY2(near(ui(w).mon[i]->textExtent(), barEnd),
-                     qPrintable(ui(w).mon[i]->text() + u": "_qs
-                                + QString::number(ui(w).mon[i]->textExtent()) + u" vs "_qs
+            QVERIFY2(near(ui(w).mon(i).textExtent(), barEnd),
+                     qPrintable(ui(w).mon(i).text() + u": "_qs
+                                + QString::number(ui(w).mon(i).textExtent()) + u" vs "_qs
                                 + QString::number(barEnd)));
     }
 }

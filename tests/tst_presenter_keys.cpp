@@ -52,7 +52,7 @@ void TestPresenterKeys::wholeRunFromKeys()
     QStringList questions;
     f.clock.onWait = [&](qint64 ms) {
         if (ms != 2000)
-            questions << ui(w).mon[0]->text();
+            questions << ui(w).mon(0).text();
     };
     // Problem 2's question is up from 6000 to 10000 ms.
     f.clock.at(7000, [&] { QTest::keyClick(ui(w).Picture1, Qt::Key(pauseKey)); });
@@ -245,8 +245,8 @@ void TestPresenterKeys::manualRunFromKeysAndClicks()
     QVERIFY(ui(w).endButton->isVisible() && !ui(w).endButton->isEnabled());
     QStringList seen;
     auto look = [&] {
-        seen << ui(w).mon[0]->text() + u'/'
-                + (ui(w).kota[0]->isVisible() ? ui(w).kota[0]->text().trimmed() : QString());
+        seen << ui(w).mon(0).text() + u'/'
+                + (ui(w).kota(0).isVisible() ? ui(w).kota(0).text().trimmed() : QString());
     };
     f.clock.at(100, [&] {
         look();
@@ -256,7 +256,8 @@ void TestPresenterKeys::manualRunFromKeysAndClicks()
     });
     f.clock.at(200, [&] {
         look();
-        QTest::mouseClick(ui(w).mon[0], Qt::LeftButton); // on a slot, which lies on the panel
+        // On a slot, which lies on the panel.
+        QTest::mouseClick(ui(w).Picture1, Qt::LeftButton, {}, ui(w).mon(0).geometry().center());
     });
     f.clock.at(300, [&] {
         look();
@@ -307,8 +308,8 @@ void TestPresenterKeys::everyKeyOfAManualRun()
     QVERIFY(f.load(problemLines(6)));
     QStringList looks;
     auto look = [&] {
-        looks << ui(w).mon[0]->text() + u'/'
-                + (ui(w).kota[0]->isVisible() ? ui(w).kota[0]->text().trimmed() : QString())
+        looks << ui(w).mon(0).text() + u'/'
+                + (ui(w).kota(0).isVisible() ? ui(w).kota(0).text().trimmed() : QString())
                 + (w.drill().running() ? QString() : u"|"_qs);
     };
     f.clock.at(100, [&] {

@@ -54,8 +54,7 @@ bool dropOn(QWidget &w, const QList<QUrl> &urls, QWidget *over = nullptr)
 
 bool shownTitle(MainWindow &w, const QString &title)
 {
-    return !ui(w).mon[0]->isHidden() && ui(w).mon[0]->text() == title
-        && ui(w).Command1->isEnabled();
+    return !ui(w).mon(0).isHidden() && ui(w).mon(0).text() == title && ui(w).Command1->isEnabled();
 }
 
 } // namespace
@@ -388,7 +387,7 @@ void TestWindowDesktop::runFileStartsARun()
     QString shownDuringRun;
     f.clock.at(100, [&] {
         for (int i = 0; i < 6; ++i) // mon(6) is the large root sign, always "√"
-            shownDuringRun += ui(w).mon[i]->text().trimmed();
+            shownDuringRun += ui(w).mon(i).text().trimmed();
     });
     BoxWatch box;
     w.runFile(file);

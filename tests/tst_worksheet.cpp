@@ -101,7 +101,7 @@ void TestWorksheet::randomOrderIsTheRunsOrder()
     test::ui(w).Check1->setChecked(false); // every wait is a question's
     test::ui(w).Combo2->setEditText(countText);
     QStringList shown;
-    fixture.clock.onWait = [&](qint64) { shown << test::ui(w).mon[0]->text(); };
+    fixture.clock.onWait = [&](qint64) { shown << test::ui(w).mon(0).text(); };
     test::ui(w).Command4->click();
 
     const Worksheet sheet = makeWorksheet(fileOf(test::problemLines(lineCount)), {seed, countText});

@@ -3,7 +3,6 @@
 // The window's controls as a test reaches them: by the names the design gives them, found
 // among the window's children as any tool would find them.
 #include "display_panel.h"
-#include "slot_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,8 +44,7 @@ struct WindowControls
           Option1(namedArray<QRadioButton, 7>(w, "Option1")),
           Command2(named<QPushButton>(w, u"Command2"_qs)),
           Picture1(named<DisplayPanel>(w, u"Picture1"_qs)),
-          Label2(namedArray<QLabel, 2>(w, "Label2")), mon(namedArray<SlotLabel, 7>(w, "mon")),
-          kota(namedArray<SlotLabel, 6>(w, "kota")),
+          Label2(namedArray<QLabel, 2>(w, "Label2")),
           Command1(named<QPushButton>(w, u"Command1"_qs)),
           Command4(named<QPushButton>(w, u"Command4"_qs)),
           Command3(named<QPushButton>(w, u"Command3"_qs)), Label6(named<QLabel>(w, u"Label6"_qs)),
@@ -74,8 +72,6 @@ struct WindowControls
     QPushButton *Command2;
     DisplayPanel *Picture1;
     std::array<QLabel *, 2> Label2;
-    std::array<SlotLabel *, 7> mon;
-    std::array<SlotLabel *, 6> kota;
     QPushButton *Command1;
     QPushButton *Command4;
     QPushButton *Command3;
@@ -89,6 +85,10 @@ struct WindowControls
     QPushButton *endButton;
     QLabel *closeHint;
     QTimer *closeHintTimer;
+
+    // The panel's slots by the design's names, as the panel shows them now.
+    PanelSlot mon(int index) const { return Picture1->mon(index); }
+    PanelSlot kota(int index) const { return Picture1->kota(index); }
 };
 
 inline WindowControls ui(const QObject &window)

@@ -5,7 +5,6 @@
 #include "display_panel.h"
 #include "main_window.h"
 #include "sim_clock.h"
-#include "slot_label.h"
 #include "window_controls.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@ void installFontSubstitutes()
         return;
     done = true;
     // First installed wins. The slot faces keep full-width exactly twice half-width; the brush
-    // face is not fixed-pitch, which the slot labels' column grid absorbs.
+    // face is not fixed-pitch, which the slots' column grid absorbs.
     QFont::insertSubstitutions(mincho, QStringList {u"Ume Mincho"_qs, u"IPAMincho"_qs});
     QFont::insertSubstitutions(
         gyosho, QStringList {u"KouzanBrushFontGyousyo"_qs, u"SetoFont"_qs, u"IPAMincho"_qs});
