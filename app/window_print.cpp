@@ -83,7 +83,7 @@ void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
     sheet.source = QFileInfo(d.loadedFile()).fileName();
     if (sheet.problems.isEmpty()) {
         QMessageBox::warning(parent, u"エラー"_qs,
-                             d.problems().lineCount / 2 - 1 < 1
+                             d.problems().problemCount() < 1
                                  ? u"このファイルには問題の対がありません。"_qs
                                  : u"「問題数」の数では、プリントに入れる問題がありません。"_qs);
         return;

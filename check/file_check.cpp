@@ -56,23 +56,14 @@ std::u16string u16(const QString &text)
     return text.toStdU16String();
 }
 
-DisplayValue typesetPair(const LoadedFile &loaded, int pair, int replacedLine = -1,
-                         const ClassifiedLine *replacement = nullptr)
+// A pair as shown with one of its lines read otherwise.
+DisplayValue showPairWith(const LoadedFile &loaded, int pair, int replacedLine,
+                          const ClassifiedLine &replacement)
 {
-    const int question = 2 * pair;
-    auto line = [&](int n) {
-        if (n == replacedLine && replacement)
-            return *replacement;
-        return ClassifiedLine {loaded.set.problem.lineAt(n), loaded.set.problem.kindAt(n)};
-    };
-    const ClassifiedLine shownQuestion = line(question);
-    const std::u16string questionText = u16(shownQuestion.text);
-    if (!loaded.hasAnswer(pair))
-        return kazumiru::typesetPair({questionText, shownQuestion.kind}, std::nullopt);
-    const ClassifiedLine shownAnswer = line(question + 1);
-    const std::u16string answerText = u16(shownAnswer.text);
-    return kazumiru::typesetPair({questionText, shownQuestion.kind},
-                                 ShownLine {answerText, shownAnswer.kind});
+    LineTable lines = loaded.set.problem;
+    lines.lines[std::size_t(replacedLine)] = replacement.text;
+    lines.kinds[std::size_t(replacedLine)] = replacement.kind;
+    return kazumiru::typesetPair(lines, pair, loaded.set.lineCount);
 }
 
 class FileChecker
@@ -273,8 +264,8 @@ void FileChecker::checkAmpersand(int n)
         // The mark matters only if the line without it would be shown otherwise, on its own
         // panel or, through what a question leaves behind, on the answer's.
         const ClassifiedLine unmarked = classifyLine(loaded.set.problem.lineAt(n));
-        const DisplayValue marked = typesetPair(loaded, n / 2);
-        const DisplayValue plain = typesetPair(loaded, n / 2, n, &unmarked);
+        const DisplayValue marked = showPair(loaded, n / 2);
+        const DisplayValue plain = showPairWith(loaded, n / 2, n, unmarked);
         if (marked.question == plain.question && marked.rootSign == plain.rootSign
             && marked.answer == plain.answer)
             addAt(n, 0, Severity::Warning, text(Message::AmpersandNoEffect, language));
@@ -555,7 +546,7 @@ std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
 
 DisplayValue showPair(const LoadedFile &loaded, int pair)
 {
-    return typesetPair(loaded, pair);
+    return kazumiru::typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
 }
 
 QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language, const FaceCoverage *faces)

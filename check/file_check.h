@@ -35,7 +35,7 @@ struct LoadedFile
     int pairCount() const { return (set.lineCount + 1) / 2; }
     bool hasAnswer(int pair) const { return 2 * pair + 1 < set.lineCount; }
     // The problems the count header prints: none until a problem pair follows the title.
-    int questionTotal() const { return std::max(0, set.lineCount / 2 - 1); }
+    int questionTotal() const { return set.problemCount(); }
 };
 // The path's bytes as the file system holds them, or a path as the user reads it.
 LoadedFile loadFile(const QByteArray &path);

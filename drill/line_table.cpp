@@ -1,5 +1,7 @@
 #include "line_table.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kazumiru {
@@ -24,6 +26,16 @@ LineKind LineTable::kindAt(qint64 index) const
     if (index < 0 || index >= tableSlots)
         return LineKind::Notation;
     return kinds[size_t(index)];
+}
+
+DisplayValue typesetPair(const LineTable &lines, qint64 n, qint64 lineCount)
+{
+    const std::u16string question = lines.lineAt(2 * n).toStdU16String();
+    if (2 * n + 1 >= lineCount)
+        return typesetPair({question, lines.kindAt(2 * n)}, std::nullopt);
+    const std::u16string answer = lines.lineAt(2 * n + 1).toStdU16String();
+    return typesetPair({question, lines.kindAt(2 * n)},
+                       ShownLine {answer, lines.kindAt(2 * n + 1)});
 }
 
 } // namespace kazumiru

@@ -29,4 +29,9 @@ struct LineTable
     LineKind kindAt(qint64 index) const;
 };
 
+// Problem n as the panels show it: its question (line 2n) typeset, then its answer (line
+// 2n + 1) onto what the question left. Lines from lineCount on are not the file's, so a last
+// question there stands without an answer.
+DisplayValue typesetPair(const LineTable &lines, qint64 n, qint64 lineCount = tableSlots);
+
 } // namespace kazumiru

@@ -7,6 +7,7 @@
 #include "panel_number.h"
 #include "problem_file.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace kazumiru {
@@ -17,6 +18,10 @@ struct ProblemSet
     LineTable problem; // problemLines, lineKinds
     LineTable shuffled; // shuffledLines, shuffledKinds
     int lineCount = 0;
+
+    // The problems the count header prints: the pairs after the title pair, none until one
+    // follows it.
+    int problemCount() const { return std::max(0, lineCount / 2 - 1); }
 
     // Writes slots 0 to lineCount - 1 of both tables; the rest keep what they held.
     void load(const ProblemFile &file);

@@ -58,9 +58,11 @@ class NotationPass
 {
 public:
     NotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
-                 std::vector<NotationIssue> *issues, std::vector<int> *smallRoots)
+                 std::vector<NotationIssue> *issues, std::vector<int> *smallRoots,
+                 std::vector<NotationToken> *tokens)
         : m_profile(profile), m_text(text), m_display(display), m_panel(display.*profile.panel),
-          m_fractions(text), m_marks(text), m_issues(issues), m_smallRoots(smallRoots)
+          m_fractions(text), m_marks(text), m_issues(issues), m_smallRoots(smallRoots),
+          m_tokens(tokens)
     {
     }
 
@@ -71,6 +73,7 @@ private:
     std::u16string_view overline() const { return m_overlineMode ? glyphs::bar : glyphs::blank; }
     void append(const Column &column);
     void report(std::size_t index, NotationIssueKind kind);
+    void token(std::size_t index, TokenKind kind);
     void reportFractionPart(std::size_t start, std::u16string_view part, std::size_t rootPos);
     void endExponentByOperator();
 
@@ -91,6 +94,7 @@ private:
     PrefixMarks m_marks;
     std::vector<NotationIssue> *m_issues;
     std::vector<int> *m_smallRoots;
+    std::vector<NotationToken> *m_tokens;
 
     bool m_exponentMode = false;
     bool m_overlineMode = false;
@@ -111,6 +115,7 @@ void NotationPass::run()
         const char16_t c = m_text[index];
         switch (c) {
         case u'^':
+            token(index, TokenKind::Exponent);
             m_exponentMode = true;
             m_caretIndex = index;
             m_exponentFilled = false;
@@ -120,6 +125,7 @@ void NotationPass::run()
                 ordinary(index, c);
             break;
         case u'r':
+            token(index, TokenKind::Root);
             if (!rootOverFraction(index))
                 rootOverRun(index);
             break;
@@ -165,11 +171,22 @@ void NotationPass::report(std::size_t index, NotationIssueKind kind)
         m_issues->push_back({static_cast<int>(index) + 1, kind});
 }
 
+void NotationPass::token(std::size_t index, TokenKind kind)
+{
+    if (m_tokens)
+        m_tokens->push_back({index, kind});
+}
+
 // Inside a part every character is shown as it stands, so the commands written there
 // show as their full-width forms; rootPos is the part's working root, 0 when none.
 void NotationPass::reportFractionPart(std::size_t start, std::u16string_view part,
                                       std::size_t rootPos)
 {
+    // The part's root: its sign, and the last character, which closes it.
+    if (rootPos != 0 && !part.empty()) {
+        token(start + rootPos - 1, TokenKind::Root);
+        token(start + part.size() - 1, TokenKind::Root);
+    }
     if (!m_issues)
         return;
     std::size_t shown = part.size();
@@ -212,8 +229,10 @@ bool NotationPass::fraction(std::size_t &index)
     }
     const FractionParts parts = fractionParts(m_text, index, span);
     const std::size_t denominatorStart = index + span.slashOffset;
+    token(index, TokenKind::Fraction);
     if (m_profile.rootOverFraction && m_display.rootOverFraction == 1) {
         reportFractionPart(index + 1, parts.numerator, 0);
+        token(denominatorStart - 1, TokenKind::Fraction);
         reportFractionPart(denominatorStart, parts.denominator, 0);
         const std::size_t overline = m_panel.slots[upperBarLine].size();
         layFractionUnderRoot(m_panel, parts);
@@ -225,6 +244,7 @@ bool NotationPass::fraction(std::size_t &index)
         m_display.rootOverFraction = 0;
     } else {
         reportFractionPart(index + 1, parts.numerator, parts.numRootPos);
+        token(denominatorStart - 1, TokenKind::Fraction);
         reportFractionPart(denominatorStart, parts.denominator, parts.denRootPos);
         if (parts.numStrayRoot != 0)
             report(index + parts.numStrayRoot, NotationIssueKind::RootAtEndOfPart);
@@ -239,6 +259,7 @@ bool NotationPass::fraction(std::size_t &index)
         }
     }
     index += span.closeOffset - 1;
+    token(index, TokenKind::Fraction);
     return true;
 }
 
@@ -274,6 +295,8 @@ void NotationPass::rootOverRun(std::size_t index)
 
 void NotationPass::colon(std::size_t index)
 {
+    if (m_overlineMode)
+        token(index, TokenKind::Root);
     if (!m_overlineMode && index != m_spacingColon)
         report(index, NotationIssueKind::StrayColon);
     m_overlineMode = false;
@@ -317,6 +340,8 @@ void NotationPass::ordinary(std::size_t index, char16_t c)
 {
     if (isDisplayForm(c))
         report(index, NotationIssueKind::DisplayForm);
+    if (c == u'&')
+        token(index, TokenKind::Mark);
     const char16_t wide = toFullWidth(c);
     const std::u16string_view shown(&wide, 1);
     if (!m_exponentMode) {
@@ -325,6 +350,8 @@ void NotationPass::ordinary(std::size_t index, char16_t c)
         return;
     }
     m_exponentFilled = true;
+    if (c != u'&')
+        token(index, TokenKind::Exponent);
     std::u16string &raised = m_panel.slots[exponentLine];
     const bool goesOn = m_lastRaised != std::u16string_view::npos && m_lastRaised + 1 == index;
     if (!goesOn)
@@ -364,11 +391,12 @@ void NotationPass::reportOpenEnds()
 } // namespace
 
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
-                     std::vector<NotationIssue> *issues, std::vector<int> *smallRoots)
+                     std::vector<NotationIssue> *issues, std::vector<int> *smallRoots,
+                     std::vector<NotationToken> *tokens)
 {
     const StandIns standIns(text);
     if (standIns.empty()) {
-        NotationPass(profile, text, display, issues, smallRoots).run();
+        NotationPass(profile, text, display, issues, smallRoots, tokens).run();
         return;
     }
     PanelValue &panel = display.*profile.panel;
@@ -379,9 +407,14 @@ void runNotationPass(const PanelProfile &profile, std::u16string_view text, Disp
     const std::size_t exponentsBefore = panel.exponents.size();
     std::vector<NotationIssue> found;
     std::vector<int> roots;
+    const std::size_t tokensBefore = tokens ? tokens->size() : 0;
     NotationPass(profile, standIns.text(), display, issues ? &found : nullptr,
-                 smallRoots ? &roots : nullptr)
+                 smallRoots ? &roots : nullptr, tokens)
         .run();
+    if (tokens) {
+        for (std::size_t i = tokensBefore; i < tokens->size(); ++i)
+            (*tokens)[i].index = standIns.originalIndex((*tokens)[i].index);
+    }
     if (smallRoots) {
         for (int position : roots)
             smallRoots->push_back(int(standIns.originalIndex(std::size_t(position) - 1)) + 1);

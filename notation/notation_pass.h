@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics.h"
+#include "notation_tokens.h"
 #include "typesetter.h"
 
 #include <string_view>
@@ -24,9 +25,11 @@ inline constexpr PanelProfile answerProfile {&DisplayValue::answer, true, true, 
 
 // One left-to-right pass over a Notation line, appending to the profile's panel. Issues, when
 // asked for, are collected while the pass decides how to show the line, and so are the
-// 1-based positions of roots set before a fraction without the large sign.
+// 1-based positions of roots set before a fraction without the large sign, and the tokens
+// an editor colours, in line order.
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
                      std::vector<NotationIssue> *issues = nullptr,
-                     std::vector<int> *smallRoots = nullptr);
+                     std::vector<int> *smallRoots = nullptr,
+                     std::vector<NotationToken> *tokens = nullptr);
 
 } // namespace kazumiru

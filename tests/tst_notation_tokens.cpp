@@ -51,6 +51,8 @@ void TestNotationTokens::tokens_data()
     QTest::newRow("fraction brackets inside a fraction part")
         << u"[1/2+[1/3]"_qs << true << u"f.f......f"_qs;
     QTest::newRow("ampersand") << u"a&b"_qs << true << u".&."_qs;
+    QTest::newRow("character beyond the basic plane")
+        << u"\U00020BB7^2[r2:/3]"_qs << true << u"..eefr.rf.f"_qs;
 }
 
 void TestNotationTokens::tokens()

@@ -10,18 +10,6 @@
 
 namespace kazumiru::worksheet {
 
-namespace {
-
-DisplayValue typesetPair(const LineTable &table, int number)
-{
-    const std::u16string question = table.lineAt(2 * number).toStdU16String();
-    const std::u16string answer = table.lineAt(2 * number + 1).toStdU16String();
-    return kazumiru::typesetPair({question, table.kindAt(2 * number)},
-                                 ShownLine {answer, table.kindAt(2 * number + 1)});
-}
-
-} // namespace
-
 Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice)
 {
     ProblemSet set;
@@ -46,10 +34,10 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
     sheet.subtitle = table.lineAt(1);
     sheet.seed = choice.seed;
     // An empty set has nothing to repeat: a count beyond it would only number empty lines.
-    if (set.lineCount / 2 - 1 < 1)
+    if (set.problemCount() < 1)
         return sheet;
     for (int number = 1; number <= total; ++number)
-        sheet.problems.append({number, typesetPair(table, number)});
+        sheet.problems.append({number, kazumiru::typesetPair(table, number)});
     return sheet;
 }
 
