@@ -2,6 +2,8 @@
 
 #include "byte_names.h"
 #include "file_names.h"
+#include "loaded_file.h"
+#include "local_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -334,9 +336,9 @@ void TestProblemSet::parse()
     // Reading the same bytes from a file gives the same result.
     const QString path = dir.filePath(QStringLiteral("parse.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read),
-             parsed.notText.found() ? ReadError::NotText : ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, parsed.notText.found() ? ReadError::NotText : ReadError::None);
     QCOMPARE(read.lines, parsed.lines);
     QCOMPARE(read.encoding, parsed.encoding);
     QCOMPARE(read.replacedSequences, parsed.replacedSequences);
@@ -397,8 +399,9 @@ void TestProblemSet::bundledSamplesKeepTheirEncoding()
         QStringDecoder utf8(QStringDecoder::Utf8);
         (void)utf8.decode(bytes).operator QString();
         const FileEncoding expected = utf8.hasError() ? FileEncoding::Cp932 : FileEncoding::Utf8;
-        ProblemFile read;
-        QCOMPARE(readProblemFile(path, read), ReadError::None);
+        const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+        const ProblemFile &read = loaded.file;
+        QCOMPARE(loaded.error, ReadError::None);
         QVERIFY2(read.encoding == expected, qPrintable(path));
         QCOMPARE(read.replacedSequences, QList<int>(read.lines.size(), 0));
         ++samples;
@@ -432,8 +435,9 @@ void TestProblemSet::boundedRead()
     }
 
     // Both hold NULs, and are refused; but only once read to the byte limit, never further.
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::NotText);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::NotText);
     QCOMPARE(read.notText.kind, NotText::ControlCharacter);
     QVERIFY(read.byteLimitReached);
     QVERIFY(!read.moreLines);
@@ -481,8 +485,9 @@ void TestProblemSet::lineLimit()
 
     const QString path = dir.filePath(QStringLiteral("limit.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     const ProblemFile parsed = parseProblemFile(bytes);
     for (const ProblemFile &file : {read, parsed}) {
         QCOMPARE(file.lines.size(), maxFileLines);
@@ -520,8 +525,9 @@ void TestProblemSet::longLine()
 
     const QString path = dir.filePath(QStringLiteral("long.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     const ProblemFile parsed = parseProblemFile(bytes);
     for (const ProblemFile &file : {read, parsed}) {
         QCOMPARE(file.lines.size(), second.isEmpty() ? 1 : 2);
@@ -546,8 +552,9 @@ void TestProblemSet::hugeOneLineFile()
         file.write("\r\nsecond\r\n");
     }
     const long peakBefore = peakResidentKiB();
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     QCOMPARE(read.lines, (QStringList {QString(maxLineLength, u'x'), "second"}));
     QCOMPARE(read.cut, (QList<bool> {true, false}));
     QVERIFY2(peakResidentKiB() - peakBefore < 5 * 1024,
@@ -580,11 +587,10 @@ void TestProblemSet::readErrors()
     if (name.startsWith(u'/') && !QFile::exists(name))
         QSKIP("no /proc here");
 
-    ProblemFile file;
-    file.lines = {QStringLiteral("from before")};
     const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
-    QCOMPARE(readProblemFile(path, file), error);
-    QVERIFY(file.lines.isEmpty());
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    QCOMPARE(loaded.error, error);
+    QVERIFY(loaded.file.lines.isEmpty());
 }
 
 void TestProblemSet::notText_data()
@@ -665,9 +671,9 @@ void TestProblemSet::notText()
 
     const QString path = dir.filePath(QStringLiteral("notText.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read),
-             kind == NotText::None ? ReadError::None : ReadError::NotText);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, kind == NotText::None ? ReadError::None : ReadError::NotText);
     for (const ProblemFile &file : {read, parseProblemFile(bytes)}) {
         QCOMPARE(file.notText.kind, kind);
         if (kind == NotText::ControlCharacter) {
@@ -828,8 +834,9 @@ void TestProblemSet::load()
 
     const QString path = dir.filePath(QStringLiteral("load.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile file;
-    QCOMPARE(readProblemFile(path, file), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &file = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     ProblemSet set;
     set.load(file);
     QCOMPARE(set.lineCount, lineCount);
