@@ -150,7 +150,7 @@ void Drill::startRun(bool shuffled, bool manual)
     if (shuffled)
         shufflePairs(set.shuffled, set.lineCount, random);
     fillTail(table, set.lineCount);
-    questionTotal = chooseCount(view.countText(), set.lineCount);
+    questionTotal = chooseCount(view.countText().toStdU16String(), set.lineCount);
     runDrill(table, manual);
 }
 
@@ -336,8 +336,9 @@ void Drill::step(int index)
 
 void Drill::updateResumeCaption()
 {
-    view.setResumeCaption(u"第"_qs + signedNumber(double(questionNo.value_or(0) + 1))
-                          + u"問から"_qs);
+    view.setResumeCaption(
+        u"第"_qs + QString::fromStdU16String(signedNumber(double(questionNo.value_or(0) + 1)))
+        + u"問から"_qs);
 }
 
 void Drill::showProblem(qint64 number)

@@ -840,7 +840,7 @@ void TestProblemSet::load()
     ProblemSet set;
     set.load(file);
     QCOMPARE(set.lineCount, lineCount);
-    QCOMPARE(kazumiru::chooseCount(q(u"すべて"), set.lineCount), problems);
+    QCOMPARE(kazumiru::chooseCount(u"すべて", set.lineCount), problems);
     for (int n = 0; n < lineCount; ++n) {
         const ClassifiedLine line = classifyLine(file.lines.at(n));
         QCOMPARE(set.problem.lineAt(n), line.text);
@@ -1092,7 +1092,7 @@ void TestProblemSet::chooseCount()
     QFETCH(int, lineCount);
     QFETCH(double, count);
 
-    const double chosen = kazumiru::chooseCount(text, lineCount);
+    const double chosen = kazumiru::chooseCount(text.toStdU16String(), lineCount);
     QCOMPARE(chosen, count);
     QVERIFY(!std::signbit(chosen) || chosen < 0);
 }
@@ -1129,8 +1129,8 @@ void TestProblemSet::numberFormat()
     QFETCH(QString, panel);
     QFETCH(QString, signedText);
 
-    QCOMPARE(panelNumber(value), panel);
-    QCOMPARE(signedNumber(value), signedText);
+    QCOMPARE(QString::fromStdU16String(panelNumber(value)), panel);
+    QCOMPARE(QString::fromStdU16String(signedNumber(value)), signedText);
 }
 
 QTEST_GUILESS_MAIN(TestProblemSet)

@@ -39,7 +39,7 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
     if (choice.seed)
         shufflePairs(table, set.lineCount, uniformRandom(*choice.seed));
     fillTail(table, set.lineCount);
-    const double count = chooseCount(choice.countText, set.lineCount);
+    const double count = chooseCount(choice.countText.toStdU16String(), set.lineCount);
     const int total = std::clamp(int(std::floor(std::min(count, double(maxSheetProblems)))), 0,
                                  maxSheetProblems);
 
