@@ -343,6 +343,11 @@ void TestProblemSet::parse()
     QCOMPARE(read.encoding, parsed.encoding);
     QCOMPARE(read.replacedSequences, parsed.replacedSequences);
     QCOMPARE(read.moreLines, parsed.moreLines);
+    // And from memory, as a front end without files hands them over.
+    MemoryBytes memory(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const LoadedFile fromMemory = kazumiru::load(&memory, {});
+    QCOMPARE(fromMemory.error, loaded.error);
+    QCOMPARE(fromMemory.file.lines, parsed.lines);
 
     // The whole-file reading (as an editor opens a file) agrees with the loader.
     QCOMPARE(encodingName(detectEncoding(bytes)), encodingName(encoding));
