@@ -143,7 +143,8 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
             std::_Exit(0);
         };
     }
-    drillState = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random);
+    drillState
+        = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random, files);
 
     setObjectName(u"Form1"_qs);
     setWindowTitle(windowCaption);

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "drill_run.h"
 #include "folder_policy.h"
+#include "local_files.h"
 
 #include <QWidget>
 
@@ -180,6 +181,7 @@ private:
     std::unique_ptr<Beeper> ownBeeper;
     class SoundBeeper *soundToPrepare = nullptr; // the own beeper, until the first frame
     WindowServices services;
+    LocalFiles files;
     std::unique_ptr<Drill> drillState;
     QButtonGroup *speedGroup;
     QButtonGroup *gradeGroup;

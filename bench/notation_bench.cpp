@@ -1,4 +1,6 @@
 // Typesetting a question and its answer, and loading a full problem file.
+#include "loaded_file.h"
+#include "local_files.h"
 #include "problem_set.h"
 #include "typesetter.h"
 
@@ -108,13 +110,11 @@ BENCHMARK_F(FullFile, readBytes)(benchmark::State &state)
 // Read in pieces, split, decoded, classified into the line tables.
 BENCHMARK_F(FullFile, load201)(benchmark::State &state)
 {
-    ProblemSet set;
     for (auto _ : state) {
-        ProblemFile file;
-        if (readProblemFile(path, file) != ReadError::None || file.lines.size() != maxFileLines)
+        const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+        if (loaded.error != ReadError::None || loaded.file.lines.size() != maxFileLines)
             state.SkipWithError("cannot read");
-        set.load(file);
-        benchmark::DoNotOptimize(set);
+        benchmark::DoNotOptimize(loaded);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "check/file_check.h"
 
 #include "diagnostics.h"
-#include "file_names.h"
 #include "full_width.h"
 #include "panel_fit.h"
 
@@ -518,22 +517,6 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
 }
 
 } // namespace
-
-LoadedFile loadFile(const QByteArray &path)
-{
-    LoadedFile loaded;
-    loaded.error = readProblemFile(path, loaded.file);
-    // As the program's load: what was read before a read error is in the tables, and a file
-    // that is no text is not loaded at all.
-    if (loaded.error == ReadError::None || loaded.error == ReadError::CannotRead)
-        loaded.set.load(loaded.file);
-    return loaded;
-}
-
-LoadedFile loadFile(const QString &path)
-{
-    return loadFile(fileSystemPath(path));
-}
 
 std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
 {

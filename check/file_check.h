@@ -2,7 +2,7 @@
 
 #include "check/check_messages.h"
 #include "check/face_coverage.h"
-#include "problem_set.h"
+#include "loaded_file.h"
 #include "typesetter.h"
 
 #include <QList>
@@ -23,23 +23,6 @@ struct Diagnostic
     Severity severity = Severity::Note;
     QString message;
 };
-
-// A problem file as the program's load leaves it: the decoded lines and the line tables.
-struct LoadedFile
-{
-    ReadError error = ReadError::None;
-    ProblemFile file;
-    ProblemSet set;
-
-    // Pairs as shown: the title pair, the problems, and an unpaired last question.
-    int pairCount() const { return (set.lineCount + 1) / 2; }
-    bool hasAnswer(int pair) const { return 2 * pair + 1 < set.lineCount; }
-    // The problems the count header prints: none until a problem pair follows the title.
-    int questionTotal() const { return set.problemCount(); }
-};
-// The path's bytes as the file system holds them, or a path as the user reads it.
-LoadedFile loadFile(const QByteArray &path);
-LoadedFile loadFile(const QString &path);
 
 // The lines the tables were loaded from, on standard types: none when the file was not loaded.
 std::vector<std::u16string> loadedLines(const LoadedFile &loaded);

@@ -18,8 +18,9 @@ constexpr qint64 answerMs = 2000;
 
 } // namespace
 
-Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::function<double()> draw)
-    : view(shownOn), clock(timedBy), beeper(beepsOn), random(std::move(draw))
+Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::function<double()> draw,
+             FileSource &openedBy)
+    : view(shownOn), clock(timedBy), beeper(beepsOn), random(std::move(draw)), files(openedBy)
 {
 }
 
@@ -67,37 +68,38 @@ void Drill::load(const QString &fileName)
 
 void Drill::loadFile(const QString &path)
 {
-    readAndShow(fileSystemPath(path), QFileInfo(path).absoluteFilePath());
+    show(kazumiru::load(files.open(fileSystemPath(path).toStdString()).get(),
+                        QFileInfo(path).absoluteFilePath()));
 }
 
 void Drill::loadFile(const QByteArray &path)
 {
-    readAndShow(path, QFileInfo(decodeFileName(path)).absoluteFilePath());
+    show(kazumiru::load(files.open(path.toStdString()).get(),
+                        QFileInfo(decodeFileName(path)).absoluteFilePath()));
 }
 
-void Drill::readAndShow(const QByteArray &path, const QString &shownPath)
+void Drill::show(const LoadedFile &loaded)
 {
-    ProblemFile file;
-    const ReadError error = readProblemFile(path, file);
     // A PDF or a Word document chosen by mistake changes nothing: the set loaded before stays
     // on the panel, ready to run.
-    if (error == ReadError::NotText) {
-        view.showNotText(file.notText, shownPath);
+    if (loaded.error == ReadError::NotText) {
+        view.showNotText(loaded.file.notText, loaded.name);
         return;
     }
     resetDisplay();
     loadedPath.clear();
-    if (error == ReadError::CannotOpen) {
+    if (loaded.error == ReadError::CannotOpen) {
         view.showLoadError();
         return;
     }
-    // What was read before a read error stays in the tables, as any read line would.
-    set.load(file);
-    if (error != ReadError::None) {
+    // What was read before a read error stays in the tables, as any read line would. Loaded
+    // onto the tables as they are: slots past the new lines keep what they held.
+    set.load(loaded.file);
+    if (loaded.error != ReadError::None) {
         view.showLoadError();
         return;
     }
-    loadedPath = shownPath;
+    loadedPath = loaded.name;
 
     questionTotal = std::floor(set.lineCount / 2.0) - 1;
     printHeader({std::nullopt, questionTotal});
@@ -148,7 +150,7 @@ void Drill::startRun(bool shuffled, bool manual)
     if (shuffled)
         shufflePairs(set.shuffled, set.lineCount, random);
     fillTail(table, set.lineCount);
-    questionTotal = chooseCount(view.countText(), set.lineCount);
+    questionTotal = chooseCount(view.countText().toStdU16String(), set.lineCount);
     runDrill(table, manual);
 }
 
@@ -334,8 +336,9 @@ void Drill::step(int index)
 
 void Drill::updateResumeCaption()
 {
-    view.setResumeCaption(u"第"_qs + signedNumber(double(questionNo.value_or(0) + 1))
-                          + u"問から"_qs);
+    view.setResumeCaption(
+        u"第"_qs + QString::fromStdU16String(signedNumber(double(questionNo.value_or(0) + 1)))
+        + u"問から"_qs);
 }
 
 void Drill::showProblem(qint64 number)

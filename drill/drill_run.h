@@ -1,6 +1,8 @@
 #pragma once
 
 #include "choices.h"
+#include "file_source.h"
+#include "loaded_file.h"
 #include "problem_set.h"
 #include "run_interfaces.h"
 #include "typesetter.h"
@@ -30,7 +32,9 @@ struct RunState
 class Drill
 {
 public:
-    Drill(DrillView &view, RunClock &clock, Beeper &beeper, std::function<double()> random);
+    // files: where loads open their files; the drill opens none itself.
+    Drill(DrillView &view, RunClock &clock, Beeper &beeper, std::function<double()> random,
+          FileSource &files);
 
     void startUp(); // start-up values and the display reset
     void chooseGrade(int index); // Option2(index)
@@ -80,7 +84,7 @@ public:
     const PanelHeader &header() const { return printed; }
 
 private:
-    void readAndShow(const QByteArray &path, const QString &shownPath);
+    void show(const LoadedFile &loaded);
     void startRun(bool shuffled, bool manual);
     void runDrill(const LineTable &table, bool manual);
     // The question's or the answer's wait: ms, or in a manual run until the teacher steps;
@@ -97,6 +101,7 @@ private:
     RunClock &clock;
     Beeper &beeper;
     std::function<double()> random;
+    FileSource &files;
     int runDepth = 0; // runs under way, nested ones included
     const LineTable *runTable = nullptr; // the innermost run's, while one is under way
     bool manualRun = false; // the innermost run's

@@ -60,11 +60,5 @@ QString keptLine(QString text, bool &cut);
 
 // NotText: read, but no text (ProblemFile::notText says what it is); no front end loads it.
 enum class ReadError { None, CannotOpen, CannotRead, NotText };
-// Reads a problem file in pieces, stopping after maxFileLines lines or maxFileBytes bytes, so
-// that neither time nor memory depends on the file's size beyond that.
-// The path as the file system holds it: bytes, which need not be valid in any encoding.
-ReadError readProblemFile(const QByteArray &path, ProblemFile &out);
-// A path as the user reads it, found as fileSystemPath finds it.
-ReadError readProblemFile(const QString &path, ProblemFile &out);
 
 } // namespace kazumiru

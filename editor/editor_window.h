@@ -69,7 +69,7 @@ public:
     int previewPair() const { return shownPair; }
     PreviewPane *preview() const { return previewPane; }
     // What the program's load makes of the text as it stands.
-    const check::LoadedFile &loaded() const { return current; }
+    const LoadedFile &loaded() const { return current; }
     // Brings the findings and the preview up to the text at once (they follow it after each
     // keystroke anyway).
     void refresh();
@@ -124,7 +124,7 @@ private:
     QByteArray declined; // another program's version the user chose not to read
     bool asking = false; // a question is open
     bool changedWhileAsking = false;
-    check::LoadedFile current;
+    LoadedFile current;
     int shownPair = -1;
     check::Language language;
     check::InstalledFaces faces; // the faces the checker tests each shown character against

@@ -437,9 +437,9 @@ ProblemDocument::Encoded ProblemDocument::encodeInUtf8(const TextLines &text) co
     return plain;
 }
 
-check::LoadedFile ProblemDocument::load(const TextLines &text) const
+LoadedFile ProblemDocument::load(const TextLines &text) const
 {
-    check::LoadedFile loaded;
+    LoadedFile loaded;
     loaded.file.encoding = fileEncoding;
     // Lines not taken are no blank end of the text (see CodeView::lines): they are more lines.
     const qsizetype fileLines

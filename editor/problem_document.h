@@ -111,8 +111,8 @@ public:
     // What the program's load makes of text once it is saved, as the checker sees a file; the
     // lines the program reads are enough, unless the lines after them are all blank: the
     // blank lines that end a file are none of its lines.
-    check::LoadedFile load(const TextLines &text) const;
-    check::LoadedFile load(const QString &text) const { return load(splitText(text)); }
+    LoadedFile load(const TextLines &text) const;
+    LoadedFile load(const QString &text) const { return load(splitText(text)); }
 
 private:
     // A file of short lines has millions of them: each is where it starts in the text and in

@@ -3,6 +3,7 @@
 // A drill run without widgets: a view that records what the run shows, in a temporary working
 // directory that holds the grade folders, driven in simulated time.
 #include "drill_run.h"
+#include "local_files.h"
 #include "sim_clock.h"
 
 #include <QDir>
@@ -87,11 +88,12 @@ struct DrillFixture
     SimClock clock;
     CountingBeeper beeper;
     RecordingView view;
+    LocalFiles files;
     Drill drill;
 
     explicit DrillFixture(std::function<double()> random = {})
         : drill(
-            view, clock, beeper, random ? random : [] { return 0.5; })
+            view, clock, beeper, random ? random : [] { return 0.5; }, files)
     {
         QDir(dir.path()).mkpath(u"中１"_qs);
         QDir::setCurrent(dir.path());

@@ -3,6 +3,7 @@
 // UTF-8, each ended by a line feed.
 #include "check/file_check.h"
 #include "file_names.h"
+#include "local_files.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,8 @@ int main(int argc, char *argv[])
     }
     const QByteArray path(argv[1]);
     bool ok = writeLine(kazumiru::decodeFileName(path));
-    for (const std::u16string &line : kazumiru::check::loadedLines(kazumiru::check::loadFile(path)))
+    for (const std::u16string &line : kazumiru::check::loadedLines(
+             kazumiru::load(kazumiru::openFile(path).get(), kazumiru::decodeFileName(path))))
         ok = ok && writeLine(QString::fromStdU16String(line));
     if (std::fflush(stdout) != 0 || !ok) {
         std::fprintf(stderr, "loaded_lines: cannot write the lines of %s\n", argv[1]);

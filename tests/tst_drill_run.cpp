@@ -1,4 +1,5 @@
 #include "fake_view.h"
+#include "local_files.h"
 #include "run_clock.h"
 #include "window_fixture.h"
 
@@ -687,7 +688,9 @@ void TestDrillRun::realManualWaitSleeps()
     // asleep, and ends on it.
     EventLoopClock clock;
     DrillFixture f;
-    Drill drill(f.view, clock, f.beeper, [] { return 0.5; });
+    LocalFiles files;
+    Drill drill(
+        f.view, clock, f.beeper, [] { return 0.5; }, files);
     drill.startUp();
     QVERIFY(f.load(wideSet(6)));
     drill.load(u"set.txt"_qs);

@@ -8,6 +8,7 @@
 #include "editor_window.h"
 #include "file_names.h"
 #include "limited_room.h"
+#include "local_files.h"
 #include "main_window.h"
 #include "message_boxes.h"
 #include "platform/qt/installed_faces.h"
@@ -436,8 +437,8 @@ void TestEditorWindow::findingsAreTheCheckers()
     Editor editor;
     QVERIFY(editor->openFile(path));
     const check::InstalledFaces faces;
-    const QList<check::Diagnostic> expected
-        = check::checkFile(check::loadFile(path), check::environmentLanguage(), &faces);
+    const QList<check::Diagnostic> expected = check::checkFile(
+        kazumiru::load(openFile(path).get(), path), check::environmentLanguage(), &faces);
     QCOMPARE(formatted(editor->view()->findings()), formatted(expected));
     QListWidget *list = editor->findingsList();
     QCOMPARE(list->count(), expected.size());
@@ -471,7 +472,7 @@ void TestEditorWindow::blankEndFindingsAreTheCheckers()
     QVERIFY(writeBytes(path, bytes));
     Editor editor;
     QVERIFY(editor->openFile(path));
-    const check::LoadedFile loaded = check::loadFile(path);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
     const check::InstalledFaces faces;
     const QList<check::Diagnostic> expected
         = check::checkFile(loaded, check::environmentLanguage(), &faces);

@@ -1,5 +1,7 @@
 // The panel renderer, measured as ink in rendered images: where the large root signs and the
 // exponents stand, and that the window's panel draws exactly what a bare renderer draws.
+#include "loaded_file.h"
+#include "local_files.h"
 #include "panel_drawing.h"
 #include "panel_renderer.h"
 #include "problem_set.h"
@@ -394,8 +396,9 @@ void TestPanelRenderer::windowDrawsWhatTheRendererDraws()
 {
     QFETCH(QString, path);
     QFETCH(bool, fullScreen);
-    ProblemFile file;
-    QCOMPARE(readProblemFile(path, file), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &file = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     ProblemSet set;
     set.load(file);
     const int pairs = set.lineCount / 2;

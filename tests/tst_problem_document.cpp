@@ -1,4 +1,5 @@
 #include "check/file_check.h"
+#include "local_files.h"
 #include "problem_document.h"
 
 #include <QDirIterator>
@@ -254,8 +255,8 @@ void TestProblemDocument::loadMatchesTheLoader()
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const ProblemDocument document = ProblemDocument::fromBytes(file.readAll());
-            const check::LoadedFile fromDisk = check::loadFile(path);
-            const check::LoadedFile edited = document.load(document.text());
+            const LoadedFile fromDisk = kazumiru::load(openFile(path).get(), path);
+            const LoadedFile edited = document.load(document.text());
             QCOMPARE(edited.file.lines, fromDisk.file.lines);
             QCOMPARE(edited.set.lineCount, fromDisk.set.lineCount);
             const auto expected = check::checkFile(fromDisk, check::Language::English);
@@ -308,7 +309,7 @@ void TestProblemDocument::linesReadMatchTheSavedFile()
     TextLines read = edited;
     read.lines.resize(maxFileLines);
 
-    const check::LoadedFile checked = document.load(read);
+    const LoadedFile checked = document.load(read);
     const ProblemDocument::Encoded saved = document.encode(edited, document.encoding());
     QVERIFY(saved.ok());
     const ProblemFile loaded = parseProblemFile(saved.bytes);
@@ -354,8 +355,8 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     const ProblemDocument document = ProblemDocument::fromBytes(bytes);
-    const check::LoadedFile fromDisk = check::loadFile(path);
-    const check::LoadedFile edited = document.load(document.text());
+    const LoadedFile fromDisk = kazumiru::load(openFile(path).get(), path);
+    const LoadedFile edited = document.load(document.text());
     QCOMPARE(edited.file.lines, fromDisk.file.lines);
     QCOMPARE(edited.file.moreLines, fromDisk.file.moreLines);
     QCOMPARE(edited.file.notText.kind, fromDisk.file.notText.kind);

@@ -2,6 +2,8 @@
 
 #include "byte_names.h"
 #include "file_names.h"
+#include "loaded_file.h"
+#include "local_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -334,13 +336,18 @@ void TestProblemSet::parse()
     // Reading the same bytes from a file gives the same result.
     const QString path = dir.filePath(QStringLiteral("parse.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read),
-             parsed.notText.found() ? ReadError::NotText : ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, parsed.notText.found() ? ReadError::NotText : ReadError::None);
     QCOMPARE(read.lines, parsed.lines);
     QCOMPARE(read.encoding, parsed.encoding);
     QCOMPARE(read.replacedSequences, parsed.replacedSequences);
     QCOMPARE(read.moreLines, parsed.moreLines);
+    // And from memory, as a front end without files hands them over.
+    MemoryBytes memory(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const LoadedFile fromMemory = kazumiru::load(&memory, {});
+    QCOMPARE(fromMemory.error, loaded.error);
+    QCOMPARE(fromMemory.file.lines, parsed.lines);
 
     // The whole-file reading (as an editor opens a file) agrees with the loader.
     QCOMPARE(encodingName(detectEncoding(bytes)), encodingName(encoding));
@@ -397,8 +404,9 @@ void TestProblemSet::bundledSamplesKeepTheirEncoding()
         QStringDecoder utf8(QStringDecoder::Utf8);
         (void)utf8.decode(bytes).operator QString();
         const FileEncoding expected = utf8.hasError() ? FileEncoding::Cp932 : FileEncoding::Utf8;
-        ProblemFile read;
-        QCOMPARE(readProblemFile(path, read), ReadError::None);
+        const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+        const ProblemFile &read = loaded.file;
+        QCOMPARE(loaded.error, ReadError::None);
         QVERIFY2(read.encoding == expected, qPrintable(path));
         QCOMPARE(read.replacedSequences, QList<int>(read.lines.size(), 0));
         ++samples;
@@ -432,8 +440,9 @@ void TestProblemSet::boundedRead()
     }
 
     // Both hold NULs, and are refused; but only once read to the byte limit, never further.
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::NotText);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::NotText);
     QCOMPARE(read.notText.kind, NotText::ControlCharacter);
     QVERIFY(read.byteLimitReached);
     QVERIFY(!read.moreLines);
@@ -481,8 +490,9 @@ void TestProblemSet::lineLimit()
 
     const QString path = dir.filePath(QStringLiteral("limit.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     const ProblemFile parsed = parseProblemFile(bytes);
     for (const ProblemFile &file : {read, parsed}) {
         QCOMPARE(file.lines.size(), maxFileLines);
@@ -520,8 +530,9 @@ void TestProblemSet::longLine()
 
     const QString path = dir.filePath(QStringLiteral("long.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     const ProblemFile parsed = parseProblemFile(bytes);
     for (const ProblemFile &file : {read, parsed}) {
         QCOMPARE(file.lines.size(), second.isEmpty() ? 1 : 2);
@@ -546,8 +557,9 @@ void TestProblemSet::hugeOneLineFile()
         file.write("\r\nsecond\r\n");
     }
     const long peakBefore = peakResidentKiB();
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     QCOMPARE(read.lines, (QStringList {QString(maxLineLength, u'x'), "second"}));
     QCOMPARE(read.cut, (QList<bool> {true, false}));
     QVERIFY2(peakResidentKiB() - peakBefore < 5 * 1024,
@@ -580,11 +592,10 @@ void TestProblemSet::readErrors()
     if (name.startsWith(u'/') && !QFile::exists(name))
         QSKIP("no /proc here");
 
-    ProblemFile file;
-    file.lines = {QStringLiteral("from before")};
     const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
-    QCOMPARE(readProblemFile(path, file), error);
-    QVERIFY(file.lines.isEmpty());
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    QCOMPARE(loaded.error, error);
+    QVERIFY(loaded.file.lines.isEmpty());
 }
 
 void TestProblemSet::notText_data()
@@ -665,9 +676,9 @@ void TestProblemSet::notText()
 
     const QString path = dir.filePath(QStringLiteral("notText.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile read;
-    QCOMPARE(readProblemFile(path, read),
-             kind == NotText::None ? ReadError::None : ReadError::NotText);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &read = loaded.file;
+    QCOMPARE(loaded.error, kind == NotText::None ? ReadError::None : ReadError::NotText);
     for (const ProblemFile &file : {read, parseProblemFile(bytes)}) {
         QCOMPARE(file.notText.kind, kind);
         if (kind == NotText::ControlCharacter) {
@@ -828,12 +839,13 @@ void TestProblemSet::load()
 
     const QString path = dir.filePath(QStringLiteral("load.txt"));
     QVERIFY(writeFile(path, bytes));
-    ProblemFile file;
-    QCOMPARE(readProblemFile(path, file), ReadError::None);
+    const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
+    const ProblemFile &file = loaded.file;
+    QCOMPARE(loaded.error, ReadError::None);
     ProblemSet set;
     set.load(file);
     QCOMPARE(set.lineCount, lineCount);
-    QCOMPARE(kazumiru::chooseCount(q(u"すべて"), set.lineCount), problems);
+    QCOMPARE(kazumiru::chooseCount(u"すべて", set.lineCount), problems);
     for (int n = 0; n < lineCount; ++n) {
         const ClassifiedLine line = classifyLine(file.lines.at(n));
         QCOMPARE(set.problem.lineAt(n), line.text);
@@ -1085,7 +1097,7 @@ void TestProblemSet::chooseCount()
     QFETCH(int, lineCount);
     QFETCH(double, count);
 
-    const double chosen = kazumiru::chooseCount(text, lineCount);
+    const double chosen = kazumiru::chooseCount(text.toStdU16String(), lineCount);
     QCOMPARE(chosen, count);
     QVERIFY(!std::signbit(chosen) || chosen < 0);
 }
@@ -1122,8 +1134,8 @@ void TestProblemSet::numberFormat()
     QFETCH(QString, panel);
     QFETCH(QString, signedText);
 
-    QCOMPARE(panelNumber(value), panel);
-    QCOMPARE(signedNumber(value), signedText);
+    QCOMPARE(QString::fromStdU16String(panelNumber(value)), panel);
+    QCOMPARE(QString::fromStdU16String(signedNumber(value)), signedText);
 }
 
 QTEST_GUILESS_MAIN(TestProblemSet)

@@ -4,6 +4,7 @@
 #include "check/json_dump.h"
 #include "check/write_messages.h"
 #include "file_names.h"
+#include "local_files.h"
 #include "overview_sheet.h"
 #include "platform/qt/installed_faces.h"
 #include "png_preview.h"
@@ -286,7 +287,8 @@ int main(int argc, char *argv[])
     bool outputFailed = false;
     for (qsizetype i = 0; i < options.files.size(); ++i) {
         const QString fileName = kazumiru::shownFileName(options.files.at(i));
-        const LoadedFile loaded = loadFile(options.files.at(i));
+        const kazumiru::LoadedFile loaded
+            = kazumiru::load(kazumiru::openFile(options.files.at(i)).get(), fileName);
         for (const Diagnostic &diagnostic : checkFile(loaded, language, &faces)) {
             const bool error = diagnostic.severity == Severity::Error;
             errors = errors || error;

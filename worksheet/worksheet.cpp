@@ -1,5 +1,7 @@
 #include "worksheet.h"
 
+#include "loaded_file.h"
+#include "local_files.h"
 #include "panel_number.h"
 #include "run_random.h"
 
@@ -25,7 +27,7 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
     if (choice.seed)
         shufflePairs(table, set.lineCount, uniformRandom(*choice.seed));
     fillTail(table, set.lineCount);
-    const double count = chooseCount(choice.countText, set.lineCount);
+    const double count = chooseCount(choice.countText.toStdU16String(), set.lineCount);
     const int total = std::clamp(int(std::floor(std::min(count, double(maxSheetProblems)))), 0,
                                  maxSheetProblems);
 
@@ -43,14 +45,13 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
 
 LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
 {
-    ProblemFile file;
-    const ReadError error = readProblemFile(path, file);
-    if (error == ReadError::NotText)
-        return {LoadError::NotText, {}, file.notText};
-    if (error != ReadError::None)
+    const LoadedFile file = load(openFile(path).get(), QFileInfo(path).fileName());
+    if (file.error == ReadError::NotText)
+        return {LoadError::NotText, {}, file.file.notText};
+    if (file.error != ReadError::None)
         return {LoadError::CannotRead, {}, {}};
-    LoadedSheet loaded {LoadError::None, makeWorksheet(file, choice), {}};
-    loaded.sheet.source = QFileInfo(path).fileName();
+    LoadedSheet loaded {LoadError::None, makeWorksheet(file.set, choice), {}};
+    loaded.sheet.source = file.name;
     if (loaded.sheet.problems.isEmpty())
         loaded.error = LoadError::NoProblems;
     return loaded;

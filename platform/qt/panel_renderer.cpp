@@ -40,12 +40,12 @@ SceneView plain(const PanelScene &scene)
 
 HeaderPrint numberHeader(qint64 questionNo)
 {
-    return {u"No."_qs + panelNumber(double(questionNo)), 55, 50, 5};
+    return {u"No."_qs + QString::fromStdU16String(panelNumber(double(questionNo))), 55, 50, 5};
 }
 
 HeaderPrint countHeader(double questionTotal, int panelWidth)
 {
-    return {u"全"_qs + panelNumber(questionTotal) + u"問"_qs, 25,
+    return {u"全"_qs + QString::fromStdU16String(panelNumber(questionTotal)) + u"問"_qs, 25,
             panelWidth - geometry::countHeaderFromRight, 35};
 }
 

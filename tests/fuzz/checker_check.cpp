@@ -28,7 +28,7 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
                                                      static_cast<qsizetype>(size));
-    check::LoadedFile loaded;
+    LoadedFile loaded;
     loaded.file = parseProblemFile(bytes);
     loaded.set.load(loaded.file);
 

@@ -23,7 +23,7 @@ void checkEditor(const std::uint8_t *data, std::size_t size)
     KAZUMIRU_FUZZ_REQUIRE(shown.bytes == bytes);
 
     // What the editor checks is what the program loads.
-    const check::LoadedFile edited = document.load(text);
+    const LoadedFile edited = document.load(text);
     const ProblemFile read = parseProblemFile(bytes);
     KAZUMIRU_FUZZ_REQUIRE(edited.file.lines == read.lines);
     KAZUMIRU_FUZZ_REQUIRE(edited.file.cut == read.cut);

@@ -57,9 +57,9 @@ void checkLoader(const std::uint8_t *data, std::size_t size)
             return draw;
         });
     }
-    const double count = chooseCount(set.problem.lineAt(0), set.lineCount);
+    const double count = chooseCount(set.problem.lineAt(0).toStdU16String(), set.lineCount);
     KAZUMIRU_FUZZ_REQUIRE(std::isfinite(count));
-    KAZUMIRU_FUZZ_REQUIRE(!panelNumber(count).isEmpty());
+    KAZUMIRU_FUZZ_REQUIRE(!panelNumber(count).empty());
 }
 
 } // namespace kazumiru::fuzz

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -10,23 +11,23 @@ namespace kazumiru {
 namespace {
 
 // A count box value beyond this is no count anyone means; it reads as no number at all.
-constexpr double largestCount = std::numeric_limits<qint32>::max();
+constexpr double largestCount = std::numeric_limits<std::int32_t>::max();
 
-bool isLeadingBlank(QChar c)
+bool isLeadingBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\u3000';
 }
 
-bool isAsciiDigit(QChar c)
+bool isAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
 // The text's leading number in ASCII ("-12.5e3"), empty when it has none.
-std::string leadingNumber(const QString &text)
+std::string leadingNumber(std::u16string_view text)
 {
-    qsizetype i = 0;
-    const qsizetype size = text.size();
+    std::size_t i = 0;
+    const std::size_t size = text.size();
     while (i < size && isLeadingBlank(text.at(i)))
         ++i;
     std::string number;
@@ -37,7 +38,7 @@ std::string leadingNumber(const QString &text)
     }
     bool digits = false;
     while (i < size && isAsciiDigit(text.at(i))) {
-        number += char(text.at(i).unicode());
+        number += char(text.at(i));
         digits = true;
         ++i;
     }
@@ -45,7 +46,7 @@ std::string leadingNumber(const QString &text)
         number += '.';
         ++i;
         while (i < size && isAsciiDigit(text.at(i))) {
-            number += char(text.at(i).unicode());
+            number += char(text.at(i));
             digits = true;
             ++i;
         }
@@ -53,15 +54,15 @@ std::string leadingNumber(const QString &text)
     if (!digits)
         return {};
     if (i < size && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        qsizetype j = i + 1;
+        std::size_t j = i + 1;
         std::string exponent = "e";
         if (j < size && (text.at(j) == u'+' || text.at(j) == u'-')) {
-            exponent += char(text.at(j).unicode());
+            exponent += char(text.at(j));
             ++j;
         }
         if (j < size && isAsciiDigit(text.at(j))) {
             while (j < size && isAsciiDigit(text.at(j))) {
-                exponent += char(text.at(j).unicode());
+                exponent += char(text.at(j));
                 ++j;
             }
             number += exponent;
@@ -70,7 +71,7 @@ std::string leadingNumber(const QString &text)
     return number;
 }
 
-QString unsignedDigits(double magnitude)
+std::u16string unsignedDigits(double magnitude)
 {
     // Shortest digits that read back as the same value, never in exponent form; even the
     // extremes of a double fit the buffer.
@@ -79,12 +80,12 @@ QString unsignedDigits(double magnitude)
     auto result = std::to_chars(buffer, end, magnitude, std::chars_format::fixed);
     if (result.ec != std::errc())
         result = std::to_chars(buffer, end, magnitude);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    return std::u16string(buffer, result.ptr);
 }
 
 } // namespace
 
-double chooseCount(const QString &countText, int lineCount)
+double chooseCount(std::u16string_view countText, int lineCount)
 {
     if (countText == u"すべて")
         return std::floor(lineCount / 2.0) - 1;
@@ -100,13 +101,13 @@ double chooseCount(const QString &countText, int lineCount)
     return value == 0 ? 0.0 : value; // no "-0"
 }
 
-QString signedNumber(double value)
+std::u16string signedNumber(double value)
 {
-    const QChar signPlace = value < 0 ? u'-' : u' ';
+    const char16_t signPlace = value < 0 ? u'-' : u' ';
     return signPlace + unsignedDigits(std::fabs(value));
 }
 
-QString panelNumber(double value)
+std::u16string panelNumber(double value)
 {
     return signedNumber(value) + u' ';
 }
