@@ -14,6 +14,7 @@
 #include "platform/qt/installed_faces.h"
 #include "preview_pane.h"
 #include "sim_clock.h"
+#include "unprivileged.h"
 #include "version.h"
 #include "window_controls.h"
 
@@ -123,28 +124,7 @@ QStringList formatted(const QList<check::Diagnostic> &findings)
     return lines;
 }
 
-// Drops root's rights for as long as it lives, so that file modes bind as they bind a teacher.
-class Unprivileged
-{
-public:
-    Unprivileged() : wasRoot(geteuid() == 0)
-    {
-        if (wasRoot)
-            dropped = seteuid(65534) == 0;
-    }
-    ~Unprivileged()
-    {
-        if (dropped && seteuid(0) != 0)
-            qFatal("could not regain the test's own user");
-    }
-    Unprivileged(const Unprivileged &) = delete;
-    Unprivileged &operator=(const Unprivileged &) = delete;
-    bool ok() const { return !wasRoot || dropped; }
-
-private:
-    bool wasRoot;
-    bool dropped = false;
-};
+using test::Unprivileged;
 
 // A file in that encoding whose third line holds the character between two letters; edited:
 // with a "+" at the start of the second line.

@@ -1,6 +1,7 @@
 // The one writer every program saves through: a file is replaced whole or not at all.
 #include "file_writer.h"
 #include "limited_room.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,28 +54,7 @@ struct stat statusOf(const QString &path)
     return status;
 }
 
-// Drops root's rights for as long as it lives, so that file modes bind as they bind a teacher.
-class Unprivileged
-{
-public:
-    Unprivileged() : wasRoot(geteuid() == 0)
-    {
-        if (wasRoot)
-            dropped = seteuid(65534) == 0;
-    }
-    ~Unprivileged()
-    {
-        if (dropped && seteuid(0) != 0)
-            qFatal("could not regain the test's own user");
-    }
-    Unprivileged(const Unprivileged &) = delete;
-    Unprivileged &operator=(const Unprivileged &) = delete;
-    bool ok() const { return !wasRoot || dropped; }
-
-private:
-    bool wasRoot;
-    bool dropped = false;
-};
+using test::Unprivileged;
 
 } // namespace
 
