@@ -17,11 +17,8 @@ void paintPair(benchmark::State &state, const std::u16string &question,
                const std::u16string &answer, LineKind kind)
 {
     for (auto _ : state) {
-        DisplayValue display;
-        std::u16string text = question;
-        typesetQuestion(display, text, kind);
-        text = answer;
-        typesetAnswer(display, text, kind);
+        const DisplayValue display
+            = kazumiru::typesetPair({question, kind}, ShownLine {answer, kind});
         const QImage image = render::renderPanel(render::sceneFor(display, true), {977, 441});
         benchmark::DoNotOptimize(image.constBits());
     }
