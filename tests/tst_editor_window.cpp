@@ -6,6 +6,7 @@
 #include "editor_application.h"
 #include "editor_host.h"
 #include "editor_window.h"
+#include "file_bytes.h"
 #include "file_names.h"
 #include "limited_room.h"
 #include "local_files.h"
@@ -49,17 +50,8 @@ QString q(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using test::readBytes;
+using test::writeBytes;
 
 bool appendBytes(const QString &path, const QByteArray &bytes)
 {

@@ -1,4 +1,5 @@
 // The one writer every program saves through: a file is replaced whole or not at all.
+#include "file_bytes.h"
 #include "file_writer.h"
 #include "limited_room.h"
 #include "unprivileged.h"
@@ -17,18 +18,6 @@ using namespace kazumiru;
 using namespace kazumiru::test;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Everything in a folder, hidden names too: a temporary file left behind shows.
 QStringList entries(const QString &folder)
@@ -53,8 +42,6 @@ struct stat statusOf(const QString &path)
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status;
 }
-
-using test::Unprivileged;
 
 } // namespace
 
