@@ -61,11 +61,6 @@ public:
 
     Drill &drill() { return *drillState; }
 
-    // Frame around the client area when the platform reports none (offscreen, no window
-    // manager): the frame the design's start-up places assume.
-    static constexpr int assumedFrameWidthTwips = 240;
-    static constexpr int assumedFrameHeightTwips = 570;
-
     float scaleX = 1;
     float scaleY = 1;
     float fontScale = 1;
@@ -153,8 +148,6 @@ private:
 
     QWidget *createControl(const ControlDesign &design);
     void createControls();
-    void anchorControls(int W, int H);
-    void squeezeStrips();
     template<typename T> T *control(const char *name) const
     {
         return findChild<T *>(QString::fromLatin1(name));
