@@ -50,7 +50,8 @@ namespace {
 class WidgetMeasurer : public layout::ControlMeasurer
 {
 public:
-    explicit WidgetMeasurer(const QWidget &controlsOf) : window(controlsOf) { }
+    // The controls in the design table's order.
+    explicit WidgetMeasurer(const std::vector<QWidget *> &controls) : widgets(controls) { }
 
     layout::PixelSize fittedSize(const ControlDesign &control) const override
     {
@@ -70,22 +71,22 @@ public:
 private:
     const QWidget &widget(const ControlDesign &control) const
     {
-        return *window.findChild<QWidget *>(QString::fromLatin1(control.name));
+        return *widgets[std::size_t(&control - controlTable().data())];
     }
 
-    const QWidget &window;
+    const std::vector<QWidget *> &widgets;
 };
 
 } // namespace
 
 void MainWindow::layoutPass()
 {
-    if (isMinimized())
+    if (isMinimized() || designControls.empty())
         return;
     const QSize frame = frameExtra();
     laidOutFrame = frame;
     const layout::WindowLayout laid = layout::layoutWindow(
-        {width(), height()}, {frame.width(), frame.height()}, WidgetMeasurer(*this));
+        {width(), height()}, {frame.width(), frame.height()}, WidgetMeasurer(designControls));
     const QSize minimum(laid.minimumClient.width, laid.minimumClient.height);
     if (minimumSize() != minimum)
         setMinimumSize(minimum);
@@ -93,8 +94,9 @@ void MainWindow::layoutPass()
         resize(laid.resizeTo->width, laid.resizeTo->height);
         return;
     }
-    for (const layout::PlacedControl &placed : laid.controls) {
-        QWidget *w = control<QWidget>(placed.design->name);
+    for (std::size_t i = 0; i < laid.controls.size(); ++i) {
+        const layout::PlacedControl &placed = laid.controls[i];
+        QWidget *w = designControls[i];
         if (placed.points > 0) {
             QFont f = w->font();
             f.setPointSizeF(placed.points);

@@ -242,7 +242,7 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
 void MainWindow::createControls()
 {
     for (const ControlDesign &d : controlTable())
-        createControl(d);
+        designControls.push_back(createControl(d));
     Label1 = control<QLabel>("Label1");
     Check1 = control<QCheckBox>("Check1");
     Check2 = control<QCheckBox>("Check2");

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -147,6 +148,8 @@ private:
     QTimer *closeHintTimer = nullptr;
 
     QWidget *createControl(const ControlDesign &design);
+    // Every control of the design table, in the table's order: the layout pass places them.
+    std::vector<QWidget *> designControls;
     void createControls();
     template<typename T> T *control(const char *name) const
     {
