@@ -1,5 +1,6 @@
 #include "panel_renderer.h"
 
+#include "layout/layout_pass.h"
 #include "panel_number.h"
 #include "qt_canvas.h"
 
@@ -40,13 +41,16 @@ SceneView plain(const PanelScene &scene)
 
 HeaderPrint numberHeader(qint64 questionNo)
 {
-    return {u"No."_qs + QString::fromStdU16String(panelNumber(double(questionNo))), 55, 50, 5};
+    const PixelPoint at = layout::headerPlaces(geometry::panelWidth).number;
+    return {u"No."_qs + QString::fromStdU16String(panelNumber(double(questionNo))),
+            layout::numberHeaderPoints, at.x, at.y};
 }
 
 HeaderPrint countHeader(double questionTotal, int panelWidth)
 {
-    return {u"全"_qs + QString::fromStdU16String(panelNumber(questionTotal)) + u"問"_qs, 25,
-            panelWidth - geometry::countHeaderFromRight, 35};
+    const PixelPoint at = layout::headerPlaces(panelWidth).count;
+    return {u"全"_qs + QString::fromStdU16String(panelNumber(questionTotal)) + u"問"_qs,
+            layout::countHeaderPoints, at.x, at.y};
 }
 
 PanelScene sceneFor(const DisplayValue &display, bool blue)
