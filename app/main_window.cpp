@@ -520,8 +520,8 @@ void MainWindow::printHeader(const PanelHeader &header)
         printCountHeader(*header.total);
     // Left of the count, where no number header reaches.
     if (header.manual)
-        Picture1->print(
-            {manualMark, 25, Picture1->width() - geometry::countHeaderFromRight - 96, 35});
+        Picture1->print({manualMark.toStdU16String(), 25,
+                         Picture1->width() - geometry::countHeaderFromRight - 96, 35});
 }
 
 void MainWindow::showLoadError()
