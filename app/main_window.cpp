@@ -521,8 +521,8 @@ void MainWindow::printHeader(const PanelHeader &header)
         printCountHeader(*header.total);
     // Left of the count, where no number header reaches.
     if (header.manual) {
-        const layout::PixelPoint at = layout::headerPlaces(Picture1->width()).manualMark;
-        Picture1->print({manualMark, layout::countHeaderPoints, at.x, at.y});
+        const render::PixelPoint at = render::headerPlaces(Picture1->width()).manualMark;
+        Picture1->print({manualMark.toStdU16String(), render::countHeaderPoints, at.x, at.y});
     }
 }
 

@@ -26,7 +26,6 @@ constexpr int designOuterWidthTwips
 constexpr int rightMargin = 16; // of the quit button and the file list at the design size
 constexpr int minGap = 2;
 constexpr int fileListMinWidth = 120; // the start of a file name stays readable
-constexpr int manualMarkBeforeCount = 96;
 
 // The greetings on the panel: their height, type size and top follow the panel's scale, their
 // width its height, so that the line keeps its proportions.
@@ -201,12 +200,6 @@ void squeezeStrip(std::vector<PlacedControl> &controls, bool top, int clientWidt
 
 } // namespace
 
-HeaderPlaces headerPlaces(int panelWidth)
-{
-    const int countLeft = panelWidth - geometry::countHeaderFromRight;
-    return {{50, 5}, {countLeft, 35}, {countLeft - manualMarkBeforeCount, 35}};
-}
-
 const PlacedControl *WindowLayout::find(std::string_view name) const
 {
     for (const PlacedControl &placed : controls)
@@ -261,7 +254,7 @@ WindowLayout layoutWindow(PixelSize client, PixelSize frame, const ControlMeasur
         placed.rect.y = round(double(g.top * scaleY));
         placed.points = g.points * f;
     }
-    laid.header = headerPlaces(panelRect.width);
+    laid.header = render::headerPlaces(panelRect.width);
     return laid;
 }
 

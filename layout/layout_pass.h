@@ -8,6 +8,7 @@
 #include "layout/control_table.h"
 #include "notation/panel_geometry.h"
 #include "render/panel_layout.h"
+#include "render/panel_paint.h"
 
 #include <optional>
 #include <string_view>
@@ -53,17 +54,6 @@ inline constexpr PixelSize assumedFrame {assumedFrameWidthTwips / geometry::twip
 
 // What the panel prints on its surface, beneath the slots: the problem number at the top left,
 // the count at the top right, and in a manual run its mark left of the count.
-struct HeaderPlaces
-{
-    PixelPoint number;
-    PixelPoint count;
-    PixelPoint manualMark;
-};
-inline constexpr double numberHeaderPoints = 55;
-inline constexpr double countHeaderPoints = 25; // the manual mark's too
-
-HeaderPlaces headerPlaces(int panelWidth);
-
 struct PlacedControl
 {
     const ControlDesign *design = nullptr;
@@ -80,7 +70,7 @@ struct WindowLayout
     std::optional<PixelSize> resizeTo;
     std::vector<PlacedControl> controls; // the table's rows, in its order
     render::PanelLayout panel; // the slots' places for the panel's size, and its scales
-    HeaderPlaces header;
+    render::HeaderPlaces header;
 
     const PlacedControl *find(std::string_view name) const;
 };
