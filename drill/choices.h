@@ -2,10 +2,12 @@
 
 // The choices the window offers, once: the speed options and the grade folders. The window
 // builds its option buttons from these lists and the run reads its factors from them.
-#include <QString>
-
 #include <array>
 #include <string_view>
+// The web page builds the table without Qt; the window and the drill name folders in Qt text.
+#if __has_include(<QString>)
+#include <QString>
+#endif
 
 namespace kazumiru {
 
@@ -34,6 +36,7 @@ inline constexpr int startGrade = 1; // "中１", whose folder tells whether the
 // The order in which missing folders are created at start-up.
 inline constexpr std::array<int, 5> gradeCreationOrder = {1, 2, 3, 0, 4};
 
+#if __has_include(<QString>)
 // The folder name of grade option index; empty for an index out of range.
 inline QString gradeFolderName(int index)
 {
@@ -42,5 +45,7 @@ inline QString gradeFolderName(int index)
     const std::u16string_view name = gradeFolders[std::size_t(index)];
     return QString::fromUtf16(name.data(), qsizetype(name.size()));
 }
+
+#endif
 
 } // namespace kazumiru
