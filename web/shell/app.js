@@ -49,6 +49,8 @@ function resetDisplay() {
   return view.showGreeting();
 }
 
+// The file on the panel, and the load in progress (what waits on a load awaits it).
+const state = { loaded: null, loading: Promise.resolve(null) };
 const folders = await bundledIndex();
 let listedFolder = null;
 
@@ -86,12 +88,11 @@ function loadSelected() {
   return loadSample(listedFolder, name);
 }
 
-const state = { loaded: null };
-
 for (const d of gradeOptions)
   element(d.name).addEventListener('change', () => pointFileList(d.caption));
-element('File1').addEventListener('change', loadSelected);
-element('Command6').addEventListener('click', loadSelected);
+const load = () => { state.loading = loadSelected(); };
+element('File1').addEventListener('change', load);
+element('Command6').addEventListener('click', load);
 
 document.getElementById('message-ok')
   .addEventListener('click', () => document.getElementById('message').close());
