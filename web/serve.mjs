@@ -114,7 +114,7 @@ export async function startServer({ site, port = 0, host = '127.0.0.1' }) {
 }
 
 async function main(args) {
-  let port = 8000;
+  let port = null; // 8000, else any free port
   let site = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'build', 'web');
   for (let i = 0; i < args.length; ++i) {
     if (args[i] === '--port' && i + 1 < args.length) port = Number(args[++i]);
@@ -123,13 +123,16 @@ async function main(args) {
       return;
     } else site = args[i];
   }
-  if (!Number.isInteger(port) || port < 0 || port > 65535) {
+  if (port !== null && (!Number.isInteger(port) || port < 0 || port > 65535)) {
     console.error(`serve.mjs: no such port: ${port}`);
     process.exit(2);
   }
   let served;
   try {
-    served = await startServer({ site, port });
+    served = await startServer({ site, port: port ?? 8000 }).catch((error) => {
+      if (port !== null || error.code !== 'EADDRINUSE') throw error;
+      return startServer({ site, port: 0 });
+    });
   } catch (error) {
     console.error(`serve.mjs: cannot serve ${site}: ${error.message}`);
     process.exit(1);

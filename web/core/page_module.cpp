@@ -198,8 +198,9 @@ std::u16string designJson()
         out += u",\"centred\":";
         out += d.has(Centred) ? u"true" : u"false";
         out += u",\"anchor\":";
-        appendInts(out, {d.anchor.topFromBottom, d.anchor.leftFromRight, d.anchor.widthFromRight,
-                         d.anchor.heightFromBottom});
+        appendInts(out,
+                   {d.anchor.topFromBottom, d.anchor.leftFromRight, d.anchor.widthFromRight,
+                    d.anchor.heightFromBottom});
         out += u'}';
     }
     out += u"],\"countChoices\":[";
@@ -210,8 +211,8 @@ std::u16string designJson()
     }
     out += u"],\"faces\":{";
     first = true;
-    for (const std::u16string_view face : {faces::pGothic, faces::pMincho, faces::mincho,
-                                           faces::gyosho}) {
+    for (const std::u16string_view face :
+         {faces::pGothic, faces::pMincho, faces::mincho, faces::gyosho}) {
         if (!first)
             out += u',';
         first = false;
