@@ -110,7 +110,12 @@ export async function startServer({ site, port = 0, host = '127.0.0.1' }) {
     server.listen(port, host, resolve);
   });
   const url = `http://${host}:${server.address().port}/`;
-  return { server, url, close: () => new Promise((resolve) => server.close(resolve)) };
+  // Closing drops the connections a browser keeps open, or it would wait for them.
+  const close = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  return { server, url, close };
 }
 
 async function main(args) {

@@ -3,7 +3,8 @@
 // records what the tests check on every page: console errors, uncaught exceptions and requests.
 //
 //   const { page, url, close, errors, requests } = await openPage();
-//   await page.goto(url); ... ; await close();
+//   await openSite(page, url); ... ; await close();
+// stopServer() stops serving and leaves the browser open (a reload then finds no server).
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -16,7 +17,7 @@ export const siteDir = process.env.KAZUMIRU_SITE ?? path.join(sourceDir, 'build'
 // viewport: { width, height, deviceScaleFactor } for the first page.
 export async function openPage({ viewport = { width: 1009, height: 602, deviceScaleFactor: 1 } } = {}) {
   const served = await startServer({ site: siteDir });
-  const args = ['--font-render-hinting=none'];
+  const args = [];
   // As root Chromium runs only without its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
@@ -43,6 +44,7 @@ export async function openPage({ viewport = { width: 1009, height: 602, deviceSc
     url: served.url,
     errors,
     requests,
+    stopServer: () => served.close(),
     async close() {
       await browser.close();
       await served.close();
