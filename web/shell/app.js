@@ -64,28 +64,24 @@ function pointFileList(folder) {
 // The title pair of the file, as a load shows it: its answer black, the problem count printed.
 async function loadSample(folder, name) {
   const lines = readLines(await fetchSample(folder, name));
-  if (lines.length === 0) {
-    document.getElementById('message-ok')
-  .addEventListener('click', () => document.getElementById('message').close());
-
-await resetDisplay();
-    view.showMessage('エラー', '問題ファイルを選んでください。');
-    return null;
-  }
   const loaded = { folder, name, lines };
   state.loaded = loaded;
   await view.showPair({ lines, pair: 0, blue: false, total: core.problemCount(lines) });
   return loaded;
 }
 
-function loadSelected() {
+// The file chosen in the list; none chosen, or one that cannot be read, is the load's error.
+async function loadSelected() {
   const name = element('File1').value;
-  if (!name) {
-    resetDisplay();
-    view.showMessage('エラー', '問題ファイルを選んでください。');
-    return Promise.resolve(null);
+  try {
+    if (name) return await loadSample(listedFolder, name);
+  } catch {
+    // said below, as for no file
   }
-  return loadSample(listedFolder, name);
+  state.loaded = null;
+  await resetDisplay();
+  view.showMessage('エラー', '問題ファイルを選んでください。');
+  return null;
 }
 
 for (const d of gradeOptions)

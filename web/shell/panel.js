@@ -55,11 +55,11 @@ export class Panel {
     this.canvas.width = Math.round(width * ratio);
     this.canvas.height = Math.round(height * ratio);
     const context = this.canvas.getContext('2d');
-    if (!scene) {
+    // A file without the pair shows the panel's colour alone.
+    if (!scene || !this.core.drawPair(context, scene.lines, scene.pair, { ...scene, width, height, ratio })) {
+      context.setTransform(1, 0, 0, 1, 0, 0);
       context.fillStyle = this.background;
       context.fillRect(0, 0, this.canvas.width, this.canvas.height);
-      return;
     }
-    this.core.drawPair(context, scene.lines, scene.pair, { ...scene, width, height, ratio });
   }
 }
