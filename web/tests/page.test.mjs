@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { openPage, openSite, sourceDir } from './browser.mjs';
+import { bundledSamples } from './native.mjs';
 
 let session;
 before(async () => {
@@ -81,9 +82,11 @@ test('the window starts as the desktop does', async () => {
 });
 
 test('a grade lists its bundled files and a chosen file shows its title pair', async () => {
-  const index = JSON.parse(await readFile(path.join(sourceDir, 'build', 'web', 'examples', 'index.json'), 'utf8').catch(() => '{}'));
+  // The site's index names every sample of examples/ in its grade folder.
+  const bundled = {};
+  for (const { folder, name } of await bundledSamples()) (bundled[folder] ??= []).push(name);
   const folders = await session.page.evaluate(() => globalThis.kazumiru.folders);
-  if (index.folders) assert.deepEqual(folders, index.folders);
+  assert.deepEqual(folders, bundled);
   assert.deepEqual(Object.keys(folders).sort(), ['中１', '中２', '中３', '小学', '発展'].sort());
   assert.deepEqual(await fileList(), folders['中１']);
   await session.page.click('#Option2_0');
