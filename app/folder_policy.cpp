@@ -1,6 +1,7 @@
 #include "folder_policy.h"
 
-#include "choices.h"
+#include "drill/choices.h"
+#include "platform/qt/qt_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,7 +169,7 @@ StartPlan FolderPolicy::start(const StartOptions &options)
         plan.error = u"フォルダを開けません。\n\n"_qs + shown(folder);
         return plan;
     }
-    if (askForFolders && dirs.kind(gradeFolderName(startGrade)) != PathKind::Folder)
+    if (askForFolders && dirs.kind(toQString(gradeFolderName(startGrade))) != PathKind::Folder)
         plan.foldersPlace = dirs.current();
     return plan;
 }
@@ -185,8 +186,8 @@ FolderChoice FolderPolicy::choose(const QString &folder, int checkedGrade)
     // the program starts on.
     choice.grade = checkedGrade >= 0 ? checkedGrade : startGrade;
     // A grade folder chosen by mistake stands for the folder that holds it.
-    if (const std::optional<int> grade = gradeOf(target);
-        grade && dirs.kind(target + u'/' + gradeFolderName(startGrade)) != PathKind::Folder) {
+    if (const std::optional<int> grade = gradeOf(target); grade
+        && dirs.kind(target + u'/' + toQString(gradeFolderName(startGrade))) != PathKind::Folder) {
         target = QDir::cleanPath(target + u"/.."_qs);
         choice.grade = *grade;
     }
@@ -195,7 +196,7 @@ FolderChoice FolderPolicy::choose(const QString &folder, int checkedGrade)
         choice.error = u"フォルダを開けません。\n\n"_qs + shown(folder);
         return choice;
     }
-    if (dirs.kind(gradeFolderName(startGrade)) != PathKind::Folder)
+    if (dirs.kind(toQString(gradeFolderName(startGrade))) != PathKind::Folder)
         choice.foldersPlace = dirs.current();
     return choice;
 }
@@ -225,7 +226,7 @@ QString FolderPolicy::makeGradeFolders(const QString &place, bool withSamples)
         return u"フォルダを開けません。\n\n"_qs + shown(place);
     QStringList failures;
     for (int i : gradeCreationOrder) {
-        const QString grade = gradeFolderName(i);
+        const QString grade = toQString(gradeFolderName(i));
         // Folders that exist already are kept; only the missing ones are made.
         if (dirs.kind(grade) == PathKind::Folder)
             continue;
@@ -246,7 +247,7 @@ std::optional<int> FolderPolicy::gradeOf(const QString &folder)
 {
     const QString name = QDir::cleanPath(folder).section(u'/', -1);
     for (int i = 0; i < gradeCount; ++i) {
-        if (name == gradeFolderName(i))
+        if (name == toQString(gradeFolderName(i)))
             return i;
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "display_panel.h"
 #include "file_names.h"
 #include "fonts.h"
+#include "platform/qt/decoding.h"
 #include "presenter_keys.h"
 #include "run_clock.h"
 #include "run_random.h"
@@ -143,8 +144,8 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
             std::_Exit(0);
         };
     }
-    drillState
-        = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random, files);
+    drillState = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random,
+                                         files, qtTextCodec());
 
     setObjectName(u"Form1"_qs);
     setWindowTitle(windowCaption);
@@ -310,16 +311,16 @@ void MainWindow::connectHandlers()
         // A name that is not UTF-8 (from a Windows zip) opens only by its bytes. The list may
         // show a folder opened from elsewhere: load from where it looks.
         if (!bytes.isEmpty() && bytes != QFile::encodeName(name))
-            d.loadFile(fileSystemPath(listedFolder) + '/' + bytes);
-        else if (name.isEmpty() || listedFolder == d.state().gradeFolder)
-            d.load(name);
+            d.loadFile((fileSystemPath(listedFolder) + '/' + bytes).toStdString());
+        else if (name.isEmpty() || listedFolder == toQString(d.state().gradeFolder))
+            d.load(fromQString(name));
         else
             openFile(QDir(listedFolder).filePath(name));
     });
     connect(speedGroup, &QButtonGroup::idClicked, this, [&d](int i) { d.chooseSpeed(i); });
     connect(gradeGroup, &QButtonGroup::idClicked, this, [this, &d](int i) {
         pointFileList(QDir::currentPath());
-        pointFileList(gradeFolderName(i));
+        pointFileList(toQString(gradeFolderName(i)));
         d.chooseGrade(i);
     });
 }
@@ -334,7 +335,7 @@ void MainWindow::startUp()
         services.endProgram();
         return;
     }
-    pointFileList(gradeFolderName(startGrade));
+    pointFileList(toQString(gradeFolderName(startGrade)));
     drillState->startUp();
     if (!plan.file.isEmpty())
         openFile(plan.file);
@@ -431,9 +432,9 @@ void MainWindow::setControlVisible(Control control, bool visible)
     w->setVisible(visible);
 }
 
-void MainWindow::setResumeCaption(const QString &caption)
+void MainWindow::setResumeCaption(const std::u16string &caption)
 {
-    Label7->setText(caption);
+    Label7->setText(toQString(caption));
     Label7->adjustSize();
 }
 
@@ -535,11 +536,11 @@ void MainWindow::showLoadError()
     QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
 }
 
-void MainWindow::showNotText(const NotTextFinding &finding, const QString &path)
+void MainWindow::showNotText(const NotTextFinding &finding, const std::u16string &path)
 {
     QMessageBox::warning(this, u"エラー"_qs,
-                         notTextMessage(finding, false, true) + u"\n\n"_qs
-                             + QDir::toNativeSeparators(path));
+                         toQString(notTextMessage(finding, false, true)) + u"\n\n"_qs
+                             + QDir::toNativeSeparators(toQString(path)));
 }
 
 bool MainWindow::answersOn()
@@ -552,9 +553,9 @@ bool MainWindow::beepsOff()
     return Check2->isChecked();
 }
 
-QString MainWindow::countText()
+std::u16string MainWindow::countText()
 {
-    return Combo2->currentText();
+    return fromQString(Combo2->currentText());
 }
 
 } // namespace kazumiru

@@ -137,7 +137,7 @@ void MainWindow::openFile(const QString &path)
     if (kind != PathKind::File)
         showLoadError();
     else
-        drillState->loadFile(absolute);
+        drillState->loadFile(fromQString(absolute));
     openingPath.clear();
 }
 
@@ -161,7 +161,7 @@ void MainWindow::runFile(const QString &path)
 {
     openFile(path);
     // A failed load keeps no set to run; the earlier set must not start in its place.
-    if (drillState->loadedFile() != absolutePath(path))
+    if (toQString(drillState->loadedFile()) != absolutePath(path))
         return;
     // Queued, so that whoever asked (an editor's action) returns before the run's waits begin.
     QTimer::singleShot(0, Command1, [this] {
@@ -183,7 +183,7 @@ void MainWindow::useFolder(const QString &folder)
     }
     Option2[choice.grade]->setChecked(true);
     drillState->chooseGrade(choice.grade);
-    pointFileList(gradeFolderName(choice.grade));
+    pointFileList(toQString(gradeFolderName(choice.grade)));
 }
 
 void MainWindow::openFromAnotherStart(const QString &path)
@@ -257,7 +257,7 @@ QString MainWindow::fileToEdit() const
     const QListWidgetItem *item = File1->currentItem();
     if (item && item->isSelected())
         return absolutePath(listedFolder + u'/' + item->text());
-    return drillState->loadedFile();
+    return toQString(drillState->loadedFile());
 }
 
 void MainWindow::editFile()
@@ -267,7 +267,7 @@ void MainWindow::editFile()
 
 void MainWindow::printSheetDialog()
 {
-    printLoadedSet(this, *drillState, countText(), services.chooseSheetPath);
+    printLoadedSet(this, *drillState, toQString(countText()), services.chooseSheetPath);
 }
 
 void MainWindow::showCloseHint()

@@ -2,9 +2,8 @@
 
 // The choices the window offers, once: the speed options and the grade folders. The window
 // builds its option buttons from these lists and the run reads its factors from them.
-#include <QString>
-
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace kazumiru {
@@ -35,12 +34,11 @@ inline constexpr int startGrade = 1; // "中１", whose folder tells whether the
 inline constexpr std::array<int, 5> gradeCreationOrder = {1, 2, 3, 0, 4};
 
 // The folder name of grade option index; empty for an index out of range.
-inline QString gradeFolderName(int index)
+inline std::u16string gradeFolderName(int index)
 {
     if (index < 0 || index >= gradeCount)
         return {};
-    const std::u16string_view name = gradeFolders[std::size_t(index)];
-    return QString::fromUtf16(name.data(), qsizetype(name.size()));
+    return std::u16string(gradeFolders[std::size_t(index)]);
 }
 
 } // namespace kazumiru
