@@ -327,18 +327,18 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    const StartPlan plan = folders.start(startOptions);
-    if (!plan.error.isEmpty())
-        QMessageBox::warning(this, u"エラー"_qs, plan.error);
-    if (!plan.foldersPlace.isEmpty()
-        && !askForGradeFolders(true, plan.withSamples, plan.foldersPlace)) {
+    const StartPlan plan = folders.start({fromQString(startOptions.path), startOptions.library});
+    if (!plan.error.empty())
+        QMessageBox::warning(this, u"エラー"_qs, toQString(plan.error));
+    if (!plan.foldersPlace.empty()
+        && !askForGradeFolders(true, plan.withSamples, toQString(plan.foldersPlace))) {
         services.endProgram();
         return;
     }
     pointFileList(toQString(gradeFolderName(startGrade)));
     drillState->startUp();
-    if (!plan.file.isEmpty())
-        openFile(plan.file);
+    if (!plan.file.empty())
+        openFile(toQString(plan.file));
 }
 
 void MainWindow::pointFileList(const QString &folder)

@@ -2,8 +2,9 @@
 
 #include "command_line.h"
 #include "drill_run.h"
-#include "folder_policy.h"
+#include "drill/folder_policy.h"
 #include "local_files.h"
+#include "platform/qt/local_directories.h"
 #include "platform/qt/qt_text.h"
 
 #include <QWidget>
