@@ -1,8 +1,8 @@
 #pragma once
 
 #include "command_line.h"
-#include "drill_run.h"
 #include "drill/folder_policy.h"
+#include "drill_run.h"
 #include "local_files.h"
 #include "platform/qt/local_directories.h"
 #include "platform/qt/qt_text.h"

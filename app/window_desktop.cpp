@@ -2,8 +2,8 @@
 // from anywhere (command line, drop, dialogs), the question before the grade folders are made,
 // the refused-close hint.
 #include "display_panel.h"
-#include "file_names.h"
 #include "drill/folder_policy.h"
+#include "file_names.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "window_edit.h"

@@ -408,7 +408,8 @@ int main(int argc, char *argv[])
         progress(u"no Xvfb: start-up under X skipped"_qs);
     }
     notationRows(runner,
-                 work.filePath(kazumiru::toQString(kazumiru::gradeFolderName(largestGrade)) + u'/' + largestFile));
+                 work.filePath(kazumiru::toQString(kazumiru::gradeFolderName(largestGrade)) + u'/'
+                               + largestFile));
     layoutRows(runner, layoutArgs);
     editorRows(runner);
     editorFloorRows(runner);
@@ -418,8 +419,8 @@ int main(int argc, char *argv[])
         u"Measured on %1, %2 logical processors; Qt %3; largest sample: %4/%5 (%6 bytes)."_qs
             .arg(cpuModel())
             .arg(QThread::idealThreadCount())
-            .arg(QString::fromLatin1(qVersion()), kazumiru::toQString(kazumiru::gradeFolderName(largestGrade)),
-                 largestFile)
+            .arg(QString::fromLatin1(qVersion()),
+                 kazumiru::toQString(kazumiru::gradeFolderName(largestGrade)), largestFile)
             .arg(largestSize),
         rows);
     return allMet ? 0 : 1;

@@ -110,7 +110,8 @@ BENCHMARK_F(FullFile, load201)(benchmark::State &state)
 {
     for (auto _ : state) {
         const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
-        if (loaded.error != ReadError::None || loaded.file.lines.size() != std::size_t(maxFileLines))
+        if (loaded.error != ReadError::None
+            || loaded.file.lines.size() != std::size_t(maxFileLines))
             state.SkipWithError("cannot read");
         benchmark::DoNotOptimize(loaded);
     }

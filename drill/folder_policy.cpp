@@ -164,8 +164,8 @@ FolderChoice FolderPolicy::choose(const std::u16string &folder, int checkedGrade
     // the program starts on.
     choice.grade = checkedGrade >= 0 ? checkedGrade : startGrade;
     // A grade folder chosen by mistake stands for the folder that holds it.
-    if (const std::optional<int> grade = gradeOf(target); grade
-        && dirs.kind(target + u'/' + gradeFolderName(startGrade)) != PathKind::Folder) {
+    if (const std::optional<int> grade = gradeOf(target);
+        grade && dirs.kind(target + u'/' + gradeFolderName(startGrade)) != PathKind::Folder) {
         target = cleanPath(target + u"/..");
         choice.grade = *grade;
     }

@@ -56,7 +56,8 @@ struct FolderChoice
     std::u16string error; // nothing was entered; empty: entered
     int grade = startGrade;
     std::u16string previous; // the working folder before
-    std::u16string foldersPlace; // where the grade folders are missing: asked about; empty: not asked
+    std::u16string
+        foldersPlace; // where the grade folders are missing: asked about; empty: not asked
 };
 
 // The question before the grade folders are made.

@@ -89,7 +89,8 @@ void LocalDirectories::copyMissingFiles(const std::u16string &from, const std::u
 std::u16string LocalDirectories::sampleSets()
 {
     return fromQString(QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/'
-                           + QString::fromUtf8(KAZUMIRU_DATA_FROM_BIN) + u"/examples"_qs));
+                                       + QString::fromUtf8(KAZUMIRU_DATA_FROM_BIN)
+                                       + u"/examples"_qs));
 }
 
 std::u16string LocalDirectories::home() const
@@ -109,5 +110,3 @@ std::u16string LocalDirectories::errorText(int error) const
 }
 
 } // namespace kazumiru
-
-
