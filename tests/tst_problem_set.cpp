@@ -149,7 +149,7 @@ QList<int> problemOrder(const LineTable &table, int problems)
     return order;
 }
 
-std::function<double()> sequence(QList<double> draws)
+std::function<double()> sequence(const QList<double> &draws)
 {
     auto next = std::make_shared<qsizetype>(0);
     return [draws, next]() { return draws.at((*next)++ % draws.size()); };
@@ -1012,14 +1012,14 @@ void TestProblemSet::shufflePinned()
     QFETCH(QList<int>, afterSecond);
 
     // The first pair of draws is the first swap; the rest repeat "still".
-    auto pinned = [](QList<double> draws) {
+    auto pinned = [](const QList<double> &draws) {
         QList<double> all = draws.mid(0, 2);
         for (int i = 1; i < 21; ++i)
             all += draws.mid(2, 2);
         return all;
     };
     int drawn = 0;
-    auto counted = [&](std::function<double()> draw) {
+    auto counted = [&](const std::function<double()> &draw) {
         return [&drawn, draw] {
             ++drawn;
             return draw();
