@@ -32,7 +32,6 @@ inline constexpr PanelProfile answerProfile {&DisplayValue::answer, true, true, 
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
                      std::vector<NotationIssue> *issues = nullptr,
                      std::vector<int> *smallRoots = nullptr,
-                     std::vector<NotationToken> *tokens = nullptr,
-                     MathBoxBuilder *boxes = nullptr);
+                     std::vector<NotationToken> *tokens = nullptr, MathBoxBuilder *boxes = nullptr);
 
 } // namespace kazumiru

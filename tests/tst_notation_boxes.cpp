@@ -24,18 +24,17 @@ void TestNotationBoxes::boxes_data()
     QTest::newRow("decimal number is one word") << u"2.5*x"_qs << true << u"n:2.5 o:\u00D7 v:x"_qs;
     QTest::newRow("products of brackets")
         << u"(x+2)(x-3)"_qs << true << u"( v:x o:+ n:2 ) ( v:x o:\u2212 n:3 )"_qs;
-    QTest::newRow("exponent on a letter") << u"2x^2+3"_qs << true
-                                          << u"n:2 sup(v:x|n:2) o:+ n:3"_qs;
+    QTest::newRow("exponent on a letter") << u"2x^2+3"_qs << true << u"n:2 sup(v:x|n:2) o:+ n:3"_qs;
     QTest::newRow("exponent on a number, digits go on")
         << u"11^12"_qs << true << u"sup(n:11|n:12)"_qs;
     QTest::newRow("exponent takes one character and its digits")
         << u"x^2n x^n2"_qs << true << u"sup(v:x|n:2) v:n _ sup(v:x|v:n n:2)"_qs;
-    QTest::newRow("exponent on a bracket") << u"(a+b)^2"_qs << true
-                                           << u"( v:a o:+ v:b sup()|n:2)"_qs;
+    QTest::newRow("exponent on a bracket")
+        << u"(a+b)^2"_qs << true << u"( v:a o:+ v:b sup()|n:2)"_qs;
     QTest::newRow("bracket leaves the exponent open: it sits on the bracket")
         << u"x^(2)"_qs << true << u"v:x sup((|n:2) )"_qs;
-    QTest::newRow("operator closes an empty exponent") << u"x^-1"_qs << true
-                                                       << u"v:x o:\u2212 n:1"_qs;
+    QTest::newRow("operator closes an empty exponent")
+        << u"x^-1"_qs << true << u"v:x o:\u2212 n:1"_qs;
     QTest::newRow("exponent with nothing before it") << u"^2"_qs << true << u"sup(|n:2)"_qs;
     QTest::newRow("division outside a fraction") << u"1/2"_qs << true << u"n:1 o:\u00F7 n:2"_qs;
     QTest::newRow("fraction") << u"[12/3]"_qs << true << u"frac(n:12|n:3)"_qs;
