@@ -20,6 +20,10 @@ constexpr double fractionSide = 0.1; // space beside a fraction, as a textbook l
 constexpr double barOverhang = 0.08; // a bar reaches this far past its longer part
 constexpr double radicandKern = 0.06; // between the sign and what it covers
 constexpr double lineSpacing = 1.6; // a plain line's pitch, in ems
+// Japanese beside the mathematics face's Latin: a kanji's face is some 1.15 times the height
+// of a digit at the same size, so the Japanese is set a little smaller, as Japanese
+// mathematics typesetting does, to look the same size.
+constexpr double japaneseScale = 0.92;
 
 // How an atom spaces against its neighbours.
 enum class Atom { Ord, Bin, Rel, Open, Close, Punct, Japanese, Space };
@@ -122,7 +126,10 @@ private:
     {
         return {std::u16string(textbookItalicFamily), points(level), true};
     }
-    Face japaneseFace(int level) const { return {m_style.japaneseFamily, points(level), false}; }
+    Face japaneseFace(int level) const
+    {
+        return {m_style.japaneseFamily, points(level) * japaneseScale, false};
+    }
 
     Fragment box(const MathBox &box, int level);
     Fragment text(std::u16string_view text, const Face &face, MathKind kind, int level);
@@ -379,7 +386,7 @@ TextbookBlock layTextbook(const std::vector<MathBox> &boxes, const FontMetrics &
                           const TextbookStyle &style, double maxWidth)
 {
     Setter setter(metrics, style);
-    const Face japanese {style.japaneseFamily, style.points, false};
+    const Face japanese {style.japaneseFamily, style.points * japaneseScale, false};
     if (boxes.size() == 1 && boxes.front().kind == MathKind::TextLine)
         return block(setter.paragraph(boxes.front().text, maxWidth), metrics, japanese,
                      lineSpacing * setter.em(0));
