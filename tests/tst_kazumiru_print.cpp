@@ -305,9 +305,10 @@ void TestKazumiruPrint::blankLinesAtTheEnd()
     QFETCH(int, problems);
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
-    const ToolRun run
-        = print(QStringList {u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs} + options,
-                dir.path());
+    const ToolRun run = print(
+        QStringList {u"f.txt"_qs, u"--answers=none"_qs, u"--style=panel"_qs, u"-o"_qs, u"f.pdf"_qs}
+            + options,
+        dir.path());
     QCOMPARE(run.exitCode, 0);
     const QString page = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
     QCOMPARE(numbers(page), oneTo(problems));
@@ -320,15 +321,25 @@ void TestKazumiruPrint::blankLinesAtTheEnd()
 }
 
 // A line the window's panel cuts at its start-up size (29 columns) is drawn whole where the
-// paper has room for it, still at the panel's own shrink for long lines.
+// paper has room for it, still at the panel's own shrink for long lines; set as a textbook (the
+// default) its numbers are words.
 void TestKazumiruPrint::longLineWhole()
 {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), "t\ns\n1+2+3+4+5+6+7+8+9+10+11+12+13\n91\n"));
-    QCOMPARE(print({u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode,
+    QCOMPARE(print({u"f.txt"_qs, u"--answers=none"_qs, u"--style"_qs, u"panel"_qs, u"-o"_qs,
+                    u"f.pdf"_qs},
+                   dir.path())
+                 .exitCode,
              0);
     const QString page = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
     QVERIFY2(page.contains(QRegularExpression(u"１\\s*２\\s*＋\\s*１\\s*３"_qs)), qPrintable(page));
+    QCOMPARE(print({u"f.txt"_qs, u"-o"_qs, u"t.pdf"_qs}, dir.path()).exitCode, 0);
+    const QStringList pages = pageTexts(dir.filePath(u"t.pdf"_qs));
+    QVERIFY2(pages.value(0).contains(QRegularExpression(u"\\b12 \\+ 13\\b"_qs)),
+             qPrintable(pages.value(0)));
+    QVERIFY2(pages.value(1).contains(QRegularExpression(u"\\b91\\b"_qs)),
+             qPrintable(pages.value(1)));
 }
 
 void TestKazumiruPrint::fontsAndProperties()
@@ -522,6 +533,8 @@ void TestKazumiruPrint::badInput_data()
             + out << set << 2 << u"--answers の値が正しくありません: below"_qs;
     QTest::newRow("three columns") << QStringList {u"f.txt"_qs, u"--columns=3"_qs} + out << set << 2
                                    << u"--columns の値が正しくありません: 3"_qs;
+    QTest::newRow("a style it has not") << QStringList {u"f.txt"_qs, u"--style=brush"_qs} + out
+                                        << set << 2 << u"--style の値が正しくありません: brush"_qs;
     QTest::newRow("paper unknown") << QStringList {u"f.txt"_qs, u"--paper=B4"_qs} + out << set << 2
                                    << u"--paper の値が正しくありません: B4"_qs;
     QTest::newRow("seed not a number") << QStringList {u"f.txt"_qs, u"--random=x"_qs} + out << set

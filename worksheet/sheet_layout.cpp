@@ -1,5 +1,7 @@
 #include "sheet_layout.h"
 
+#include "textbook_drawing.h"
+
 #include <algorithm>
 
 namespace kazumiru::worksheet {
@@ -56,6 +58,23 @@ constexpr int smallestSlotLeft
     = std::min(*std::min_element(geometry::questionLefts.begin(), geometry::questionLefts.end()),
                *std::min_element(geometry::answerLefts.begin(), geometry::answerLefts.end()));
 
+// What one side of a problem inks in the style of the sheet, and where its main line is.
+struct SideArea
+{
+    QRectF area;
+    double mainTop = 0;
+};
+
+SideArea sideArea(const SheetProblem &problem, PanelSide side, int panelWidth, SheetStyle style)
+{
+    if (style == SheetStyle::Textbook) {
+        const std::vector<MathBox> &boxes
+            = side == PanelSide::Question ? problem.questionBoxes : problem.answerBoxes;
+        return {textbookArea(boxes, panelWidth), textbookMainLineTop()};
+    }
+    return {usedArea(problem.display, side, panelWidth), mainLineTop(side)};
+}
+
 struct SideWidths
 {
     double question;
@@ -65,7 +84,7 @@ struct SideWidths
 // Beside its question, every answer gets one column as wide as the widest answer needs at full
 // size, up to two fifths of the room: answers are short, and the questions keep the rest.
 SideWidths sideWidths(const Worksheet &worksheet, const QList<PanelSide> &sides, double region,
-                      const SheetMetrics &metrics)
+                      const SheetMetrics &metrics, SheetStyle style)
 {
     if (sides.size() == 1)
         return {region, region};
@@ -73,7 +92,7 @@ SideWidths sideWidths(const Worksheet &worksheet, const QList<PanelSide> &sides,
     double widest = 0;
     for (const SheetProblem &problem : worksheet.problems)
         widest = std::max(
-            widest, usedArea(problem.display, PanelSide::Answer, geometry::panelWidth).width());
+            widest, sideArea(problem, PanelSide::Answer, geometry::panelWidth, style).area.width());
     const double answer = std::min(widest * metrics.mainLine / mainLineEm, room * 0.4);
     return {room - answer, answer};
 }
@@ -90,7 +109,7 @@ void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, 
     const double gap = metrics.mainLine * (room ? metrics.writingRoom : metrics.rowGap);
 
     const SideWidths widths
-        = sideWidths(worksheet, sides, columnWidth - metrics.numberWidth, metrics);
+        = sideWidths(worksheet, sides, columnWidth - metrics.numberWidth, metrics, options.style);
     PartLayout part(pages, content, metrics, sheet, key);
     for (qsizetype first = 0; first < worksheet.problems.size(); first += columns) {
         QList<PlacedProblem> row;
@@ -106,14 +125,15 @@ void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, 
                 const double width = side == PanelSide::Answer || sides.size() == 1
                     ? widths.answer
                     : widths.question;
-                const DisplayValue &display = worksheet.problems.at(first + c).display;
+                const SheetProblem &problem = worksheet.problems.at(first + c);
                 // The panel as wide as the room at full size: a line as long as the paper allows
                 // is drawn whole, and only a longer one shrinks or is cut as the panel does.
                 const double fullSize = metrics.mainLine / mainLineEm;
-                const int panelWidth = int(width / fullSize) + smallestSlotLeft;
-                const QRectF area = usedArea(display, side, panelWidth);
+                // A textbook's line wraps at the room itself: it has no slot lefts.
+                const int panelWidth = int(width / fullSize)
+                    + (options.style == SheetStyle::Panel ? smallestSlotLeft : 0);
+                const auto [area, mainTop] = sideArea(problem, side, panelWidth, options.style);
                 const double scale = std::min(fullSize, width / area.width());
-                const double mainTop = mainLineTop(side);
                 const double panelAbove = (mainTop - area.top()) * scale;
                 above = std::max(above, panelAbove);
                 below = std::max(below, (area.bottom() - mainTop) * scale);

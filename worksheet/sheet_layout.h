@@ -18,8 +18,12 @@ enum class Answers {
     None,
 };
 
+// How a sheet sets its problems: as a textbook sets mathematics, or as the panel shows them.
+enum class SheetStyle { Textbook, Panel };
+
 struct SheetOptions
 {
+    SheetStyle style = SheetStyle::Textbook;
     Answers answers = Answers::Key;
     int columns = 1; // 1 or 2
     QPageSize paper = QPageSize(QPageSize::A4);
@@ -51,8 +55,8 @@ struct SheetMetrics
 struct PlacedPanel
 {
     PanelSide side;
-    QRectF target; // where drawPanel puts the panel's used area
-    int panelWidth = 0; // the width the panel is laid out at, in its pixels
+    QRectF target; // where drawPanel (or drawTextbook) puts the panel's used area
+    int panelWidth = 0; // the width the panel is laid out at, in its pixels (the textbook's wrap)
 };
 struct PlacedProblem
 {

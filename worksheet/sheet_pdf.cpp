@@ -2,6 +2,8 @@
 
 #include "file_names.h"
 #include "fonts.h"
+#include "render/textbook_layout.h"
+#include "textbook_drawing.h"
 #include "version.h"
 
 #include <QBuffer>
@@ -47,7 +49,12 @@ class PageDrawer
 {
 public:
     PageDrawer(QPainter &target, const SheetOptions &options, const SheetMetrics &sizes)
-        : painter(target), metrics(sizes), content(contentArea(options, sizes))
+        : painter(target), metrics(sizes), content(contentArea(options, sizes)),
+          style(options.style),
+          // A textbook page has one Japanese face: its headings are set in the text's.
+          face(style == SheetStyle::Textbook
+                   ? QString::fromStdU16String(std::u16string(render::textbookJapaneseFamily))
+                   : pGothic)
     {
     }
 
@@ -58,10 +65,19 @@ public:
             page.key ? drawKeyHeading(sheet) : drawHeading(sheet);
         for (const PlacedProblem &placed : page.problems) {
             const SheetProblem &problem = sheet.problems.at(placed.problem);
-            painter.setFont(typeAt(pGothic, metrics.numberType));
+            painter.setFont(typeAt(face, metrics.numberType));
             painter.drawText(px(placed.numberBaseline), u"(%1)"_qs.arg(problem.number));
-            for (const PlacedPanel &panel : placed.panels)
-                drawPanel(painter, px(panel.target), problem.display, panel.side, panel.panelWidth);
+            for (const PlacedPanel &panel : placed.panels) {
+                if (style == SheetStyle::Panel) {
+                    drawPanel(painter, px(panel.target), problem.display, panel.side,
+                              panel.panelWidth);
+                    continue;
+                }
+                const std::vector<MathBox> &boxes = panel.side == PanelSide::Question
+                    ? problem.questionBoxes
+                    : problem.answerBoxes;
+                drawTextbook(painter, px(panel.target), boxes, panel.panelWidth);
+            }
         }
         drawFooter(sheet, number, total);
     }
@@ -96,15 +112,15 @@ private:
     void drawHeading(const Worksheet &sheet)
     {
         double y = content.top() + metrics.titleType;
-        text(typeAt(pGothic, metrics.titleType, true), {content.left(), y}, sheet.title,
+        text(typeAt(face, metrics.titleType, true), {content.left(), y}, sheet.title,
              content.width());
         y += metrics.subtitleType * 1.6;
         if (!sheet.subtitle.isEmpty())
-            text(typeAt(pGothic, metrics.subtitleType), {content.left(), y}, sheet.subtitle,
+            text(typeAt(face, metrics.subtitleType), {content.left(), y}, sheet.subtitle,
                  content.width());
         // 名前 ____ 日付 ____ 点数 ____ / N on one line, the name taking the most room.
         y += metrics.fieldType * 2.6;
-        const QFont field = typeAt(pGothic, metrics.fieldType);
+        const QFont field = typeAt(face, metrics.fieldType);
         const double w = content.width();
         const QString outOf = u"/ %1"_qs.arg(sheet.problems.size());
         struct Field
@@ -128,17 +144,17 @@ private:
     void drawKeyHeading(const Worksheet &sheet)
     {
         const double y = content.top() + metrics.titleType;
-        const QFont heading = typeAt(pGothic, metrics.titleType, true);
+        const QFont heading = typeAt(face, metrics.titleType, true);
         text(heading, {content.left(), y}, u"解答"_qs);
         const double titleLeft = content.left() + width(heading, u"解答"_qs) + metrics.titleType;
-        text(typeAt(pGothic, metrics.subtitleType), {titleLeft, y}, sheet.title,
+        text(typeAt(face, metrics.subtitleType), {titleLeft, y}, sheet.title,
              content.right() - titleLeft);
         rule(content.left(), content.right(), y + metrics.titleType * 0.6);
     }
 
     void drawFooter(const Worksheet &sheet, int number, int total)
     {
-        const QFont footer = typeAt(pGothic, metrics.footerType);
+        const QFont footer = typeAt(face, metrics.footerType);
         const double y = content.bottom() + metrics.footerHeight;
         const QString page = u"%1 / %2"_qs.arg(number).arg(total);
         text(footer, {content.center().x() - width(footer, page) / 2, y}, page);
@@ -152,6 +168,8 @@ private:
     QPainter &painter;
     const SheetMetrics &metrics;
     QRectF content;
+    SheetStyle style;
+    QString face;
 };
 
 QString documentTitle(const QList<Worksheet> &sheets)

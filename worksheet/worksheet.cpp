@@ -38,8 +38,13 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
     // An empty set has nothing to repeat: a count beyond it would only number empty lines.
     if (set.problemCount() < 1)
         return sheet;
-    for (int number = 1; number <= total; ++number)
-        sheet.problems.append({number, kazumiru::typesetPair(table, number)});
+    for (int number = 1; number <= total; ++number) {
+        const std::u16string question = table.lineAt(2 * number).toStdU16String();
+        const std::u16string answer = table.lineAt(2 * number + 1).toStdU16String();
+        sheet.problems.append({number, kazumiru::typesetPair(table, number),
+                               mathBoxes({question, table.kindAt(2 * number)}, true),
+                               mathBoxes({answer, table.kindAt(2 * number + 1)}, false)});
+    }
     return sheet;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notation/notation_boxes.h"
 #include "problem_set.h"
 #include "typesetter.h"
 
@@ -26,6 +27,9 @@ struct SheetProblem
 {
     int number = 0; // (1), (2) … in the order of the run
     DisplayValue display; // the question and its answer as the two panels show them
+    // The same two lines read as mathematics, for a sheet set as a textbook.
+    std::vector<MathBox> questionBoxes;
+    std::vector<MathBox> answerBoxes;
 };
 
 struct Worksheet

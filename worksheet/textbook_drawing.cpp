@@ -1,0 +1,59 @@
+#include "textbook_drawing.h"
+
+#include "panel_drawing.h"
+#include "qt_canvas.h"
+#include "render/textbook_layout.h"
+
+#include <QPainter>
+
+namespace kazumiru::worksheet {
+
+namespace {
+
+render::TextbookStyle mainLineStyle()
+{
+    render::TextbookStyle style;
+    style.points = geometry::mainPoints;
+    return style;
+}
+
+// The block's baseline stands at 0: the area is where the ink and the line boxes reach.
+QRectF blockArea(const render::TextbookBlock &block)
+{
+    return {0, -block.baseline, block.width, block.height};
+}
+
+} // namespace
+
+QRectF textbookArea(const std::vector<MathBox> &boxes, double wrapWidth)
+{
+    const render::QtFontMetrics metrics(nullptr);
+    return blockArea(render::layTextbook(boxes, metrics, mainLineStyle(), wrapWidth));
+}
+
+double textbookMainLineTop()
+{
+    // Where a panel's main line has its top above its baseline, so numbers stand alike.
+    return -0.8 * mainLineEm;
+}
+
+void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<MathBox> &boxes,
+                  double wrapWidth)
+{
+    if (target.isEmpty())
+        return;
+    painter.save();
+    render::QtCanvas canvas(painter);
+    const render::TextbookBlock block
+        = render::layTextbook(boxes, canvas.metrics(), mainLineStyle(), wrapWidth);
+    const QRectF area = blockArea(block);
+    if (!area.isEmpty()) {
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / area.width(), target.height() / area.height());
+        painter.translate(-area.topLeft());
+        render::paintTextbook(canvas, block, {0, -block.baseline}, render::black);
+    }
+    painter.restore();
+}
+
+} // namespace kazumiru::worksheet
