@@ -222,7 +222,6 @@ void MathBoxBuilder::openRoot()
 {
     // One overline at a time: a further sign ends the root before it, as the panel's bar
     // leaves that sign's column bare.
-    m_rootOpen = false;
     MathBox root;
     root.kind = MathKind::Root;
     m_boxes.push_back(std::move(root));

@@ -48,8 +48,8 @@ public:
     void openRoot(); // a root over what follows until ":"
     void closeRoot();
     void largeRoot(); // the next fraction stands under the large sign
-    // rootPos: the part's root "r" (1-based), 0 when it has none; read: whether the part's
-    // root is read at all (not under the large sign).
+    // rootPos: the part's root "r" (1-based), 0 when it has none; under the large sign the
+    // parts' roots are not read.
     void fraction(std::u16string_view numerator, std::size_t numRootPos,
                   std::u16string_view denominator, std::size_t denRootPos);
     std::vector<MathBox> take();
