@@ -166,6 +166,8 @@ private Q_SLOTS:
     void blankLinesAtTheEnd();
     void longLineWhole();
     void fontsAndProperties();
+    void textbookFaces_data();
+    void textbookFaces();
     void randomOrder();
     void paper_data();
     void paper();
@@ -340,6 +342,42 @@ void TestKazumiruPrint::longLineWhole()
              qPrintable(pages.value(0)));
     QVERIFY2(pages.value(1).contains(QRegularExpression(u"\\b91\\b"_qs)),
              qPrintable(pages.value(1)));
+}
+
+void TestKazumiruPrint::textbookFaces_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("faces"); // what the PDF embeds, by name
+
+    const QStringList mathematics {u"TeXGyreTermesMath-Regular"_qs, u"TeXGyreTermes-Italic"_qs};
+    QTest::newRow("a textbook sheet")
+        << u"中２"_qs << mathematics + QStringList {u"BIZUDMincho-Regular"_qs};
+    // Klee One has a bold of its own for the title.
+    QTest::newRow("a textbook sheet for 小学")
+        << u"小学"_qs << mathematics + QStringList {u"KleeOne-Regular"_qs, u"KleeOne-SemiBold"_qs};
+}
+
+// A textbook sheet is set in one mathematics face, its text face's italic and one Japanese
+// face, the heading included; the panel's faces are not on it.
+void TestKazumiruPrint::textbookFaces()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, faces);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(folder));
+    QVERIFY(writeFile(dir.filePath(folder + u"/f.txt"_qs),
+                      QString::fromUtf16(u"題名\n副題\n2x^2+1\nかず\n").toUtf8()));
+    QCOMPARE(print({folder + u"/f.txt"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode, 0);
+    const QString fonts = toolOutput(u"pdffonts"_qs, {dir.filePath(u"f.pdf"_qs)});
+    QStringList names;
+    for (const QString &row : fonts.split(u'\n', Qt::SkipEmptyParts).mid(2)) {
+        QString name = row.section(u' ', 0, 0);
+        names.append(name.mid(name.indexOf(u'+') + 1)); // past the subset's tag
+    }
+    names.removeDuplicates();
+    names.sort();
+    faces.sort();
+    QCOMPARE(names, faces);
 }
 
 void TestKazumiruPrint::fontsAndProperties()

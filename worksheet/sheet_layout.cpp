@@ -65,12 +65,14 @@ struct SideArea
     double mainTop = 0;
 };
 
-SideArea sideArea(const SheetProblem &problem, PanelSide side, int panelWidth, SheetStyle style)
+SideArea sideArea(const Worksheet &sheet, const SheetProblem &problem, PanelSide side,
+                  int panelWidth, SheetStyle style)
 {
     if (style == SheetStyle::Textbook) {
         const std::vector<MathBox> &boxes
             = side == PanelSide::Question ? problem.questionBoxes : problem.answerBoxes;
-        return {textbookArea(boxes, panelWidth), textbookMainLineTop()};
+        return {textbookArea(boxes, panelWidth, textbookJapaneseFamily(sheet)),
+                textbookMainLineTop()};
     }
     return {usedArea(problem.display, side, panelWidth), mainLineTop(side)};
 }
@@ -91,8 +93,10 @@ SideWidths sideWidths(const Worksheet &worksheet, const QList<PanelSide> &sides,
     const double room = region - metrics.besideGap;
     double widest = 0;
     for (const SheetProblem &problem : worksheet.problems)
-        widest = std::max(
-            widest, sideArea(problem, PanelSide::Answer, geometry::panelWidth, style).area.width());
+        widest
+            = std::max(widest,
+                       sideArea(worksheet, problem, PanelSide::Answer, geometry::panelWidth, style)
+                           .area.width());
     const double answer = std::min(widest * metrics.mainLine / mainLineEm, room * 0.4);
     return {room - answer, answer};
 }
@@ -132,7 +136,8 @@ void layOutPart(QList<SheetPage> &pages, const Worksheet &worksheet, int sheet, 
                 // A textbook's line wraps at the room itself: it has no slot lefts.
                 const int panelWidth = int(width / fullSize)
                     + (options.style == SheetStyle::Panel ? smallestSlotLeft : 0);
-                const auto [area, mainTop] = sideArea(problem, side, panelWidth, options.style);
+                const auto [area, mainTop]
+                    = sideArea(worksheet, problem, side, panelWidth, options.style);
                 const double scale = std::min(fullSize, width / area.width());
                 const double panelAbove = (mainTop - area.top()) * scale;
                 above = std::max(above, panelAbove);

@@ -2,7 +2,6 @@
 
 #include "file_names.h"
 #include "fonts.h"
-#include "render/textbook_layout.h"
 #include "textbook_drawing.h"
 #include "version.h"
 
@@ -50,17 +49,15 @@ class PageDrawer
 public:
     PageDrawer(QPainter &target, const SheetOptions &options, const SheetMetrics &sizes)
         : painter(target), metrics(sizes), content(contentArea(options, sizes)),
-          style(options.style),
-          // A textbook page has one Japanese face: its headings are set in the text's.
-          face(style == SheetStyle::Textbook
-                   ? QString::fromStdU16String(std::u16string(render::textbookJapaneseFamily))
-                   : pGothic)
+          style(options.style), face(pGothic)
     {
     }
 
     void draw(const SheetPage &page, const Worksheet &sheet, int number, int total)
     {
         painter.setPen(Qt::black);
+        if (style == SheetStyle::Textbook)
+            face = QString::fromStdU16String(std::u16string(textbookJapaneseFamily(sheet)));
         if (page.heading)
             page.key ? drawKeyHeading(sheet) : drawHeading(sheet);
         for (const PlacedProblem &placed : page.problems) {
@@ -76,7 +73,8 @@ public:
                 const std::vector<MathBox> &boxes = panel.side == PanelSide::Question
                     ? problem.questionBoxes
                     : problem.answerBoxes;
-                drawTextbook(painter, px(panel.target), boxes, panel.panelWidth);
+                drawTextbook(painter, px(panel.target), boxes, panel.panelWidth,
+                             textbookJapaneseFamily(sheet));
             }
         }
         drawFooter(sheet, number, total);
@@ -169,6 +167,7 @@ private:
     const SheetMetrics &metrics;
     QRectF content;
     SheetStyle style;
+    // A textbook page has one Japanese face: its headings are set in the text's.
     QString face;
 };
 

@@ -10,10 +10,11 @@ namespace kazumiru::worksheet {
 
 namespace {
 
-render::TextbookStyle mainLineStyle()
+render::TextbookStyle mainLineStyle(std::u16string_view japaneseFamily)
 {
     render::TextbookStyle style;
     style.points = geometry::mainPoints;
+    style.japaneseFamily = japaneseFamily;
     return style;
 }
 
@@ -25,10 +26,11 @@ QRectF blockArea(const render::TextbookBlock &block)
 
 } // namespace
 
-QRectF textbookArea(const std::vector<MathBox> &boxes, double wrapWidth)
+QRectF textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
+                    std::u16string_view japaneseFamily)
 {
     const render::QtFontMetrics metrics(nullptr);
-    return blockArea(render::layTextbook(boxes, metrics, mainLineStyle(), wrapWidth));
+    return blockArea(render::layTextbook(boxes, metrics, mainLineStyle(japaneseFamily), wrapWidth));
 }
 
 double textbookMainLineTop()
@@ -38,14 +40,14 @@ double textbookMainLineTop()
 }
 
 void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<MathBox> &boxes,
-                  double wrapWidth)
+                  double wrapWidth, std::u16string_view japaneseFamily)
 {
     if (target.isEmpty())
         return;
     painter.save();
     render::QtCanvas canvas(painter);
     const render::TextbookBlock block
-        = render::layTextbook(boxes, canvas.metrics(), mainLineStyle(), wrapWidth);
+        = render::layTextbook(boxes, canvas.metrics(), mainLineStyle(japaneseFamily), wrapWidth);
     const QRectF area = blockArea(block);
     if (!area.isEmpty()) {
         painter.translate(target.topLeft());
@@ -54,6 +56,11 @@ void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<Mat
         render::paintTextbook(canvas, block, {0, -block.baseline}, render::black);
     }
     painter.restore();
+}
+
+std::u16string_view textbookJapaneseFamily(const Worksheet &sheet)
+{
+    return sheet.primarySchool ? render::textbookPrimaryFamily : render::textbookJapaneseFamily;
 }
 
 } // namespace kazumiru::worksheet

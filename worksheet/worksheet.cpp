@@ -1,10 +1,12 @@
 #include "worksheet.h"
 
+#include "choices.h"
 #include "loaded_file.h"
 #include "local_files.h"
 #include "panel_number.h"
 #include "run_random.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -57,6 +59,7 @@ LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
         return {LoadError::CannotRead, {}, {}};
     LoadedSheet loaded {LoadError::None, makeWorksheet(file.set, choice), {}};
     loaded.sheet.source = file.name;
+    loaded.sheet.primarySchool = QFileInfo(path).absoluteDir().dirName() == gradeFolderName(0);
     if (loaded.sheet.problems.isEmpty())
         loaded.error = LoadError::NoProblems;
     return loaded;

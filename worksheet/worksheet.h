@@ -39,6 +39,8 @@ struct Worksheet
     QString source; // the problem file's name, for the footer
     std::optional<std::uint64_t> seed;
     QList<SheetProblem> problems;
+    // From the 小学 folder: a textbook sheet is set in the shapes of the handwriting pupils learn.
+    bool primarySchool = false;
 };
 
 // The problems a run over the file would show with that choice, typeset for both panels. A
