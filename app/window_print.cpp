@@ -81,6 +81,7 @@ void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
         choice.seed = timeSeed() % 1000000;
     Worksheet sheet = makeWorksheet(d.problems(), choice);
     sheet.source = QFileInfo(d.loadedFile()).fileName();
+    sheet.primarySchool = inPrimarySchoolFolder(d.loadedFile());
     if (sheet.problems.isEmpty()) {
         QMessageBox::warning(parent, u"エラー"_qs,
                              d.problems().problemCount() < 1

@@ -50,6 +50,11 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
     return sheet;
 }
 
+bool inPrimarySchoolFolder(const QString &path)
+{
+    return QFileInfo(path).absoluteDir().dirName() == gradeFolderName(0);
+}
+
 LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
 {
     const LoadedFile file = load(openFile(path).get(), QFileInfo(path).fileName());
@@ -59,7 +64,7 @@ LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
         return {LoadError::CannotRead, {}, {}};
     LoadedSheet loaded {LoadError::None, makeWorksheet(file.set, choice), {}};
     loaded.sheet.source = file.name;
-    loaded.sheet.primarySchool = QFileInfo(path).absoluteDir().dirName() == gradeFolderName(0);
+    loaded.sheet.primarySchool = inPrimarySchoolFolder(path);
     if (loaded.sheet.problems.isEmpty())
         loaded.error = LoadError::NoProblems;
     return loaded;

@@ -49,6 +49,9 @@ Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice);
 // The same from a set as loaded; its tables are read, never changed.
 Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice);
 
+// Whether a problem file lies in the 小学 grade folder.
+bool inPrimarySchoolFolder(const QString &path);
+
 enum class LoadError { None, CannotRead, NoProblems, NotText };
 struct LoadedSheet
 {
