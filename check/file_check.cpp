@@ -263,7 +263,8 @@ void FileChecker::checkAmpersand(int n)
         // The mark matters only if the line without it would be shown otherwise, on its own
         // panel or, through what a question leaves behind, on the answer's.
         const ClassifiedLine unmarked = classifyLine(loaded.set.problem.lineAt(n));
-        const DisplayValue marked = showPair(loaded, n / 2);
+        const DisplayValue marked
+            = kazumiru::typesetPair(loaded.set.problem, n / 2, loaded.set.lineCount);
         const DisplayValue plain = showPairWith(loaded, n / 2, n, unmarked);
         if (marked.question == plain.question && marked.rootSign == plain.rootSign
             && marked.answer == plain.answer)
@@ -525,11 +526,6 @@ std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
     for (int n = 0; n < loaded.set.lineCount; ++n)
         lines.push_back(u16(loaded.file.lines.at(n)));
     return lines;
-}
-
-DisplayValue showPair(const LoadedFile &loaded, int pair)
-{
-    return kazumiru::typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
 }
 
 QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language, const FaceCoverage *faces)

@@ -1,8 +1,8 @@
-#include "textbook_drawing.h"
+#include "worksheet/textbook_drawing.h"
 
-#include "panel_drawing.h"
-#include "qt_canvas.h"
+#include "platform/qt/qt_canvas.h"
 #include "render/textbook_layout.h"
+#include "worksheet/panel_area.h"
 
 #include <QPainter>
 
@@ -19,15 +19,15 @@ render::TextbookStyle mainLineStyle(std::u16string_view japaneseFamily)
 }
 
 // The block's baseline stands at 0: the area is where the ink and the line boxes reach.
-QRectF blockArea(const render::TextbookBlock &block)
+render::Rect blockArea(const render::TextbookBlock &block)
 {
     return {0, -block.baseline, block.width, block.height};
 }
 
 } // namespace
 
-QRectF textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
-                    std::u16string_view japaneseFamily)
+render::Rect textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
+                          std::u16string_view japaneseFamily)
 {
     const render::QtFontMetrics metrics(nullptr);
     return blockArea(render::layTextbook(boxes, metrics, mainLineStyle(japaneseFamily), wrapWidth));
@@ -48,11 +48,11 @@ void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<Mat
     render::QtCanvas canvas(painter);
     const render::TextbookBlock block
         = render::layTextbook(boxes, canvas.metrics(), mainLineStyle(japaneseFamily), wrapWidth);
-    const QRectF area = blockArea(block);
+    const render::Rect area = blockArea(block);
     if (!area.isEmpty()) {
         painter.translate(target.topLeft());
-        painter.scale(target.width() / area.width(), target.height() / area.height());
-        painter.translate(-area.topLeft());
+        painter.scale(target.width() / area.width, target.height() / area.height);
+        painter.translate(-area.x, -area.y);
         render::paintTextbook(canvas, block, {0, -block.baseline}, render::black);
     }
     painter.restore();

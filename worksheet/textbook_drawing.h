@@ -1,7 +1,8 @@
 #pragma once
 
 #include "notation/notation_boxes.h"
-#include "worksheet.h"
+#include "render/shapes.h"
+#include "worksheet/worksheet.h"
 
 #include <QRectF>
 
@@ -14,8 +15,8 @@ namespace kazumiru::worksheet {
 // A problem set as a textbook sets it, in the same pixels as a panel's used area (its main
 // line at the panel's main-line size), so a sheet places and scales it as it does a panel.
 // wrapWidth: where a plain line wraps, in those pixels.
-QRectF textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
-                    std::u16string_view japaneseFamily);
+render::Rect textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
+                          std::u16string_view japaneseFamily);
 
 // The top of the main line in the same pixels: problems in a row stand on one baseline.
 double textbookMainLineTop();

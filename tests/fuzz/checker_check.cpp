@@ -1,6 +1,7 @@
 #include "fuzz_checks.h"
 
 #include "check/file_check.h"
+#include "drill/line_table.h"
 
 #include <QByteArray>
 
@@ -60,7 +61,7 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
         }
     }
     for (int pair = 0; pair < loaded.pairCount(); ++pair) {
-        const DisplayValue display = check::showPair(loaded, pair);
+        const DisplayValue display = typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
         KAZUMIRU_FUZZ_REQUIRE(display.question.slots[mainLine].size() <= 2 * maxLineLength + 8);
     }
 }
