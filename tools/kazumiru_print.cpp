@@ -78,6 +78,13 @@ std::optional<UsageError> setOption(const QString &name, const QString &value, O
             options.sheet.answers = Answers::None;
         else
             return bad;
+    } else if (name == u"--style"_qs) {
+        if (value == u"textbook"_qs)
+            options.sheet.style = SheetStyle::Textbook;
+        else if (value == u"panel"_qs)
+            options.sheet.style = SheetStyle::Panel;
+        else
+            return bad;
     } else if (name == u"--columns"_qs) {
         if (value != u"1"_qs && value != u"2"_qs)
             return bad;
@@ -100,8 +107,8 @@ std::optional<UsageError> setOption(const QString &name, const QString &value, O
 std::optional<UsageError> parse(const QStringList &arguments, Options &options)
 {
     static const QStringList valued
-        = {u"-o"_qs,        u"--output"_qs, u"--count"_qs, u"--answers"_qs,
-           u"--columns"_qs, u"--paper"_qs,  u"--title"_qs, u"--lang"_qs};
+        = {u"-o"_qs,      u"--output"_qs, u"--count"_qs, u"--answers"_qs, u"--columns"_qs,
+           u"--paper"_qs, u"--title"_qs,  u"--lang"_qs,  u"--style"_qs};
     bool onlyFiles = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
