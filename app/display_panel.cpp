@@ -15,6 +15,15 @@ QString qString(std::u16string_view text)
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
+// The end card in the greetings' face and sizes, which scale with the panel as they do.
+constexpr double endTitlePoints = 80.25;
+constexpr double endCountPoints = 39.75;
+
+QFont endCardFont(double points, float fontScale)
+{
+    return designFont(pMincho, points * double(fontScale));
+}
+
 } // namespace
 
 PanelSlot::PanelSlot(render::SlotView slot, bool onScreen)
@@ -145,12 +154,43 @@ QList<PanelSlot> DisplayPanel::slotStack() const
     return stack;
 }
 
+void DisplayPanel::setEndCard(std::optional<EndCard> shownCard)
+{
+    if (card == shownCard)
+        return;
+    card = shownCard;
+    update();
+}
+
+// The title a little above the middle, the count under it, both centred across the panel.
+QRect DisplayPanel::endCardTitleRect() const
+{
+    const QFontMetrics title(endCardFont(endTitlePoints, laidOut.fontScale));
+    const QFontMetrics count(endCardFont(endCountPoints, laidOut.fontScale));
+    const int top = (height() - title.height() - count.height()) / 2;
+    return {0, top, width(), title.height()};
+}
+
+QRect DisplayPanel::endCardCountRect() const
+{
+    const QRect title = endCardTitleRect();
+    const QFontMetrics count(endCardFont(endCountPoints, laidOut.fontScale));
+    return {0, title.bottom() + 1, width(), count.height()};
+}
+
 void DisplayPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     render::RenderOptions options;
     options.background = render::colorOf(palette().color(QPalette::Window));
     render::paintPanel(painter, shown, laidOut, options);
+    if (!card)
+        return;
+    painter.setPen(Qt::black);
+    painter.setFont(endCardFont(endTitlePoints, laidOut.fontScale));
+    painter.drawText(endCardTitleRect(), Qt::AlignCenter, qString(endCardTitle));
+    painter.setFont(endCardFont(endCountPoints, laidOut.fontScale));
+    painter.drawText(endCardCountRect(), Qt::AlignCenter, qString(endCardCount(*card)));
 }
 
 } // namespace kazumiru

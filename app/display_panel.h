@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drill/run_interfaces.h"
 #include "platform/qt/panel_renderer.h"
 #include "render/slot_view.h"
 
@@ -8,6 +9,8 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace kazumiru {
 
@@ -67,6 +70,13 @@ public:
     void setAnswerVisible(bool visible);
     void setAnswerBlue(bool blue);
 
+    // "おわり" and the run's count alone on the panel, over whatever it holds; none: off.
+    void setEndCard(std::optional<EndCard> card);
+    const std::optional<EndCard> &endCard() const { return card; }
+    // Where the end card's two lines stand, in the panel's pixels, for its size now.
+    QRect endCardTitleRect() const;
+    QRect endCardCountRect() const;
+
     const render::PanelLayout &panelLayout() const { return laidOut; }
     void setPanelLayout(const render::PanelLayout &layout);
 
@@ -80,6 +90,7 @@ protected:
 private:
     render::PanelScene shown;
     render::PanelLayout laidOut;
+    std::optional<EndCard> card;
 };
 
 } // namespace kazumiru

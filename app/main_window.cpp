@@ -156,9 +156,16 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     setTabOrder();
     connectHandlers();
     createPanelMenu();
+    createSettingsMenu();
+    createQuestionTimeLabel();
     acceptFileDrops();
     qApp->installEventFilter(new PresenterKeys(
         {this, Picture1, Combo2, Command1, Command3, Command5[0], Command5[1]}, *drillState, this));
+    // Only a start from the menu entry comes back as it was left; any other keeps the design's
+    // start and leaves no trace.
+    if (startOptions.library)
+        settingsFile = std::make_unique<SettingsFile>(
+            services.settingsPath.isEmpty() ? SettingsFile::usualPath() : services.settingsPath);
     startUp();
 }
 
@@ -317,13 +324,22 @@ void MainWindow::connectHandlers()
             d.load(fromQString(name));
         else
             openFile(QDir(listedFolder).filePath(name));
+        settingsChanged();
     });
-    connect(speedGroup, &QButtonGroup::idClicked, this, [&d](int i) { d.chooseSpeed(i); });
+    connect(speedGroup, &QButtonGroup::idClicked, this, [this, &d](int i) {
+        d.chooseSpeed(i);
+        updateQuestionTime();
+        settingsChanged();
+    });
     connect(gradeGroup, &QButtonGroup::idClicked, this, [this, &d](int i) {
         pointFileList(QDir::currentPath());
         pointFileList(toQString(gradeFolderName(i)));
         d.chooseGrade(i);
+        settingsChanged();
     });
+    for (QCheckBox *box : {Check1, Check2})
+        connect(box, &QCheckBox::toggled, this, [this] { settingsChanged(); });
+    connect(Combo2, &QComboBox::editTextChanged, this, [this] { settingsChanged(); });
 }
 
 void MainWindow::startUp()
@@ -338,6 +354,8 @@ void MainWindow::startUp()
     }
     pointFileList(toQString(gradeFolderName(startGrade)));
     drillState->startUp();
+    if (settingsFile)
+        restoreSettings();
     if (!plan.file.empty())
         openFile(toQString(plan.file));
 }
@@ -355,6 +373,7 @@ void MainWindow::pointFileList(const QString &folder)
 
 void MainWindow::quit()
 {
+    saveSettings(); // a place still waiting to be saved
     services.endProgram();
 }
 
@@ -381,6 +400,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    saveSettings();
     services.endProgram();
 }
 
@@ -488,6 +508,7 @@ void MainWindow::printCountHeader(double questionTotal)
 
 void MainWindow::showGreeting()
 {
+    Picture1->setEndCard(std::nullopt);
     setGreetingsVisible(true);
     setQuestionSlotsVisible(false);
     setAnswerSlotsVisible(false);
@@ -496,6 +517,7 @@ void MainWindow::showGreeting()
 
 void MainWindow::showQuestion(const DisplayValue &display)
 {
+    Picture1->setEndCard(std::nullopt);
     setGreetingsVisible(false);
     setQuestionSlotsVisible(true);
     showLines(display);
@@ -508,6 +530,7 @@ void MainWindow::hideAnswer()
 
 void MainWindow::showAnswer(const DisplayValue &display, AnswerLook look)
 {
+    Picture1->setEndCard(std::nullopt);
     setAnswerSlotsVisible(true);
     setAnswerSlotsBlue(look == AnswerLook::Run);
     showLines(display);
@@ -525,6 +548,15 @@ void MainWindow::printHeader(const PanelHeader &header)
         const render::PixelPoint at = render::headerPlaces(Picture1->width()).manualMark;
         Picture1->print({manualMark.toStdU16String(), render::countHeaderPoints, at.x, at.y});
     }
+}
+
+void MainWindow::showEndCard(const EndCard &card)
+{
+    setGreetingsVisible(false);
+    setQuestionSlotsVisible(false);
+    setAnswerSlotsVisible(false);
+    setRootSignVisible(false);
+    Picture1->setEndCard(card);
 }
 
 void MainWindow::showLoadError()

@@ -6,6 +6,7 @@
 #include "local_files.h"
 #include "platform/qt/local_directories.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/settings_file.h"
 
 #include <QWidget>
 
@@ -47,6 +48,10 @@ struct WindowServices
     std::function<QString(const QString &suggested)> chooseSheetPath;
     // Called once, after the window's first frame: what need not hold up the window.
     std::function<void()> afterFirstFrame;
+    // Where a start from the menu entry (--library) keeps the window as it was left; empty:
+    // the desktop's usual place (SettingsFile::usualPath). Any other start reads and writes
+    // no settings.
+    QString settingsPath;
 };
 
 // The program's name as the user sees it, and the window's caption. The caption is exactly
@@ -87,6 +92,13 @@ public:
     void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
     static constexpr int closeHintMs = 4000;
 
+    // Remembered settings (window_settings.cpp), kept only when started from the menu entry.
+    bool remembersSettings() const { return settingsFile != nullptr; }
+    Settings currentSettings() const; // the window's settings as it stands
+    void resetSettings(); // "設定を初期状態に戻す": the choices and the window as designed
+    void saveSettings(); // at once, if they changed since the file was last read or written
+    static constexpr int placeSaveDelayMs = 500; // a drag or a resize is saved once it rests
+
     // The panel's parts, one at a time; the drill view below is made of them.
     void setGreetingsVisible(bool visible);
     void setQuestionSlotsVisible(bool visible); // mon(0) to mon(5)
@@ -107,6 +119,7 @@ public:
     void hideAnswer() override;
     void showAnswer(const DisplayValue &display, AnswerLook look) override;
     void printHeader(const PanelHeader &header) override;
+    void showEndCard(const EndCard &card) override;
     void showLoadError() override;
     void showNotText(const NotTextFinding &finding, const std::u16string &path) override;
     bool answersOn() override;
@@ -146,6 +159,15 @@ private:
     QPushButton *manualButton; // 手動: a run at the teacher's pace (Shift: random order)
     QPushButton *endButton; // ここまで: ends the run under way
 
+    QLabel *questionTimeLabel = nullptr; // "0.7 → 2.8 秒" on the speed frame's title line
+    QList<QAction *> answerTimeActions; // the panel menu's answer times, in choice order
+    QAction *endCardAction = nullptr;
+    std::unique_ptr<SettingsFile> settingsFile; // none: a start that remembers nothing
+    Settings kept; // as read or last saved: what the window does not set itself stays
+    bool restoring = false; // nothing is saved while the settings are being put back
+    bool saveFailureShown = false; // a failed save is told once
+    QTimer *placeSaveTimer = nullptr;
+
     QLabel *closeHint = nullptr; // "終了ボタンで終わります", a few seconds after a refused close
     QTimer *closeHintTimer = nullptr;
 
@@ -174,6 +196,15 @@ private:
     // The start-up question (Cancel ends the program) or a chosen folder's; false: cancelled.
     bool askForGradeFolders(bool atStartUp, bool withSamples, const QString &place);
     void showCloseHint();
+    void createSettingsMenu();
+    void createQuestionTimeLabel();
+    void updateQuestionTime();
+    void placeQuestionTimeLabel();
+    void restoreSettings();
+    void applyChoices(const Settings &settings);
+    void placeSavedWindow();
+    void settingsChanged(); // a choice changed: saved now
+    void windowPlaceChanged(); // saved once the window rests
 
     std::unique_ptr<RunClock> ownClock;
     std::unique_ptr<Beeper> ownBeeper;

@@ -101,14 +101,16 @@ void MainWindow::showAsStarted()
 {
     // A window larger than the screen (a small projector, a large scale factor) would open with
     // its bottom strip out of reach: it starts maximised instead.
+    placeSavedWindow();
     const QScreen *on = screen();
     const QSize outer = size() + frameExtra();
     const bool fits = !on
         || (outer.width() <= on->availableGeometry().width()
             && outer.height() <= on->availableGeometry().height());
-    if (startOptions.fullscreen)
+    const WindowShow left = remembersSettings() ? kept.show : WindowShow::Normal;
+    if (startOptions.fullscreen || left == WindowShow::FullScreen)
         showFullScreen();
-    else if (!fits)
+    else if (!fits || left == WindowShow::Maximized)
         showMaximized();
     else
         show();
@@ -140,6 +142,7 @@ void MainWindow::openFile(const QString &path)
     else
         drillState->loadFile(fromQString(absolute));
     openingPath.clear();
+    settingsChanged();
 }
 
 // The grade options name the folder the list shows: a grade folder's own option, or none for
@@ -186,6 +189,7 @@ void MainWindow::useFolder(const QString &folder)
     Option2[choice.grade]->setChecked(true);
     drillState->chooseGrade(choice.grade);
     pointFileList(toQString(gradeFolderName(choice.grade)));
+    settingsChanged();
 }
 
 void MainWindow::openFromAnotherStart(const QString &path)

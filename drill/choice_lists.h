@@ -1,9 +1,10 @@
 #pragma once
 
-// The choices the window offers, once: the speed options and the grade folders. The control
-// table builds its option buttons from these lists and the run reads its factors from them.
-// Standard C++ only: the layout in the core reads the captions.
+// The choices the window offers, once: the speed options, the answer's time and the grade
+// folders. The control table builds its option buttons from these lists and the run reads its
+// factors and times from them. Standard C++ only: the layout in the core reads the captions.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace kazumiru {
@@ -24,6 +25,24 @@ inline constexpr std::array<SpeedChoice, 7> speedChoices = {{
     {u"3.0", 3.0},
 }};
 inline constexpr int startSpeedOption = 2; // "0.7" shows as chosen at start
+inline constexpr std::int64_t questionBaseMs = 4000; // times the speed factor
+
+// How long the answer stays up before the next problem, in a timed run.
+struct AnswerTimeChoice
+{
+    const char16_t *caption; // in the panel's menu
+    std::int64_t ms; // untilNext: until "next" (→ or a click on the panel)
+    std::u16string_view key; // as the settings file writes it
+};
+inline constexpr std::int64_t untilNext = -1;
+inline constexpr std::array<AnswerTimeChoice, 5> answerTimeChoices = {{
+    {u"1 秒", 1000, u"1"},
+    {u"2 秒", 2000, u"2"},
+    {u"3 秒", 3000, u"3"},
+    {u"5 秒", 5000, u"5"},
+    {u"次へ", untilNext, u"next"},
+}};
+inline constexpr int startAnswerTime = 1; // 2 s, as the answer always stayed
 
 // Grade folders under the working directory, in the order of the grade options Option2(i).
 inline constexpr std::array<std::u16string_view, 5> gradeFolders

@@ -1,17 +1,17 @@
 #include "drill/drill_run.h"
 
+#include "notation/panel_number.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace kazumiru {
 
-namespace {
-
-constexpr std::int64_t questionMs = 4000;
-constexpr std::int64_t answerMs = 2000;
-
-} // namespace
+std::u16string endCardCount(const EndCard &card)
+{
+    return u"全" + panelNumber(double(card.problems)) + u"問";
+}
 
 Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::function<double()> draw,
              FileSource &openedBy, const TextCodec &decodedBy)
@@ -163,6 +163,7 @@ void Drill::runDrill(const LineTable &table, bool manual)
     if (runDepth++ == 0) {
         view.setControlEnabled(Control::Manual, false);
         view.setControlEnabled(Control::End, true);
+        shownNumbers.clear();
     }
     for (questionNo = 1; double(*questionNo) <= end && !ending; questionNo = *questionNo + 1) {
         const std::int64_t number = *questionNo;
@@ -174,7 +175,8 @@ void Drill::runDrill(const LineTable &table, bool manual)
         if (!view.beepsOff())
             beeper.beep();
         showQuestion(table, 2 * number);
-        if (waitOn(manual, std::llround(questionMs * speedFactor))) {
+        shownNumbers.insert(number);
+        if (waitOn(manual, questionWaitMs(speedFactor))) {
             questionNo = number - 2; // back: the loop steps on to the problem before
             continue;
         }
@@ -185,7 +187,10 @@ void Drill::runDrill(const LineTable &table, bool manual)
             if (!view.beepsOff())
                 beeper.beep();
             showAnswer(table, 2 * *questionNo + 1, AnswerLook::Run);
-            if (waitOn(manual, answerMs)) {
+            const std::int64_t answerMs = answerTimeChoices[std::size_t(answerTimeIndex)].ms;
+            if (!manual && answerMs == untilNext)
+                nextWait();
+            else if (waitOn(manual, answerMs)) {
                 questionNo = number - 2;
                 continue;
             }
@@ -201,14 +206,19 @@ void Drill::runDrill(const LineTable &table, bool manual)
             view.setControlEnabled(Control::Pause, false);
         return;
     }
-    if (ending) {
+    const bool ended = std::exchange(ending, false);
+    if (ended) {
         // Ended: as a run that came to its last problem leaves the window.
-        ending = false;
         view.setControlEnabled(Control::Pause, false);
     }
-    // "手動" names a run under way; the problem and the count stay as they were.
-    if (printed.manual)
+    if (endCardOn && !ended && !shownNumbers.empty()) {
+        // Through to its end: the panel says so, in place of the last problem.
+        printHeader({});
+        view.showEndCard({std::int64_t(shownNumbers.size())});
+    } else if (printed.manual) {
+        // "手動" names a run under way; the problem and the count stay as they were.
         printHeader({printed.number, printed.total});
+    }
     view.setControlEnabled(Control::Manual, ready);
     view.setControlEnabled(Control::End, false);
 }
@@ -231,6 +241,19 @@ bool Drill::manualWait()
     return std::exchange(pendingStep, ManualStep::None) == ManualStep::Back;
 }
 
+void Drill::nextWait()
+{
+    // Paused, the wait holds as any does; a step and resume moves on at once, as from a
+    // timed wait.
+    const bool outer = std::exchange(awaitingNext, true);
+    pendingStep = ManualStep::None;
+    while (!ending && !goOnNow && (tomaru == 1 || pendingStep == ManualStep::None))
+        clock.waitEvents(-1);
+    goOnNow = false;
+    pendingStep = ManualStep::None;
+    awaitingNext = outer;
+}
+
 bool Drill::takes(RunKey key) const
 {
     switch (key) {
@@ -240,6 +263,7 @@ bool Drill::takes(RunKey key) const
     case RunKey::End:
         return running();
     case RunKey::Next:
+        return manualRunning() || (awaitingNext && tomaru == 0);
     case RunKey::Back:
         return manualRunning();
     }
@@ -260,8 +284,8 @@ bool Drill::use(RunKey key)
         break;
     case RunKey::Next:
     case RunKey::Back:
-        // Back at the first problem has nowhere to go.
-        if (key == RunKey::Next || questionNo.value_or(0) > 1) {
+        // Back at the first problem has nowhere to go; a timed run's answer only goes on.
+        if (key == RunKey::Next || (manualRunning() && questionNo.value_or(0) > 1)) {
             pendingStep = key == RunKey::Next ? ManualStep::Next : ManualStep::Back;
             clock.wake();
         }
@@ -283,16 +307,24 @@ void Drill::endRun()
 void Drill::runWait(std::int64_t ms)
 {
     // Paused time counts: a pause longer than the rest of the wait ends it at resume.
+    const bool outer = std::exchange(awaitingNext, false);
     const std::int64_t start = clock.nowMs();
     while (!ending && !goOnNow && (tomaru == 1 || clock.nowMs() - start < ms))
         clock.waitEvents(tomaru == 1 ? -1 : start + ms);
     goOnNow = false;
+    awaitingNext = outer;
 }
 
 void Drill::chooseSpeed(int index)
 {
     if (index >= 0 && index < int(speedChoices.size()))
         speedFactor = speedChoices[std::size_t(index)].factor;
+}
+
+void Drill::chooseAnswerTime(int index)
+{
+    if (index >= 0 && index < int(answerTimeChoices.size()))
+        answerTimeIndex = index;
 }
 
 void Drill::pauseResume()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kazumiru {
@@ -58,6 +59,13 @@ public:
     bool use(RunKey key);
     bool takes(RunKey key) const; // whether use(key) would have a use now
     void chooseSpeed(int index); // Option1(index)
+    // How long a timed run's answer stays up: answerTimeChoices[index], or until "next".
+    void chooseAnswerTime(int index);
+    int answerTime() const { return answerTimeIndex; }
+    // Whether a run that comes to its end says so on the panel (EndCard); off by default, as
+    // the panel then keeps the last problem.
+    void setEndCardShown(bool shown) { endCardOn = shown; }
+    bool endCardShown() const { return endCardOn; }
     void pauseResume(); // Command3
     void step(int index); // Command5(index): 0 back, 1 forward
     void resetDisplay();
@@ -93,6 +101,8 @@ private:
     // true when the teacher stepped back.
     bool waitOn(bool manual, std::int64_t ms);
     bool manualWait();
+    // A timed run's answer wait with no time: until "next", a step, or the end of the run.
+    void nextWait();
     // Every question and answer reaches the panel through these two: typeset, then shown.
     void showQuestion(const LineTable &table, std::int64_t line);
     void showAnswer(const LineTable &table, std::int64_t line, AnswerLook look);
@@ -110,9 +120,13 @@ private:
     bool manualRun = false; // the innermost run's
     bool ending = false; // End: every wait returns and every run stops
     bool goOnNow = false; // resumed after a step: the wait in progress returns at once
+    bool awaitingNext = false; // the innermost wait is a timed run's answer until "next"
     bool ready = false; // a set is loaded
     enum class ManualStep { None, Next, Back };
     ManualStep pendingStep = ManualStep::None;
+    int answerTimeIndex = startAnswerTime;
+    bool endCardOn = false;
+    std::set<std::int64_t> shownNumbers; // by the runs under way, for the end card
 
     ProblemSet set;
     bool lastRunRandom = false;

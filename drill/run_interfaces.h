@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kazumiru {
 
@@ -56,6 +57,16 @@ struct PanelHeader
     bool operator==(const PanelHeader &) const = default;
 };
 
+// What the panel shows once a run has come to its end.
+struct EndCard
+{
+    std::int64_t problems = 0; // the problems the run showed, each counted once
+    bool operator==(const EndCard &) const = default;
+};
+inline constexpr std::u16string_view endCardTitle = u"おわり";
+// "全 10 問", as the count header writes a number.
+std::u16string endCardCount(const EndCard &card);
+
 // An answer under the loaded set's title stays black; a run's answers are blue.
 enum class AnswerLook { Title, Run };
 
@@ -75,6 +86,9 @@ public:
     virtual void showAnswer(const DisplayValue &display, AnswerLook look) = 0;
     // Replaces what is printed on the panel; an empty header erases it.
     virtual void printHeader(const PanelHeader &header) = 0;
+    // The run came to its end: "おわり" and the number of problems it showed, alone on the
+    // panel, until something else is shown there.
+    virtual void showEndCard(const EndCard &card) = 0;
     virtual void showLoadError() = 0;
     // The file at path is no text and was not loaded; the set loaded before stays.
     virtual void showNotText(const NotTextFinding &finding, const std::u16string &path) = 0;

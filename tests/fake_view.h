@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <map>
+#include <optional>
 
 namespace kazumiru::test {
 
@@ -30,6 +31,7 @@ public:
     PanelHeader header;
     int loadErrors = 0;
     NotTextFinding notText; // of the last file refused as no text
+    std::optional<EndCard> endCard; // on the panel now
     bool answers = true; // Check1
     bool quiet = false; // Check2
     QString count = u"すべて"_qs; // Combo2
@@ -62,23 +64,27 @@ public:
     }
     void showGreeting() override
     {
+        endCard.reset();
         greeting = true;
         answerShown = false;
         shown = {};
     }
     void showQuestion(const DisplayValue &display) override
     {
+        endCard.reset();
         greeting = false;
         shown = display;
     }
     void hideAnswer() override { answerShown = false; }
     void showAnswer(const DisplayValue &display, AnswerLook look) override
     {
+        endCard.reset();
         answerShown = true;
         answerLook = look;
         shown = display;
     }
     void printHeader(const PanelHeader &printed) override { header = printed; }
+    void showEndCard(const EndCard &card) override { endCard = card; }
     void showLoadError() override { ++loadErrors; }
     void showNotText(const NotTextFinding &finding, const std::u16string &) override
     {
