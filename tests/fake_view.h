@@ -84,7 +84,13 @@ public:
         shown = display;
     }
     void printHeader(const PanelHeader &printed) override { header = printed; }
-    void showEndCard(const EndCard &card) override { endCard = card; }
+    // Alone on the panel, as the window shows it.
+    void showEndCard(const EndCard &card) override
+    {
+        endCard = card;
+        answerShown = false;
+        shown = {};
+    }
     void showLoadError() override { ++loadErrors; }
     void showNotText(const NotTextFinding &finding, const std::u16string &) override
     {

@@ -112,6 +112,10 @@ private Q_SLOTS:
     void manualRunKeys_data();
     void manualRunKeys();
     void firstRunAtShownSpeed();
+    void answerTimes_data();
+    void answerTimes();
+    void endCard_data();
+    void endCard();
     void realManualWaitSleeps();
     void quitInsideWait();
     void realWaitSleeps();
@@ -711,6 +715,135 @@ void TestDrillRun::realManualWaitSleeps()
     QVERIFY(!drill.running());
     QVERIFY2(elapsed >= 390 && elapsed < 3000, qPrintable(QString::number(elapsed)));
     QVERIFY2(cpu < 0.3 * elapsed / 1000.0, qPrintable(QString::number(cpu)));
+}
+
+void TestDrillRun::answerTimes_data()
+{
+    QTest::addColumn<int>("choice"); // answerTimeChoices index; -1: as the run starts
+    QTest::addColumn<bool>("paused"); // paused during problem 2's answer, from 8800 to 9500 ms
+    QTest::addColumn<QList<qint64>>("nexts"); // when "next" is pressed, from the run's start
+    QTest::addColumn<QList<qint64>>("beeps"); // question, answer, question, ...
+    QTest::addColumn<qint64>("end");
+
+    // Three problems at 1.0: 4000 ms questions.
+    QTest::newRow("default: 2 s, as the run always went")
+        << -1 << false << QList<qint64> {} << QList<qint64> {0, 4000, 6000, 10000, 12000, 16000}
+        << qint64(18000);
+    QTest::newRow("1 s") << 0 << false << QList<qint64> {}
+                         << QList<qint64> {0, 4000, 5000, 9000, 10000, 14000} << qint64(15000);
+    QTest::newRow("3 s") << 2 << false << QList<qint64> {}
+                         << QList<qint64> {0, 4000, 7000, 11000, 14000, 18000} << qint64(21000);
+    QTest::newRow("5 s") << 3 << false << QList<qint64> {}
+                         << QList<qint64> {0, 4000, 9000, 13000, 18000, 22000} << qint64(27000);
+    // "next" during a question does nothing: the question keeps its time.
+    QTest::newRow("次へ: each answer until next")
+        << 4 << false << QList<qint64> {1000, 4700, 9400, 13900}
+        << QList<qint64> {0, 4000, 4700, 8700, 9400, 13400} << qint64(13900);
+    QTest::newRow("次へ: a pause holds it, next while paused does nothing")
+        << 4 << true << QList<qint64> {4700, 9000, 10000, 15000}
+        << QList<qint64> {0, 4000, 4700, 8700, 10000, 14000} << qint64(15000);
+}
+
+// The answer's time in simulated time: the beeps mark when each question and answer begins.
+void TestDrillRun::answerTimes()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, paused);
+    QFETCH(QList<qint64>, nexts);
+    QFETCH(QList<qint64>, beeps);
+    QFETCH(qint64, end);
+
+    DrillFixture f;
+    QVERIFY(f.load(wideSet(8)));
+    if (choice >= 0)
+        f.drill.chooseAnswerTime(choice);
+    QStringList refused;
+    for (const qint64 at : nexts)
+        f.clock.at(at, [&f, &refused, at] {
+            if (!f.drill.use(RunKey::Next))
+                refused << QString::number(at);
+        });
+    if (paused) {
+        f.clock.at(8800, [&f] { f.drill.pauseResume(); });
+        f.clock.at(9500, [&f] { f.drill.pauseResume(); });
+    }
+    f.drill.runSequential();
+    QCOMPARE(f.beeper.beeps, beeps);
+    QCOMPARE(f.clock.now - f.clock.start, end);
+    // Only an answer waiting for it takes "next", and only while the run goes.
+    const QStringList expectRefused = choice != 4 ? QStringList {}
+        : paused                                  ? QStringList {u"9000"_qs}
+                                                  : QStringList {u"1000"_qs};
+    QCOMPARE(refused, expectRefused);
+    QVERIFY(!f.drill.running());
+}
+
+void TestDrillRun::endCard_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("run"); // "timed", "random", "manual"
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QList<int>>("keys"); // run keys in a manual run, one every 100 ms
+    QTest::addColumn<bool>("ended"); // End pressed during the run
+    QTest::addColumn<int>("card"); // problems on the card; 0: no card
+    QTest::addColumn<QString>("panel"); // what the panel shows after the run
+
+    const int R = int(RunKey::Next), L = int(RunKey::Back);
+    QTest::newRow("timed run through")
+        << true << u"timed"_qs << u"すべて"_qs << QList<int> {} << false << 3 << u"- "_qs;
+    QTest::newRow("random run through, repeating the set")
+        << true << u"random"_qs << u"5"_qs << QList<int> {} << false << 5 << u"- "_qs;
+    // A problem shown twice is one problem shown.
+    QTest::newRow("manual run with a step back")
+        << true << u"manual"_qs << u"すべて"_qs << QList<int> {R, R, L, R, R, R, R, R, R} << false
+        << 3 << u"- "_qs;
+    QTest::newRow("End: no card, the problem stays")
+        << true << u"timed"_qs << u"すべて"_qs << QList<int> {} << true << 0 << u"1 問１"_qs;
+    QTest::newRow("a run without problems")
+        << true << u"timed"_qs << u"0"_qs << QList<int> {} << false << 0 << u"- 題名"_qs;
+    QTest::newRow("off: the last problem stays")
+        << false << u"timed"_qs << u"すべて"_qs << QList<int> {} << false << 0
+        << u"3 問３／答３"_qs;
+}
+
+void TestDrillRun::endCard()
+{
+    QFETCH(bool, on);
+    QFETCH(QString, run);
+    QFETCH(QString, count);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, ended);
+    QFETCH(int, card);
+    QFETCH(QString, panel);
+
+    DrillFixture f;
+    QVERIFY(f.load(wideSet(8)));
+    QVERIFY(!f.drill.endCardShown()); // off unless the window turns it on
+    f.drill.setEndCardShown(on);
+    f.view.count = count;
+    for (int i = 0; i < keys.size(); ++i)
+        f.clock.at(100 * (i + 1), [&f, key = keys[i]] { f.drill.use(RunKey(key)); });
+    if (ended)
+        f.clock.at(100, [&f] { f.drill.endRun(); });
+    if (run == u"manual"_qs)
+        f.drill.runManual(false);
+    else if (run == u"random"_qs)
+        f.drill.runRandom();
+    else
+        f.drill.runSequential();
+    QVERIFY(!f.drill.running());
+    QCOMPARE(f.view.endCard ? int(f.view.endCard->problems) : 0, card);
+    QCOMPARE(f.view.panel(), panel);
+    if (card > 0) {
+        QCOMPARE(f.drill.header(), PanelHeader {}); // nothing printed to come back on a resize
+        QCOMPARE(endCardCount(*f.view.endCard), u"全 %1 問"_qs.arg(card).toStdU16String());
+        // Until the next action: the next run's first question takes its place.
+        f.drill.runSequential();
+        QVERIFY(f.view.endCard); // that run has its own card
+        f.drill.setEndCardShown(false);
+        f.drill.runSequential();
+        QVERIFY(!f.view.endCard);
+    }
 }
 
 QTEST_MAIN(TestDrillRun)
