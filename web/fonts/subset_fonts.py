@@ -74,29 +74,34 @@ def is_kanji(cp):
 
 def read_text(path):
     data = path.read_bytes()
-    for encoding in ("utf-8-sig", "utf-16", "cp932"):
-        try:
-            return data.decode(encoding)
-        except UnicodeDecodeError:
-            continue
-    return data.decode("cp932", errors="replace")
+    if data[:2] in (b"\xff\xfe", b"\xfe\xff"):
+        return data.decode("utf-16", errors="replace")
+    try:
+        return data.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        return data.decode("cp932", errors="replace")
 
 
-def text_counts(paths):
-    counts = {}
-    for root in paths:
+def text_ranks(paths):
+    """Each character's rank: the first of the texts (in the order given) that has it, then how
+    often it occurs there, most often first."""
+    ranks = {}
+    for tier, root in enumerate(paths):
         root = Path(root)
         files = sorted(p for p in root.rglob("*") if p.is_file()) if root.is_dir() else [root]
+        counts = {}
         for f in files:
             for c in read_text(f):
                 counts[ord(c)] = counts.get(ord(c), 0) + 1
-    return counts
+        for cp, n in counts.items():
+            ranks.setdefault(cp, (tier, -n))
+    return ranks
 
 
-def slice_plan(cmap_chars, counts):
+def slice_plan(cmap_chars, ranks):
     """The face's characters in slices: the non-kanji first (ASCII, kana, punctuation, the
     full-width forms and the mathematical signs in one, the rarer symbols in a second), then the
-    kanji the texts use, most used first, then the other kanji in code point order so that each
+    kanji the texts use (the first text's first, each text's most used first), then the other kanji in code point order so that each
     slice's unicode-range stays a few runs."""
     core = [cp for cp in cmap_chars
             if not is_kanji(cp) and (cp < 0x100 or 0x2000 <= cp <= 0x22FF or 0x3000 <= cp <= 0x30FF
@@ -104,7 +109,7 @@ def slice_plan(cmap_chars, counts):
     core_set = set(core)
     symbols = [cp for cp in cmap_chars if not is_kanji(cp) and cp not in core_set]
     kanji = [cp for cp in cmap_chars if is_kanji(cp)]
-    used = sorted((cp for cp in kanji if counts.get(cp)), key=lambda cp: (-counts[cp], cp))
+    used = sorted((cp for cp in kanji if cp in ranks), key=lambda cp: (ranks[cp], cp))
     used_set = set(used)
     rest = [cp for cp in kanji if cp not in used_set]
     slices = [sorted(core), sorted(symbols)]
@@ -187,7 +192,7 @@ def main():
     parser.add_argument("--out", required=True, type=Path)
     parser.add_argument("--cache", type=Path)
     parser.add_argument("--text", nargs="*", default=[],
-                        help="files or folders whose kanji lead the slices")
+                        help="files or folders whose kanji lead the slices, the first most")
     parser.add_argument("--whole", action="store_true",
                         help="also write each face's whole repertoire as one file (for sizes)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
@@ -201,9 +206,9 @@ def main():
     staging.mkdir(parents=True)
 
     repertoire = cp932_repertoire()
-    counts = text_counts(args.text)
+    ranks = text_ranks(args.text)
     # The faces draw whatever the texts hold too, where the face has a glyph.
-    wanted = repertoire | set(counts)
+    wanted = repertoire | set(ranks)
     script_hash = file_hash(__file__)
 
     jobs = []
@@ -212,7 +217,7 @@ def main():
         font = TTFont(face["file"], lazy=True)
         face_chars = set(font.getBestCmap()) & wanted
         face_chars = {cp for cp in face_chars if cp >= 0x20 and cp != 0x7F}
-        plan = slice_plan(face_chars, counts)
+        plan = slice_plan(face_chars, ranks)
         font_hash = file_hash(face["file"])
         plans.append((face, face_chars, plan))
         for chars in plan:
