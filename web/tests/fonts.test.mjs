@@ -88,9 +88,7 @@ test('every face draws the characters of code page 932 and of the bundled proble
     const drawn = new Set(face.slices.flatMap((s) => [...s.chars]));
     const lacking = repertoire.filter((c) => !drawn.has(c));
     t.diagnostic(`${family} draws ${repertoire.length - lacking.length} of code page 932's ${repertoire.length} double-byte characters`);
-    // The brush face lacks a few hundred symbols and rare kanji; the others lack none but the
-    // faces' own gaps.
-    assert.ok(lacking.length < (family.startsWith('Kouzan') ? 800 : 60), `${family} lacks ${lacking.length}`);
+    assert.deepEqual(lacking, [], `${family} draws JIS X 0208 and the NEC row 13`);
     const first = new Set(face.slices.slice(0, 3).flatMap((s) => [...s.chars]));
     assert.deepEqual([...problems].filter((c) => drawn.has(c) && !first.has(c)), [],
       `${family}: the bundled problems need only the first slices`);
