@@ -2,7 +2,7 @@
 // next visit, the release shown, and a notice when, offline, a character's font slice was
 // never kept (the browser then draws it in a face of the system's).
 //
-//   startOffline({worker})     registers the service worker (sw.js beside the page); resolves
+//   startOffline({script})     registers the service worker (sw.js beside the page); resolves
 //                              to the registration, or null where the browser has none
 //   precache(urls)             keeps, in the background, the files named and every file of the
 //                              site's own the page has loaded so far; resolves to
