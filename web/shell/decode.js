@@ -256,8 +256,8 @@ function decodeUnicode(b, label) {
 }
 
 function countReplacements(b, label, text) {
-  // Replacement characters the bytes themselves spell are told apart by re-encoding: only
-  // UTF-8 and UTF-16 come here, whose U+FFFD has one fixed spelling.
+  // The U+FFFD the bytes themselves spell are counted off: only UTF-8 and UTF-16 come here,
+  // where it has one spelling, which no broken sequence can swallow.
   let spelled = 0;
   if (label === 'utf-8') {
     for (let i = 0; i + 2 < b.length; ++i)
