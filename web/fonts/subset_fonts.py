@@ -5,7 +5,7 @@ by unicode-range, so that a visit loads only the slices its problems need.
 Writes into OUT: one WOFF2 file per slice, fonts.css (an @font-face rule per slice), fonts.json
 (the design names' families and every slice's file and characters, for the page's precache and
 its offline notice) and each face's licence. Slices are kept in a cache keyed on the face file,
-the characters and this script, so a rebuild that changes nothing subsets nothing.
+the characters and the subsetting recipe, so a rebuild that changes none subsets nothing.
 
 Run with Debian's python3 (python3-fonttools, python3-brotli):
   /usr/bin/python3 subset_fonts.py --out DIR [--cache DIR] [--text FILE_OR_FOLDER ...]
@@ -135,6 +135,11 @@ def ranges(chars, face_chars):
     return ", ".join(f"U+{a:X}" if a == b else f"U+{a:X}-{b:X}" for a, b in runs)
 
 
+# Names what subset_woff2 makes of a face: change it with the options, and the cached slices
+# are made anew.
+SUBSET_RECIPE = "woff2 unhinted all-features all-names no-mort 1"
+
+
 def subset_woff2(font_bytes, chars):
     font = TTFont(io.BytesIO(font_bytes), lazy=False)
     options = subset.Options()
@@ -159,9 +164,9 @@ def subset_woff2(font_bytes, chars):
 
 
 def cache_key(job):
-    _, font_hash, chars, _, script_hash = job
+    _, font_hash, chars, _ = job
     return hashlib.sha256(
-        f"{font_hash}|{script_hash}|{fonttools_version}|{','.join(map(str, chars))}".encode()
+        f"{font_hash}|{SUBSET_RECIPE}|{fonttools_version}|{','.join(map(str, chars))}".encode()
     ).hexdigest()[:32]
 
 
@@ -171,7 +176,7 @@ def quiet():
 
 
 def cached_subset(job):
-    font_path, _, chars, cache_dir, _ = job
+    font_path, _, chars, cache_dir = job
     key = cache_key(job)
     cached = Path(cache_dir) / f"{key}.woff2"
     if cached.exists():
@@ -209,7 +214,6 @@ def main():
     ranks = text_ranks(args.text)
     # The faces draw whatever the texts hold too, where the face has a glyph.
     wanted = repertoire | set(ranks)
-    script_hash = file_hash(__file__)
 
     jobs = []
     plans = []
@@ -221,9 +225,9 @@ def main():
         font_hash = file_hash(face["file"])
         plans.append((face, face_chars, plan))
         for chars in plan:
-            jobs.append((str(face["file"]), font_hash, chars, str(cache), script_hash))
+            jobs.append((str(face["file"]), font_hash, chars, str(cache)))
         if args.whole:
-            jobs.append((str(face["file"]), font_hash, sorted(face_chars), str(cache), script_hash))
+            jobs.append((str(face["file"]), font_hash, sorted(face_chars), str(cache)))
 
     quiet()
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs, initializer=quiet) as pool:
@@ -248,8 +252,7 @@ def main():
                 "  font-display: block;\n"
                 f"  unicode-range: {unicode_range};\n"
                 "}")
-            slices.append({"file": name, "bytes": len(data), "unicodeRange": unicode_range,
-                           "chars": "".join(map(chr, chars))})
+            slices.append({"file": name, "bytes": len(data), "chars": "".join(map(chr, chars))})
         whole = None
         if args.whole:
             whole = len(results[k])
@@ -261,7 +264,7 @@ def main():
                                           "source": face["file"].name, "slices": slices,
                                           **({"wholeBytes": whole} if whole else {})}
     (staging / "fonts.css").write_text("\n".join(css) + "\n", encoding="utf-8")
-    (staging / "fonts.json").write_text(json.dumps(index, ensure_ascii=False, indent=1) + "\n",
+    (staging / "fonts.json").write_text(json.dumps(index, ensure_ascii=False, separators=(",", ":")) + "\n",
                                         encoding="utf-8")
     for name, source in licences.items():
         shutil.copyfile(source, staging / name)

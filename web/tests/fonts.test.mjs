@@ -50,23 +50,30 @@ test('each design face has its installed face, sliced without overlap, with its 
     'ＭＳ Ｐゴシック': 'Ume P Gothic', 'ＭＳ Ｐ明朝': 'Ume P Mincho',
   });
   const rules = [...css.matchAll(/font-family: "([^"]+)";\s*src: url\("([^"]+)"\) format\("woff2"\);\s*font-display: block;\s*unicode-range: ([^;]+);/g)];
-  const listed = [];
+  const ranges = (text) => text.split(', ').map((r) => r.slice(2).split('-').map((h) => parseInt(h, 16)));
+  const within = (runs, c) => runs.some(([a, b = a]) => c.codePointAt(0) >= a && c.codePointAt(0) <= b);
+  assert.deepEqual(rules.map((r) => [r[1], r[2]]),
+    Object.entries(index.faces).flatMap(([family, face]) => face.slices.map((s) => [family, s.file])),
+    'one rule per slice, in the index\'s order');
   for (const [family, face] of Object.entries(index.faces)) {
     const licence = fs.readFileSync(path.join(fonts, face.licence), 'utf8');
     assert.match(licence, /redistribute|再配布/, `${family}'s licence beside it`);
     const seen = new Set();
-    for (const slice of face.slices) {
+    const all = face.slices.map((s) => s.chars).join('');
+    face.slices.forEach((slice, n) => {
       assert.equal(fs.statSync(path.join(fonts, slice.file)).size, slice.bytes);
+      const runs = ranges(rules.find((r) => r[2] === slice.file)[3]);
       for (const c of slice.chars) {
         assert.ok(!seen.has(c), `${family}: ${c} in one slice only`);
         seen.add(c);
       }
-      listed.push([family, slice.file, slice.unicodeRange]);
-    }
+      // The rule's range takes in its slice's characters and none of another slice's.
+      const taken = [...all].filter((c) => within(runs, c)).join('');
+      assert.equal(taken, [...all].filter((c) => slice.chars.includes(c)).join(''), `${family} slice ${n}`);
+    });
     // ASCII and the kana lead, in the first slice.
     for (const c of ' 09AZaz~あんアンー、。（）＋－×÷＝') assert.ok(face.slices[0].chars.includes(c), `${family}: ${c} first`);
   }
-  assert.deepEqual(rules.map((r) => [r[1], r[2], r[3]]), listed, 'one rule per slice, as indexed');
 });
 
 test('every face draws the characters of code page 932 and of the bundled problems', async (t) => {
