@@ -108,7 +108,7 @@ def slice_plan(cmap_chars, ranks):
                                      or 0xFF00 <= cp <= 0xFFEF)]
     core_set = set(core)
     symbols = [cp for cp in cmap_chars if not is_kanji(cp) and cp not in core_set]
-    kanji = [cp for cp in cmap_chars if is_kanji(cp)]
+    kanji = sorted(cp for cp in cmap_chars if is_kanji(cp))
     used = sorted((cp for cp in kanji if cp in ranks), key=lambda cp: (ranks[cp], cp))
     used_set = set(used)
     rest = [cp for cp in kanji if cp not in used_set]
