@@ -1,15 +1,18 @@
 #pragma once
 
 #include "command_line.h"
+#include "drill/folder_policy.h"
 #include "drill_run.h"
-#include "folder_policy.h"
 #include "local_files.h"
+#include "platform/qt/local_directories.h"
+#include "platform/qt/qt_text.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -61,11 +64,6 @@ public:
 
     Drill &drill() { return *drillState; }
 
-    // Frame around the client area when the platform reports none (offscreen, no window
-    // manager): the frame the design's start-up places assume.
-    static constexpr int assumedFrameWidthTwips = 240;
-    static constexpr int assumedFrameHeightTwips = 570;
-
     float scaleX = 1;
     float scaleY = 1;
     float fontScale = 1;
@@ -103,17 +101,17 @@ public:
     // DrillView
     void setControlEnabled(Control control, bool enabled) override;
     void setControlVisible(Control control, bool visible) override;
-    void setResumeCaption(const QString &caption) override;
+    void setResumeCaption(const std::u16string &caption) override;
     void showGreeting() override;
     void showQuestion(const DisplayValue &display) override;
     void hideAnswer() override;
     void showAnswer(const DisplayValue &display, AnswerLook look) override;
     void printHeader(const PanelHeader &header) override;
     void showLoadError() override;
-    void showNotText(const NotTextFinding &finding, const QString &path) override;
+    void showNotText(const NotTextFinding &finding, const std::u16string &path) override;
     bool answersOn() override;
     bool beepsOff() override;
-    QString countText() override;
+    std::u16string countText() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -152,9 +150,9 @@ private:
     QTimer *closeHintTimer = nullptr;
 
     QWidget *createControl(const ControlDesign &design);
+    // Every control of the design table, in the table's order: the layout pass places them.
+    std::vector<QWidget *> designControls;
     void createControls();
-    void anchorControls(int W, int H);
-    void squeezeStrips();
     template<typename T> T *control(const char *name) const
     {
         return findChild<T *>(QString::fromLatin1(name));

@@ -3,6 +3,8 @@
 #include "diagnostics.h"
 #include "full_width.h"
 #include "panel_fit.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +57,11 @@ std::u16string u16(const QString &text)
     return text.toStdU16String();
 }
 
+const std::u16string &u16(const std::u16string &text)
+{
+    return text;
+}
+
 // A pair as shown with one of its lines read otherwise.
 DisplayValue showPairWith(const LoadedFile &loaded, int pair, int replacedLine,
                           const ClassifiedLine &replacement)
@@ -75,7 +82,7 @@ public:
     QList<Diagnostic> run();
 
 private:
-    QString raw(int n) const { return loaded.file.lines.at(n); }
+    QString raw(int n) const { return toQString(loaded.file.lines.at(std::size_t(n))); }
     // Offset of the stored text in the file's line: a marked line lost its "&".
     int markOffset(int n) const
     {
@@ -137,7 +144,7 @@ QList<Diagnostic> FileChecker::run()
     if (const NotTextFinding &notText = loaded.file.notText; notText.found()) {
         const bool control = notText.kind == NotText::ControlCharacter;
         add(control ? notText.line + 1 : 1, control ? notText.column : 1, Severity::Error,
-            notTextMessage(notText, language == Language::English, false));
+            toQString(notTextMessage(notText, language == Language::English, false)));
         return found;
     }
     if (loaded.error == ReadError::CannotRead)
@@ -240,7 +247,9 @@ void FileChecker::checkLine(int n, const DisplayValue &before, const DisplayValu
 
 void FileChecker::checkDecoding(int n)
 {
-    const int replaced = loaded.file.replacedSequences.value(n);
+    const auto line = std::size_t(n);
+    const int replaced
+        = line < loaded.file.replacedSequences.size() ? loaded.file.replacedSequences[line] : 0;
     if (replaced > 0) {
         const qsizetype at = std::max<qsizetype>(0, raw(n).indexOf(QChar(replacementCharacter)));
         addAt(n, at, Severity::Warning,
@@ -248,7 +257,7 @@ void FileChecker::checkDecoding(int n)
                   .arg(QString::number(replaced),
                        QString::fromLatin1(encodingName(loaded.file.encoding))));
     }
-    if (loaded.file.cut.value(n)) {
+    if (line < loaded.file.cut.size() && loaded.file.cut[line]) {
         const qsizetype end = raw(n).size();
         addAt(n, end, Severity::Warning,
               text(Message::LineCut, language).arg(QString::number(column(n, end) - 1)));
@@ -263,7 +272,8 @@ void FileChecker::checkAmpersand(int n)
         // The mark matters only if the line without it would be shown otherwise, on its own
         // panel or, through what a question leaves behind, on the answer's.
         const ClassifiedLine unmarked = classifyLine(loaded.set.problem.lineAt(n));
-        const DisplayValue marked = showPair(loaded, n / 2);
+        const DisplayValue marked
+            = kazumiru::typesetPair(loaded.set.problem, n / 2, loaded.set.lineCount);
         const DisplayValue plain = showPairWith(loaded, n / 2, n, unmarked);
         if (marked.question == plain.question && marked.rootSign == plain.rootSign
             && marked.answer == plain.answer)
@@ -525,11 +535,6 @@ std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
     for (int n = 0; n < loaded.set.lineCount; ++n)
         lines.push_back(u16(loaded.file.lines.at(n)));
     return lines;
-}
-
-DisplayValue showPair(const LoadedFile &loaded, int pair)
-{
-    return kazumiru::typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
 }
 
 QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language, const FaceCoverage *faces)

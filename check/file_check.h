@@ -27,10 +27,6 @@ struct Diagnostic
 // The lines the tables were loaded from, on standard types: none when the file was not loaded.
 std::vector<std::u16string> loadedLines(const LoadedFile &loaded);
 
-// What the panels show for a pair: typesetQuestion on its question line, then typesetAnswer
-// on its answer line (when there is one), as the load and a run call them.
-DisplayValue showPair(const LoadedFile &loaded, int pair);
-
 // Every diagnostic of one file in line order, the summary note last. With faces, every
 // character a line shows is also checked against the face the panel sets it in.
 QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language,

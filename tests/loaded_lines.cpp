@@ -2,8 +2,10 @@
 // core to typeset: the name as the dump shows it, then the lines the tables are loaded from,
 // UTF-8, each ended by a line feed.
 #include "check/file_check.h"
-#include "file_names.h"
-#include "local_files.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/local_files.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +37,7 @@ int main(int argc, char *argv[])
     bool ok = writeLine(kazumiru::decodeFileName(path));
     for (const std::u16string &line : kazumiru::check::loadedLines(
              kazumiru::load(kazumiru::openFile(path).get(), kazumiru::decodeFileName(path))))
-        ok = ok && writeLine(QString::fromStdU16String(line));
+        ok = ok && writeLine(kazumiru::toQString(line));
     if (std::fflush(stdout) != 0 || !ok) {
         std::fprintf(stderr, "loaded_lines: cannot write the lines of %s\n", argv[1]);
         return 1;

@@ -4,6 +4,8 @@
 #include "local_files.h"
 #include "panel_drawing.h"
 #include "panel_renderer.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "problem_set.h"
 #include "window_fixture.h"
 
@@ -43,7 +45,7 @@ QImage sideInk(const DisplayValue &display, QSize panel, Side side, bool rootSig
     options.question = side == Side::Question;
     options.answer = side == Side::Answer;
     options.header = false;
-    options.background = Qt::white;
+    options.background = colorOf(Qt::white);
     return renderPanel(scene, panel, options).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -281,8 +283,8 @@ QList<QImage> onPaper(const QList<DisplayValue> &displays, Side side)
     {
         // Drawn at 720 dpi as the worksheets are, on a page just larger than the problem.
         const double scale = 18.0 * 10 / worksheet::mainLineEm; // device pixels per panel pixel
-        const QRectF area = worksheet::usedArea(displays.first(), panelSide, panelWidth);
-        const QRectF target(QPointF(100, 100), area.size() * scale);
+        const render::Rect area = worksheet::usedArea(displays.first(), panelSide, panelWidth);
+        const QRectF target(QPointF(100, 100), QSizeF(area.width, area.height) * scale);
         QPdfWriter writer(pdf);
         writer.setResolution(720);
         writer.setPageSize(QPageSize((target.size() + QSizeF(200, 200)) / 10, QPageSize::Point));
@@ -412,9 +414,9 @@ void TestPanelRenderer::windowDrawsWhatTheRendererDraws()
     for (int pair = 0; pair < pairs; ++pair) {
         DisplayValue display;
         const qint64 line = 2 * qint64(pair);
-        std::u16string question = set.problem.lineAt(line).toStdU16String();
+        std::u16string question = set.problem.lineAt(line);
         typesetQuestion(display, question, set.problem.kindAt(line));
-        std::u16string answer = set.problem.lineAt(line + 1).toStdU16String();
+        std::u16string answer = set.problem.lineAt(line + 1);
         typesetAnswer(display, answer, set.problem.kindAt(line + 1));
 
         w.erasePrints();
@@ -429,8 +431,8 @@ void TestPanelRenderer::windowDrawsWhatTheRendererDraws()
 
         PanelScene scene = sceneFor(display, pair > 0);
         if (pair > 0)
-            scene.header.append(numberHeader(pair));
-        scene.header.append(countHeader(pairs - 1, test::ui(w).Picture1->width()));
+            scene.header.push_back(numberHeader(pair));
+        scene.header.push_back(countHeader(pairs - 1, test::ui(w).Picture1->width()));
         // The first glyphs drawn at a new large size are rasterised a shade differently from
         // the cached ones that follow, whoever draws them: warm the cache first.
         renderPanel(scene, test::ui(w).Picture1->size());
@@ -748,8 +750,8 @@ void TestPanelRenderer::joinHoldsAtAnyScale()
     RenderOptions options;
     options.answer = false;
     options.header = false;
-    options.background = QColor();
-    options.ink = Qt::black;
+    options.background = Color::none();
+    options.ink = black;
     const PanelScene scene = sceneFor(typesetLine(line), false);
     const QRectF extent = sceneExtent(scene, panelLayout(startPanel), options);
     QImage image((extent.size() * scale).toSize(), QImage::Format_RGB32);

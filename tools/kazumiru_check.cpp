@@ -7,6 +7,7 @@
 #include "local_files.h"
 #include "overview_sheet.h"
 #include "platform/qt/installed_faces.h"
+#include "platform/qt/qt_problem_file.h"
 #include "png_preview.h"
 
 #include <QDir>

@@ -1,6 +1,9 @@
 #include "fuzz_checks.h"
 
 #include "check/file_check.h"
+#include "drill/line_table.h"
+#include "platform/qt/decoding.h"
+#include "platform/qt/qt_text.h"
 
 #include <QByteArray>
 
@@ -29,7 +32,7 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
                                                      static_cast<qsizetype>(size));
     LoadedFile loaded;
-    loaded.file = parseProblemFile(bytes);
+    loaded.file = parseProblemFile(bytesOf(bytes), qtTextCodec());
     loaded.set.load(loaded.file);
 
     const PatchyFaces faces;
@@ -51,7 +54,8 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
             KAZUMIRU_FUZZ_REQUIRE(d.line >= 1 && d.line <= maxFileLines + 1);
             KAZUMIRU_FUZZ_REQUIRE(d.column >= 1);
             if (d.line <= loaded.set.lineCount)
-                KAZUMIRU_FUZZ_REQUIRE(d.column <= loaded.file.lines.at(d.line - 1).size() + 1);
+                KAZUMIRU_FUZZ_REQUIRE(std::size_t(d.column)
+                                      <= loaded.file.lines.at(std::size_t(d.line - 1)).size() + 1);
             if (i + 1 < found.size()) {
                 KAZUMIRU_FUZZ_REQUIRE(d.line >= previousLine);
                 previousLine = d.line;
@@ -60,7 +64,7 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
         }
     }
     for (int pair = 0; pair < loaded.pairCount(); ++pair) {
-        const DisplayValue display = check::showPair(loaded, pair);
+        const DisplayValue display = typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
         KAZUMIRU_FUZZ_REQUIRE(display.question.slots[mainLine].size() <= 2 * maxLineLength + 8);
     }
 }

@@ -1,7 +1,7 @@
 // The desktop's reading of byte sequences, for the page's decoder tests: each input line is an
 // encoding's name and the bytes in hex ("CP932 8160"); each output line is a JSON array of the
 // text the desktop decodes them to and the number of invalid sequences it replaced.
-#include "decoding.h"
+#include "platform/qt/decoding.h"
 
 #include <QByteArray>
 #include <QJsonArray>

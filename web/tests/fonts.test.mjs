@@ -10,7 +10,7 @@ import { staticServer, launchChromium, collectErrors } from './fixtures/harness.
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const fonts = process.env.KAZUMIRU_WEB_FONTS ?? path.join(root, 'build/ci/web-fonts');
+const fonts = path.join(process.env.KAZUMIRU_SITE ?? path.join(root, 'build/web'), 'fonts');
 const index = JSON.parse(fs.readFileSync(path.join(fonts, 'fonts.json'), 'utf8'));
 const css = fs.readFileSync(path.join(fonts, 'fonts.css'), 'utf8');
 // A bundled file's text, UTF-8 or code page 932 (node's Shift_JIS is good enough for kanji).

@@ -13,7 +13,7 @@ import { staticServer, launchChromium, collectErrors } from './fixtures/harness.
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const fonts = process.env.KAZUMIRU_WEB_FONTS ?? path.join(root, 'build/ci/web-fonts');
+const fonts = path.join(process.env.KAZUMIRU_SITE ?? path.join(root, 'build/web'), 'fonts');
 
 let site;
 let server;
@@ -32,7 +32,8 @@ before(async () => {
     fs.copyFileSync(path.join(root, 'web/shell', f), path.join(site, f));
   }
   fs.cpSync(fonts, path.join(site, 'fonts'), { recursive: true });
-  fs.cpSync(path.join(root, 'data/icons'), path.join(site, 'icons'), { recursive: true });
+  fs.copyFileSync(path.join(root, 'data/icons/org.kazumiru.Kazumiru.svg'), path.join(site, 'icon.svg'));
+  fs.copyFileSync(path.join(root, 'data/icons/256x256/org.kazumiru.Kazumiru.png'), path.join(site, 'icon-256.png'));
   fs.cpSync(path.join(root, 'examples'), path.join(site, 'examples'), { recursive: true });
   server = staticServer({ '/': site });
   await server.start();
@@ -144,7 +145,7 @@ test('the manifest makes an installable full-screen app named カズミル', asy
   assert.equal(manifest.name, 'カズミル');
   assert.equal(manifest.display, 'fullscreen');
   for (const icon of manifest.icons) {
-    assert.ok(fs.existsSync(path.join(root, 'data', icon.src)), `${icon.src} is one of data/'s icons`);
+    assert.ok(fs.existsSync(path.join(site, icon.src)), `${icon.src} beside the page`);
   }
   // Not in a private context, which is never installable.
   const page = await browser.newPage();
