@@ -157,3 +157,31 @@ test('the manifest makes an installable full-screen app named カズミル', asy
   assert.deepEqual(installabilityErrors, []);
   await page.close();
 });
+
+test('the page itself opens from what it kept once its server is gone', async () => {
+  const { openPage, openSite } = await import('./browser.mjs');
+  const session = await openPage();
+  try {
+    const { page, url } = session;
+    await openSite(page, url);
+    // Kept in the background after the first panel; the release then shows.
+    await page.waitForFunction(() => document.getElementById('version').textContent !== '',
+      { timeout: 30000 });
+    const version = await page.$eval('#version', (e) => e.textContent);
+    assert.match(version, /^版 \d+\.\d+\+[0-9a-f]{12}$/);
+    await session.stopServer();
+    await openSite(page, url);
+    await page.waitForFunction(() => document.getElementById('version').textContent !== '',
+      { timeout: 30000 });
+    assert.equal(await page.$eval('#version', (e) => e.textContent), version);
+    assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+    // A bundled file loads and shows its title pair, offline.
+    await page.evaluate(() => globalThis.kazumiru.loadSample('中３', '02_平方根.txt'));
+    assert.deepEqual(await page.evaluate(() => globalThis.kazumiru.state.loaded.lines.slice(0, 2)),
+      ['中学３年　平方根', '根号をふくむ式の計算']);
+    assert.equal(await page.$eval('#offlineNotice', (e) => e.hidden), true);
+    assert.deepEqual(session.errors, [], 'nothing failed, online or off');
+  } finally {
+    await session.close();
+  }
+});
