@@ -115,9 +115,10 @@ def slice_plan(cmap_chars, ranks):
     slices = [sorted(core), sorted(symbols)]
     for i in range(0, len(used), FREQUENT_SLICE_SIZE):
         slices.append(sorted(used[i:i + FREQUENT_SLICE_SIZE]))
+    leading = len([s for s in slices if s])
     for i in range(0, len(rest), SLICE_SIZE):
         slices.append(rest[i:i + SLICE_SIZE])
-    return [s for s in slices if s]
+    return [s for s in slices if s], leading
 
 
 def ranges(chars, face_chars):
@@ -221,9 +222,9 @@ def main():
         font = TTFont(face["file"], lazy=True)
         face_chars = set(font.getBestCmap()) & wanted
         face_chars = {cp for cp in face_chars if cp >= 0x20 and cp != 0x7F}
-        plan = slice_plan(face_chars, ranks)
+        plan, leading = slice_plan(face_chars, ranks)
         font_hash = file_hash(face["file"])
-        plans.append((face, face_chars, plan))
+        plans.append((face, face_chars, plan, leading))
         for chars in plan:
             jobs.append((str(face["file"]), font_hash, chars, str(cache)))
         if args.whole:
@@ -237,7 +238,7 @@ def main():
     index = {"faces": {}, "families": {}}
     licences = {}
     k = 0
-    for face, face_chars, plan in plans:
+    for face, face_chars, plan, leading in plans:
         slices = []
         for n, chars in enumerate(plan):
             name = f"{face['stem']}-{n:03d}.woff2"
@@ -262,6 +263,7 @@ def main():
         index["families"][face["design"]] = face["family"]
         index["faces"][face["family"]] = {"design": face["design"], "licence": licence,
                                           "source": face["file"].name, "slices": slices,
+                                          "leading": leading,
                                           **({"wholeBytes": whole} if whole else {})}
     (staging / "fonts.css").write_text("\n".join(css) + "\n", encoding="utf-8")
     (staging / "fonts.json").write_text(json.dumps(index, ensure_ascii=False, separators=(",", ":")) + "\n",

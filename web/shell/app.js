@@ -6,8 +6,8 @@ import { loadCore } from './core.js';
 import { buildWindow } from './window.js';
 import { Panel } from './panel.js';
 import { bundledIndex, fetchSample, readLines } from './samples.js';
-import { startOffline, precache, loadFontIndex, fontSlices, missingOffline, showOfflineNotice,
-  showVersion } from './offline.js';
+import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
+  showOfflineNotice, showVersion, pageTexts } from './offline.js';
 
 const core = await loadCore();
 const design = core.design();
@@ -92,8 +92,10 @@ async function keepSite() {
     `examples/${encodeURIComponent(folder)}/${encodeURIComponent(name)}`));
   const texts = await Promise.all(Object.entries(folders).flatMap(([folder, names]) =>
     names.map(async (name) => readLines(await fetchSample(folder, name)).join(''))));
+  // The captions' face also for the messages not shown yet (a system face may go by its name).
   await precache([...files, 'examples/index.json',
-    ...fontSlices(index, texts.join('') + document.body.innerText)]);
+    ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
+    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
   await showVersion(document.getElementById('version'));
 }
 

@@ -10,6 +10,11 @@
 //   loadFontIndex(base)        the slices' index (fonts/fonts.json) for the two below
 //   fontSlices(index, text, families)
 //                              URLs of the font slices that draw the text (all faces by default)
+//   leadingSlices(index, families)
+//                              URLs of the slices that hold the site's own texts' characters
+//                              (the non-kanji and the kanji of the bundled problems and of the
+//                              window's captions and messages), all faces by default
+//   pageTexts                  the texts this module shows, for the precache
 //   missingOffline(index, text, families)
 //                              characters of the text whose slice is neither kept nor to be
 //                              had from the network (fetched and kept when it is)
@@ -91,6 +96,17 @@ function slicesByChar(index, text, families) {
   return found;
 }
 
+export function leadingSlices(index, families) {
+  return (families ?? Object.keys(index.faces)).flatMap((family) => {
+    const face = index.faces[family];
+    return face ? face.slices.slice(0, face.leading).map((s) => index.lookup[family].get(s.chars[0])) : [];
+  });
+}
+
+const noticeText = 'オフラインのため、次の文字は端末の書体で表示しています：';
+const versionText = '版 ';
+export const pageTexts = `${noticeText}${versionText}0123456789.+abcdef`;
+
 export function fontSlices(index, text, families) {
   return [...slicesByChar(index, text, families).keys()];
 }
@@ -113,7 +129,7 @@ export function showOfflineNotice(element, chars) {
     return;
   }
   element.hidden = false;
-  element.textContent = `オフラインのため、次の文字は端末の書体で表示しています：${chars.join('')}`;
+  element.textContent = `${noticeText}${chars.join('')}`;
 }
 
 export async function loadFaces(fonts, text) {
@@ -126,6 +142,6 @@ export async function releaseVersion() {
 
 export async function showVersion(element) {
   const version = await releaseVersion();
-  element.textContent = version ? `版 ${version}` : '';
+  element.textContent = version ? `${versionText}${version}` : '';
   return version;
 }
