@@ -1,5 +1,5 @@
-#include "check/file_check.h"
 #include "local_files.h"
+#include "platform/qt/qt_file_check.h"
 #include "problem_document.h"
 
 #include <QDirIterator>
@@ -262,7 +262,7 @@ void TestProblemDocument::loadMatchesTheLoader()
             const auto expected = check::checkFile(fromDisk, check::Language::English);
             const auto found = check::checkFile(edited, check::Language::English);
             QCOMPARE(found.size(), expected.size());
-            for (qsizetype i = 0; i < found.size(); ++i) {
+            for (std::size_t i = 0; i < found.size(); ++i) {
                 QCOMPARE(check::formatDiagnostic(path, found[i]),
                          check::formatDiagnostic(path, expected[i]));
             }
@@ -363,7 +363,7 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader()
     const auto expected = check::checkFile(fromDisk, check::Language::English);
     const auto found = check::checkFile(edited, check::Language::English);
     QCOMPARE(found.size(), expected.size());
-    for (qsizetype i = 0; i < found.size(); ++i)
+    for (std::size_t i = 0; i < found.size(); ++i)
         QCOMPARE(check::formatDiagnostic(path, found[i]),
                  check::formatDiagnostic(path, expected[i]));
     QVERIFY(document.encode(document.text()).ok());

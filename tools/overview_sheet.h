@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/file_check.h"
+#include "platform/qt/qt_file_check.h"
 
 #include <QImage>
 

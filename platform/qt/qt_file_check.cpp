@@ -1,0 +1,81 @@
+#include "platform/qt/qt_file_check.h"
+
+#include "platform/qt/qt_tool_language.h"
+
+namespace kazumiru::check {
+
+namespace {
+
+LoadState stateOf(ReadError error)
+{
+    switch (error) {
+    case ReadError::None:
+        break;
+    case ReadError::CannotOpen:
+        return LoadState::CannotOpen;
+    case ReadError::CannotRead:
+        return LoadState::CannotRead;
+    case ReadError::NotText:
+        return LoadState::NotText;
+    }
+    return LoadState::Read;
+}
+
+} // namespace
+
+LoadFacts loadFacts(const LoadedFile &loaded, Language language)
+{
+    LoadFacts facts;
+    facts.state = stateOf(loaded.error);
+    const char *encoding = encodingName(loaded.file.encoding);
+    facts.encoding.assign(encoding, encoding + std::char_traits<char>::length(encoding));
+    facts.lines = loadedLines(loaded);
+    facts.replacedSequences.assign(loaded.file.replacedSequences.cbegin(),
+                                   loaded.file.replacedSequences.cend());
+    facts.cut.assign(loaded.file.cut.cbegin(), loaded.file.cut.cend());
+    facts.lineLimit = maxFileLines;
+    facts.moreLines = loaded.file.moreLines;
+    facts.byteLimit = maxFileBytes;
+    facts.byteLimitReached = loaded.file.byteLimitReached;
+    facts.mayBeEucJp = loaded.file.mayBeEucJp;
+    if (const NotTextFinding &notText = loaded.file.notText; notText.found()) {
+        // A file the load kept for its lines' sake is refused all the same.
+        facts.state = LoadState::NotText;
+        facts.notTextMessage
+            = notTextMessage(notText, language == Language::English, false).toStdU16String();
+        facts.controlCharacter = notText.kind == NotText::ControlCharacter;
+        facts.notTextLine = notText.line;
+        facts.notTextColumn = notText.column;
+    }
+    // A file that could not be opened says so, whatever else it holds.
+    if (loaded.error == ReadError::CannotOpen)
+        facts.state = LoadState::CannotOpen;
+    return facts;
+}
+
+std::vector<Diagnostic> checkFile(const LoadedFile &loaded, Language language,
+                                  const FaceCoverage *faces)
+{
+    return checkFile(loadFacts(loaded, language), language, faces);
+}
+
+std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
+{
+    std::vector<std::u16string> lines;
+    lines.reserve(std::size_t(loaded.set.lineCount));
+    for (int n = 0; n < loaded.set.lineCount; ++n)
+        lines.push_back(loaded.file.lines.at(n).toStdU16String());
+    return lines;
+}
+
+DisplayValue showPair(const LoadedFile &loaded, int pair)
+{
+    return kazumiru::typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
+}
+
+QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic)
+{
+    return qtText(formatDiagnostic(fileName.toStdU16String(), diagnostic));
+}
+
+} // namespace kazumiru::check
