@@ -84,9 +84,13 @@ std::u16string numberText(double x)
     int exponent = int(std::floor(std::log10(magnitude)));
     // The six digits as an integer, scaled by a power of ten that is exact where it can be.
     const auto scaled = [&](int e) {
-        const int shift = 5 - e;
-        return shift >= 0 ? std::nearbyint(magnitude * std::pow(10.0, shift))
-                          : std::nearbyint(magnitude / std::pow(10.0, -shift));
+        int shift = 5 - e;
+        double scaledUp = magnitude;
+        // The smallest numbers need more than a double's largest power of ten.
+        for (; shift > 300; shift -= 300)
+            scaledUp *= 1e300;
+        return shift >= 0 ? std::nearbyint(scaledUp * std::pow(10.0, shift))
+                          : std::nearbyint(scaledUp / std::pow(10.0, -shift));
     };
     double digits = scaled(exponent);
     if (digits >= 1e6) {
