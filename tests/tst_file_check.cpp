@@ -48,6 +48,8 @@ QStringList findings(const LoadFacts &facts, bool withFaces)
 
 } // namespace
 
+Q_DECLARE_METATYPE(kazumiru::check::LoadFacts)
+
 class TestFileCheck : public QObject
 {
     Q_OBJECT
@@ -110,8 +112,6 @@ void TestFileCheck::findings()
     QFETCH(QStringList, expected);
     QCOMPARE(::findings(facts, withFaces), expected);
 }
-
-Q_DECLARE_METATYPE(kazumiru::check::LoadFacts)
 
 QTEST_APPLESS_MAIN(TestFileCheck)
 #include "tst_file_check.moc"
