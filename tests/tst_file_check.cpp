@@ -67,7 +67,7 @@ void TestFileCheck::findings_data()
 
     const QString summary = u"f.txt:1:1: note: encoding UTF-8, lines read %1, problems %2; line "
                             "kinds: notation %3, wide text %4, marked text %5"_qs;
-    LoadFacts notText = read({u"t", u"s", u"1+\0"});
+    LoadFacts notText = read({u"t", u"s", std::u16string(u"1+\0", 3)});
     notText.state = LoadState::NotText;
     notText.notTextMessage = u"no text here";
     notText.controlCharacter = true;

@@ -50,7 +50,7 @@ QString writeFailureReason(const WriteResult &result, const QString &kind, Langu
     const std::optional<WriteMessage> message = messageFor(result.failure);
     if (!message)
         return {};
-    const QString reason = qtText(text(*message, language));
+    QString reason = qtText(text(*message, language));
     if (*message == WriteMessage::OtherKind)
         return reason.arg(kind);
     if (*message == WriteMessage::WriteFailed)
