@@ -71,13 +71,13 @@ DisplayPanel::DisplayPanel(QWidget *parent) : QWidget(parent)
 
 void DisplayPanel::print(const render::HeaderPrint &print)
 {
-    shown.header.append(print);
+    shown.header.push_back(print);
     update();
 }
 
 void DisplayPanel::erasePrints()
 {
-    if (shown.header.isEmpty())
+    if (shown.header.empty())
         return;
     shown.header.clear();
     update();
@@ -87,7 +87,7 @@ QString DisplayPanel::printedText() const
 {
     QStringList texts;
     for (const Print &p : shown.header)
-        texts.append(p.text);
+        texts.append(qString(p.text));
     return texts.join(u'\n');
 }
 
@@ -127,26 +127,20 @@ void DisplayPanel::setPanelLayout(const render::PanelLayout &layout)
     update();
 }
 
-render::SceneView DisplayPanel::sceneView() const
-{
-    return {&shown.display,      shown.questionVisible, shown.rootSignVisible,
-            shown.answerVisible, shown.answerBlue,      {}};
-}
-
 PanelSlot DisplayPanel::mon(int index) const
 {
-    return {render::slotView(sceneView(), laidOut, {render::Side::Question, index}), isVisible()};
+    return {render::slotView(shown, laidOut, {render::Side::Question, index}), isVisible()};
 }
 
 PanelSlot DisplayPanel::kota(int index) const
 {
-    return {render::slotView(sceneView(), laidOut, {render::Side::Answer, index}), isVisible()};
+    return {render::slotView(shown, laidOut, {render::Side::Answer, index}), isVisible()};
 }
 
 QList<PanelSlot> DisplayPanel::slotStack() const
 {
     QList<PanelSlot> stack;
-    for (render::SlotView &view : render::slotViews(sceneView(), laidOut))
+    for (render::SlotView &view : render::slotViews(shown, laidOut))
         stack.append(PanelSlot(std::move(view), isVisible()));
     return stack;
 }
@@ -155,7 +149,7 @@ void DisplayPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     render::RenderOptions options;
-    options.background = palette().color(QPalette::Window);
+    options.background = render::colorOf(palette().color(QPalette::Window));
     render::paintPanel(painter, shown, laidOut, options);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_renderer.h"
+#include "platform/qt/panel_renderer.h"
 #include "render/slot_view.h"
 
 #include <QColor>
@@ -57,7 +57,7 @@ public:
     void erasePrints();
 
     using Print = render::HeaderPrint;
-    const QList<Print> &prints() const { return shown.header; }
+    QList<Print> prints() const { return {shown.header.begin(), shown.header.end()}; }
     QString printedText() const; // every print, in order, joined by a line end
 
     const render::PanelScene &scene() const { return shown; }
@@ -78,8 +78,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    render::SceneView sceneView() const;
-
     render::PanelScene shown;
     render::PanelLayout laidOut;
 };

@@ -1,11 +1,12 @@
 #include "main_window.h"
 
 #include "beeper.h"
-#include "control_table.h"
 #include "design_style.h"
 #include "display_panel.h"
 #include "file_names.h"
 #include "fonts.h"
+#include "layout/control_table.h"
+#include "layout/layout_pass.h"
 #include "presenter_keys.h"
 #include "run_clock.h"
 #include "run_random.h"
@@ -222,8 +223,8 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
     if (const qsizetype underscore = name.indexOf(u'_'); underscore > 0)
         w->setProperty("index", name.mid(underscore + 1).toInt());
     if (d.face != Face::Platform)
-        w->setFont(
-            designFont(d.face == Face::PMincho ? pMincho : pGothic, d.points, d.has(Italic)));
+        w->setFont(designFont(QString::fromStdU16String(std::u16string(faceName(d.face))), d.points,
+                              d.has(Italic)));
     // Items added before the face would be laid out in the default face, which has no kana: a
     // fallback search and a CJK face loaded that the window never draws with.
     if (auto *c = qobject_cast<QComboBox *>(w)) {
@@ -241,7 +242,7 @@ QWidget *MainWindow::createControl(const ControlDesign &d)
 void MainWindow::createControls()
 {
     for (const ControlDesign &d : controlTable())
-        createControl(d);
+        designControls.push_back(createControl(d));
     Label1 = control<QLabel>("Label1");
     Check1 = control<QCheckBox>("Check1");
     Check2 = control<QCheckBox>("Check2");
@@ -519,9 +520,10 @@ void MainWindow::printHeader(const PanelHeader &header)
     if (header.total)
         printCountHeader(*header.total);
     // Left of the count, where no number header reaches.
-    if (header.manual)
-        Picture1->print(
-            {manualMark, 25, Picture1->width() - geometry::countHeaderFromRight - 96, 35});
+    if (header.manual) {
+        const render::PixelPoint at = render::headerPlaces(Picture1->width()).manualMark;
+        Picture1->print({manualMark.toStdU16String(), render::countHeaderPoints, at.x, at.y});
+    }
 }
 
 void MainWindow::showLoadError()

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -60,11 +61,6 @@ public:
     ~MainWindow() override;
 
     Drill &drill() { return *drillState; }
-
-    // Frame around the client area when the platform reports none (offscreen, no window
-    // manager): the frame the design's start-up places assume.
-    static constexpr int assumedFrameWidthTwips = 240;
-    static constexpr int assumedFrameHeightTwips = 570;
 
     float scaleX = 1;
     float scaleY = 1;
@@ -152,9 +148,9 @@ private:
     QTimer *closeHintTimer = nullptr;
 
     QWidget *createControl(const ControlDesign &design);
+    // Every control of the design table, in the table's order: the layout pass places them.
+    std::vector<QWidget *> designControls;
     void createControls();
-    void anchorControls(int W, int H);
-    void squeezeStrips();
     template<typename T> T *control(const char *name) const
     {
         return findChild<T *>(QString::fromLatin1(name));

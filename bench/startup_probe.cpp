@@ -20,7 +20,8 @@
 #include <functional>
 
 #if defined(KAZUMIRU_FLOOR_WINDOW)
-#include "control_table.h"
+#include "layout/control_table.h"
+#include "notation/panel_geometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +78,7 @@ constexpr std::string_view disabledAtStart[] = {"Command1", "Command3", "Command
 void buildFloor(QWidget &window)
 {
     using namespace kazumiru;
-    window.resize(1009, 602);
+    window.resize(geometry::designClientWidth, geometry::designClientHeight);
     QPalette green = window.palette();
     green.setColor(QPalette::Window, QColor(0, 128, 0));
     window.setPalette(green);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/qt_file_check.h"
+#include "check/file_check.h"
 #include "problem_document.h"
 
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "choices.h"
 #include "code_view.h"
+#include "drill/line_table.h"
 #include "file_names.h"
 #include "file_writer.h"
 #include "notation_highlighter.h"
@@ -385,10 +386,11 @@ void EditorWindow::updatePreview()
     shownPair = std::max(0, line) / 2;
     // As the panel shows the pair: the title pair in black after a load, a problem in a run
     // with its number and the answer in blue.
-    render::PanelScene scene = render::sceneFor(check::showPair(current, shownPair), shownPair > 0);
+    render::PanelScene scene = render::sceneFor(
+        typesetPair(current.set.problem, shownPair, current.set.lineCount), shownPair > 0);
     if (shownPair > 0)
-        scene.header.append(render::numberHeader(shownPair));
-    scene.header.append(render::countHeader(current.questionTotal(), geometry::panelWidth));
+        scene.header.push_back(render::numberHeader(shownPair));
+    scene.header.push_back(render::countHeader(current.questionTotal(), geometry::panelWidth));
     previewPane->setScene(scene);
     QString caption = shownPair == 0 ? QStringLiteral("題（読み込んだときの表示）")
                                      : QStringLiteral("問 %1").arg(shownPair);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "drill/loaded_file.h"
 #include "file_encoder.h"
-#include "platform/qt/qt_file_check.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -24,8 +24,8 @@ bool isDigit(char16_t c)
 // "^2", "[1/2]", "/", "*"), and typed they are plain characters that build nothing.
 bool isDisplayForm(char16_t c)
 {
-    return c == u'\u221A' || c == u'\u00B2' || c == u'\u00B3' || c == u'\u00BD' || c == u'\u00F7'
-        || c == u'\u00D7';
+    return c == glyphs::rootMark.front() || c == u'\u00B2' || c == u'\u00B3' || c == u'\u00BD'
+        || c == glyphs::divisionSign.front() || c == glyphs::timesSign.front();
 }
 
 // Remembers which of ":", "[" and "^" occur in the line up to a position; the root sign's

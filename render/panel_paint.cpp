@@ -89,14 +89,52 @@ void drawRootSign(Canvas &canvas, const marks::LargeSign &sign, Color ink)
         ink);
 }
 
-Color inkFor(const SceneView &scene, Side side, const PaintOptions &options)
+Color inkFor(const PanelScene &scene, Side side, const RenderOptions &options)
 {
     if (options.ink.valid)
         return options.ink;
     return side == Side::Answer && scene.answerBlue ? answerBlue : black;
 }
 
-// Nothing but white space, as a slot that shows nothing holds.
+bool sideShown(const PanelScene &scene, Side side, const RenderOptions &options)
+{
+    return side == Side::Question ? options.question && scene.questionVisible
+                                  : options.answer && scene.answerVisible;
+}
+
+Rect panelBox(const PanelLayout &layout)
+{
+    return {0, 0, double(layout.panel.width), double(layout.panel.height)};
+}
+
+// The chosen panels' slot texts and large signs, where they reach, past the panel's edges too.
+Rect slotBoxes(const PanelScene &scene, const PanelLayout &layout, const RenderOptions &options)
+{
+    Rect box;
+    const DisplayValue &display = scene.display;
+    for (Side side : {Side::Question, Side::Answer}) {
+        if (!sideShown(scene, side, options))
+            continue;
+        const Transform fit = fitTransform(display, side, layout, options.fitToWidth);
+        for (int i = 0; i < slotCount; ++i) {
+            const std::u16string_view text = marks::slotText(display, side, i);
+            if (allSpace(text))
+                continue;
+            box = box.united(fit.mapRect(slotBox(layout.slot(side, i), text)));
+        }
+        if (side == Side::Question && scene.rootSignVisible) {
+            const SlotPlace &sign = layout.rootSign;
+            const double column = layout.question[mainLine].column();
+            for (double left : rootSignColumnLefts(display, layout))
+                box = box.united(
+                    fit.mapRect({left, double(sign.topLeft.y), column, double(sign.height)}));
+        }
+    }
+    return box;
+}
+
+} // namespace
+
 bool allSpace(std::u16string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char16_t c) {
@@ -106,13 +144,14 @@ bool allSpace(std::u16string_view text)
     });
 }
 
-bool sideShown(const SceneView &scene, Side side, const PaintOptions &options)
+PanelScene sceneFor(const DisplayValue &display, bool blue)
 {
-    return side == Side::Question ? options.question && scene.questionVisible
-                                  : options.answer && scene.answerVisible;
+    PanelScene scene;
+    scene.display = display;
+    scene.rootSignVisible = display.rootSign.visible;
+    scene.answerBlue = blue;
+    return scene;
 }
-
-} // namespace
 
 Face headerFace(double points)
 {
@@ -126,8 +165,8 @@ double fitFactor(const DisplayValue &display, Side side, const PanelLayout &layo
                                {layout.panel.width, layout.scaleX, layout.fontScale});
 }
 
-void paintScene(Canvas &canvas, const SceneView &scene, const PanelLayout &layout,
-                const PaintOptions &options)
+void paintScene(Canvas &canvas, const PanelScene &scene, const PanelLayout &layout,
+                const RenderOptions &options)
 {
     const FontMetrics &metrics = canvas.metrics();
     canvas.save();
@@ -137,13 +176,13 @@ void paintScene(Canvas &canvas, const SceneView &scene, const PanelLayout &layou
         canvas.fillRect(panel, options.background);
     if (options.header) {
         const Color ink = options.ink.valid ? options.ink : black;
-        for (const PrintedText &print : scene.header) {
+        for (const HeaderPrint &print : scene.header) {
             const Face face = headerFace(print.points);
             canvas.drawText({double(print.x), print.y + metrics.ascent(face)}, print.text, face,
                             ink);
         }
     }
-    const DisplayValue &display = *scene.display;
+    const DisplayValue &display = scene.display;
     const bool panelPixels = canvas.panelPixels();
     std::array<std::optional<marks::SideMarks>, 2> sides;
     for (Side side : {Side::Question, Side::Answer}) {
@@ -174,37 +213,23 @@ void paintScene(Canvas &canvas, const SceneView &scene, const PanelLayout &layou
     canvas.restore();
 }
 
-Rect sceneExtent(const FontMetrics &metrics, const SceneView &scene, const PanelLayout &layout,
-                 const PaintOptions &options)
+Rect slotsExtent(const PanelScene &scene, const PanelLayout &layout, const RenderOptions &options)
 {
-    Rect box;
-    const DisplayValue &display = *scene.display;
-    for (Side side : {Side::Question, Side::Answer}) {
-        if (!sideShown(scene, side, options))
-            continue;
-        const Transform fit = fitTransform(display, side, layout, options.fitToWidth);
-        for (int i = 0; i < slotCount; ++i) {
-            const std::u16string_view text = marks::slotText(display, side, i);
-            if (allSpace(text))
-                continue;
-            box = box.united(fit.mapRect(slotBox(layout.slot(side, i), text)));
-        }
-        if (side == Side::Question && scene.rootSignVisible) {
-            const SlotPlace &sign = layout.rootSign;
-            const double column = layout.question[mainLine].column();
-            for (double left : rootSignColumnLefts(display, layout))
-                box = box.united(
-                    fit.mapRect({left, double(sign.topLeft.y), column, double(sign.height)}));
-        }
-    }
+    return slotBoxes(scene, layout, options).intersected(panelBox(layout));
+}
+
+Rect sceneExtent(const FontMetrics &metrics, const PanelScene &scene, const PanelLayout &layout,
+                 const RenderOptions &options)
+{
+    Rect box = slotBoxes(scene, layout, options);
     if (options.header) {
-        for (const PrintedText &print : scene.header) {
+        for (const HeaderPrint &print : scene.header) {
             const Face face = headerFace(print.points);
             box = box.united({double(print.x), double(print.y), metrics.advance(face, print.text),
                               metrics.lineHeight(face)});
         }
     }
-    return box.intersected({0, 0, double(layout.panel.width), double(layout.panel.height)});
+    return box.intersected(panelBox(layout));
 }
 
 } // namespace kazumiru::render

@@ -26,11 +26,11 @@ double SlotView::textExtent() const
     return geometry::textExtent(text, column());
 }
 
-SlotView slotView(const SceneView &scene, const PanelLayout &layout, SlotRef ref)
+SlotView slotView(const PanelScene &scene, const PanelLayout &layout, SlotRef ref)
 {
     SlotView view;
     view.ref = ref;
-    const DisplayValue &display = *scene.display;
+    const DisplayValue &display = scene.display;
     if (ref.side == Side::Question && ref.index == rootSignSlot) {
         const SlotPlace &sign = layout.rootSign;
         const std::vector<double> lefts = rootSignColumnLefts(display, layout);
@@ -51,7 +51,7 @@ SlotView slotView(const SceneView &scene, const PanelLayout &layout, SlotRef ref
     return view;
 }
 
-std::vector<SlotView> slotViews(const SceneView &scene, const PanelLayout &layout)
+std::vector<SlotView> slotViews(const PanelScene &scene, const PanelLayout &layout)
 {
     std::vector<SlotView> views;
     views.reserve(lineStacking.size() + 1);

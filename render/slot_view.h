@@ -30,9 +30,9 @@ struct SlotView
 };
 
 // mon(6), the large root sign, stands in the blank column left for the last sign.
-SlotView slotView(const SceneView &scene, const PanelLayout &layout, SlotRef ref);
+SlotView slotView(const PanelScene &scene, const PanelLayout &layout, SlotRef ref);
 
 // All thirteen, bottom of the stacking order first.
-std::vector<SlotView> slotViews(const SceneView &scene, const PanelLayout &layout);
+std::vector<SlotView> slotViews(const PanelScene &scene, const PanelLayout &layout);
 
 } // namespace kazumiru::render

@@ -993,9 +993,9 @@ void TestEditorWindow::previewCount()
     QVERIFY(editor->openFile(path));
     for (int line = 1; line <= editor->view()->blockCount(); ++line) {
         editor->view()->goTo(line, 1);
-        const QList<render::HeaderPrint> header = editor->preview()->scene().header;
-        QVERIFY(!header.isEmpty());
-        QCOMPARE(header.last().text, count);
+        const std::vector<render::HeaderPrint> &header = editor->preview()->scene().header;
+        QVERIFY(!header.empty());
+        QCOMPARE(QString::fromStdU16String(header.back().text), count);
     }
 }
 

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void sizes();
     void noControlsOverlap_data();
     void noControlsOverlap();
+    void narrowSpellLeavesNoTrace();
     void speedCaptionsByTheirMarks_data();
     void speedCaptionsByTheirMarks();
     void startsMaximisedWhenTooLarge();
@@ -161,6 +162,30 @@ void TestLayoutPass::noControlsOverlap()
     for (QRadioButton *o : ui(w).Option1)
         QVERIFY2(ui(w).Frame1->rect().contains(o->geometry()), qPrintable(o->objectName()));
     QVERIFY(ui(w).File1->width() >= 120);
+}
+
+// Closed up below the design width, the strips open again as the window grows back: every
+// control returns to where it stood before.
+void TestLayoutPass::narrowSpellLeavesNoTrace()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load(problemLines(6)));
+    const auto places = [&w] {
+        QStringList seen;
+        for (QWidget *c : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!c->isWindow())
+                seen << c->objectName() + u' ' + QString::number(c->x()) + u','
+                        + QString::number(c->y()) + u' ' + QString::number(c->width()) + u'x'
+                        + QString::number(c->height());
+        return seen;
+    };
+    resizeClient(w, 1400, 602);
+    const QStringList wide = places();
+    resizeClient(w, 784, 429);
+    QVERIFY(places() != wide);
+    resizeClient(w, 1400, 602);
+    QCOMPARE(places(), wide);
 }
 
 void TestLayoutPass::speedCaptionsByTheirMarks_data()

@@ -1,5 +1,5 @@
-#include "control_table.h"
 #include "fonts.h"
+#include "layout/control_table.h"
 #include "test_services.h"
 #include "window_fixture.h"
 

@@ -123,16 +123,15 @@ private:
     std::vector<Transform> stack;
 };
 
-RecordingCanvas painted(const QString &question, const QString &answer, PaintOptions options = {})
+RecordingCanvas painted(const QString &question, const QString &answer, RenderOptions options = {})
 {
-    static DisplayValue display;
-    display = {};
+    DisplayValue display;
     std::u16string text = question.toStdU16String();
     typesetQuestion(display, text, LineKind::Notation);
     text = answer.toStdU16String();
     typesetAnswer(display, text, LineKind::Notation);
-    SceneView scene;
-    scene.display = &display;
+    PanelScene scene;
+    scene.display = display;
     scene.rootSignVisible = display.rootSign.visible;
     RecordingCanvas canvas;
     paintScene(canvas, scene, panelLayout(QSize(977, 441)), options);
@@ -248,7 +247,7 @@ void TestPanelPaint::overlinesStartAtTheSignAndClearTheRadicand()
 void TestPanelPaint::inkColours()
 {
     const RecordingCanvas run = painted(u"[1/2]"_qs, u"x=5"_qs);
-    PaintOptions paper;
+    RenderOptions paper;
     paper.ink = black;
     paper.background = Color::none();
     const RecordingCanvas onPaper = painted(u"[1/2]"_qs, u"x=5"_qs, paper);

@@ -43,7 +43,7 @@ QImage sideInk(const DisplayValue &display, QSize panel, Side side, bool rootSig
     options.question = side == Side::Question;
     options.answer = side == Side::Answer;
     options.header = false;
-    options.background = Qt::white;
+    options.background = colorOf(Qt::white);
     return renderPanel(scene, panel, options).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -281,8 +281,8 @@ QList<QImage> onPaper(const QList<DisplayValue> &displays, Side side)
     {
         // Drawn at 720 dpi as the worksheets are, on a page just larger than the problem.
         const double scale = 18.0 * 10 / worksheet::mainLineEm; // device pixels per panel pixel
-        const QRectF area = worksheet::usedArea(displays.first(), panelSide, panelWidth);
-        const QRectF target(QPointF(100, 100), area.size() * scale);
+        const render::Rect area = worksheet::usedArea(displays.first(), panelSide, panelWidth);
+        const QRectF target(QPointF(100, 100), QSizeF(area.width, area.height) * scale);
         QPdfWriter writer(pdf);
         writer.setResolution(720);
         writer.setPageSize(QPageSize((target.size() + QSizeF(200, 200)) / 10, QPageSize::Point));
@@ -429,8 +429,8 @@ void TestPanelRenderer::windowDrawsWhatTheRendererDraws()
 
         PanelScene scene = sceneFor(display, pair > 0);
         if (pair > 0)
-            scene.header.append(numberHeader(pair));
-        scene.header.append(countHeader(pairs - 1, test::ui(w).Picture1->width()));
+            scene.header.push_back(numberHeader(pair));
+        scene.header.push_back(countHeader(pairs - 1, test::ui(w).Picture1->width()));
         // The first glyphs drawn at a new large size are rasterised a shade differently from
         // the cached ones that follow, whoever draws them: warm the cache first.
         renderPanel(scene, test::ui(w).Picture1->size());
@@ -748,8 +748,8 @@ void TestPanelRenderer::joinHoldsAtAnyScale()
     RenderOptions options;
     options.answer = false;
     options.header = false;
-    options.background = QColor();
-    options.ink = Qt::black;
+    options.background = Color::none();
+    options.ink = black;
     const PanelScene scene = sceneFor(typesetLine(line), false);
     const QRectF extent = sceneExtent(scene, panelLayout(startPanel), options);
     QImage image((extent.size() * scale).toSize(), QImage::Format_RGB32);

@@ -1,11 +1,11 @@
 // What a sheet holds: the problems a run would show, in its order, laid out whole on pages.
 #include "limited_room.h"
 #include "run_random.h"
-#include "sheet_layout.h"
 #include "tool_process.h"
 #include "window_fixture.h"
 #include "window_print.h"
 #include "worksheet.h"
+#include "worksheet/sheet_pdf.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -52,6 +52,11 @@ QString pdfText(const QString &pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QRectF qtRect(const render::Rect &r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
+
 QString printTool()
 {
     return QCoreApplication::applicationDirPath() + u"/../tools/kazumiru-print"_qs;
@@ -70,6 +75,8 @@ private Q_SLOTS:
     void count();
     void pagesHoldWholeProblems_data();
     void pagesHoldWholeProblems();
+    void papersAreThePdfs_data();
+    void papersAreThePdfs();
     void sheetFromWindow_data();
     void sheetFromWindow();
     void windowRefusesWithoutSet();
@@ -146,20 +153,19 @@ void TestWorksheet::count()
 
 void TestWorksheet::pagesHoldWholeProblems_data()
 {
-    QTest::addColumn<QPageSize>("paper");
+    QTest::addColumn<Paper>("paper");
     QTest::addColumn<int>("columns");
     QTest::addColumn<Answers>("answers");
-    QTest::newRow("A4, one column, key") << QPageSize(QPageSize::A4) << 1 << Answers::Key;
-    QTest::newRow("B5, two columns, beside") << QPageSize(QPageSize::JisB5) << 2 << Answers::Beside;
-    QTest::newRow("Letter, two columns, none")
-        << QPageSize(QPageSize::Letter) << 2 << Answers::None;
+    QTest::newRow("A4, one column, key") << Paper::A4 << 1 << Answers::Key;
+    QTest::newRow("B5, two columns, beside") << Paper::B5 << 2 << Answers::Beside;
+    QTest::newRow("Letter, two columns, none") << Paper::Letter << 2 << Answers::None;
 }
 
 // Tall problems (roots over fractions, two-line texts) of a long set: every problem once per
 // part, in order, each wholly inside the printable area of one page.
 void TestWorksheet::pagesHoldWholeProblems()
 {
-    QFETCH(QPageSize, paper);
+    QFETCH(Paper, paper);
     QFETCH(int, columns);
     QFETCH(Answers, answers);
     QStringList lines {u"題名"_qs, u"副題"_qs};
@@ -174,17 +180,18 @@ void TestWorksheet::pagesHoldWholeProblems()
     options.paper = paper;
     options.columns = columns;
     options.answers = answers;
-    const QRectF area = contentArea(options, {});
-    const QList<SheetPage> pages = layOut({sheet}, options);
+    const QRectF area = qtRect(contentArea(options, {}));
+    const std::vector<SheetPage> pages = layOut({sheet}, options);
     QList<int> problemOrder, keyOrder;
     for (const SheetPage &page : pages) {
-        QVERIFY(!page.problems.isEmpty());
+        QVERIFY(!page.problems.empty());
         for (const PlacedProblem &placed : page.problems) {
             (page.key ? keyOrder : problemOrder) << placed.problem;
-            QVERIFY(area.contains(placed.numberBaseline));
-            QCOMPARE(placed.panels.size(), answers == Answers::Beside && !page.key ? 2 : 1);
+            QVERIFY(area.contains(QPointF(placed.numberBaseline.x, placed.numberBaseline.y)));
+            QCOMPARE(int(placed.panels.size()), answers == Answers::Beside && !page.key ? 2 : 1);
             for (const PlacedPanel &panel : placed.panels)
-                QVERIFY2(area.contains(panel.target), qPrintable(QString::number(placed.problem)));
+                QVERIFY2(area.contains(qtRect(panel.target)),
+                         qPrintable(QString::number(placed.problem)));
         }
     }
     QList<int> all;
@@ -192,6 +199,32 @@ void TestWorksheet::pagesHoldWholeProblems()
         all << i;
     QCOMPARE(problemOrder, all);
     QCOMPARE(keyOrder, answers == Answers::Key ? all : QList<int> {});
+}
+
+void TestWorksheet::papersAreThePdfs_data()
+{
+    QTest::addColumn<Paper>("paper");
+    QTest::addColumn<QPageSize>("pdf");
+    QTest::newRow("A4") << Paper::A4 << QPageSize(QPageSize::A4);
+    QTest::newRow("B5 (JIS)") << Paper::B5 << QPageSize(QPageSize::JisB5);
+    QTest::newRow("A3") << Paper::A3 << QPageSize(QPageSize::A3);
+    QTest::newRow("Letter") << Paper::Letter << QPageSize(QPageSize::Letter);
+}
+
+// A page laid out for a paper is the page the PDF gets, in points and in millimetres alike.
+void TestWorksheet::papersAreThePdfs()
+{
+    QFETCH(Paper, paper);
+    QFETCH(QPageSize, pdf);
+    QCOMPARE(pageSize(paper), pdf);
+    const PaperSize size = paperSize(paper);
+    QCOMPARE(QSizeF(size.width, size.height), pdf.size(QPageSize::Point));
+    QCOMPARE(QSizeF(size.widthMillimetres, size.heightMillimetres),
+             pdf.size(QPageSize::Millimeter));
+    LayoutOptions options;
+    options.paper = paper;
+    const render::Rect page = pageArea(options);
+    QCOMPARE(QSizeF(page.width, page.height), pdf.size(QPageSize::Point));
 }
 
 void TestWorksheet::sheetFromWindow_data()

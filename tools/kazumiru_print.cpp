@@ -70,20 +70,18 @@ tool::ToolTexts toolTexts()
     };
 }
 
-std::optional<QPageSize> paperNamed(const QString &name)
+std::optional<Paper> paperNamed(const QString &name)
 {
     // Japanese schools mean JIS B5 when they say B5.
     const struct
     {
         const char16_t *name;
-        QPageSize::PageSizeId id;
-    } papers[] = {{u"A4", QPageSize::A4},
-                  {u"B5", QPageSize::JisB5},
-                  {u"A3", QPageSize::A3},
-                  {u"Letter", QPageSize::Letter}};
+        Paper paper;
+    } papers[]
+        = {{u"A4", Paper::A4}, {u"B5", Paper::B5}, {u"A3", Paper::A3}, {u"Letter", Paper::Letter}};
     for (const auto &paper : papers)
         if (name.compare(QString::fromUtf16(paper.name), Qt::CaseInsensitive) == 0)
-            return QPageSize(paper.id);
+            return paper.paper;
     return std::nullopt;
 }
 
@@ -127,7 +125,7 @@ std::optional<tool::UsageError> setOption(const QString &name, const std::option
             return bad;
         options.sheet.columns = value.toInt();
     } else if (name == u"--paper"_qs) {
-        const std::optional<QPageSize> paper = paperNamed(value);
+        const std::optional<Paper> paper = paperNamed(value);
         if (!paper)
             return bad;
         options.sheet.paper = *paper;

@@ -1,5 +1,6 @@
 #include "png_preview.h"
 
+#include "drill/line_table.h"
 #include "file_names.h"
 
 #include <QBuffer>
@@ -12,10 +13,11 @@ namespace kazumiru::check {
 
 render::PanelScene pairScene(const LoadedFile &loaded, int pair)
 {
-    render::PanelScene scene = render::sceneFor(showPair(loaded, pair), pair != 0);
+    render::PanelScene scene
+        = render::sceneFor(typesetPair(loaded.set.problem, pair, loaded.set.lineCount), pair != 0);
     if (pair > 0)
-        scene.header.append(render::numberHeader(pair));
-    scene.header.append(render::countHeader(loaded.questionTotal(), geometry::panelWidth));
+        scene.header.push_back(render::numberHeader(pair));
+    scene.header.push_back(render::countHeader(loaded.questionTotal(), geometry::panelWidth));
     return scene;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "drill/loaded_file.h"
 #include "file_writer.h"
 #include "panel_renderer.h"
-#include "platform/qt/qt_file_check.h"
 
 #include <QString>
 

@@ -1,8 +1,9 @@
-#include "sheet_pdf.h"
+#include "worksheet/sheet_pdf.h"
 
 #include "file_names.h"
 #include "fonts.h"
 #include "version.h"
+#include "worksheet/panel_drawing.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,14 +26,15 @@ namespace {
 constexpr int resolution = 720;
 constexpr double pixelsPerPoint = resolution / 72.0;
 
-QPointF px(QPointF points)
+QPointF px(render::Point points)
 {
-    return points * pixelsPerPoint;
+    return QPointF(points.x, points.y) * pixelsPerPoint;
 }
 
-QRectF px(const QRectF &points)
+QRectF px(const render::Rect &points)
 {
-    return {px(points.topLeft()), points.size() * pixelsPerPoint};
+    return {px(render::Point {points.x, points.y}),
+            QSizeF(points.width, points.height) * pixelsPerPoint};
 }
 
 QFont typeAt(const QString &family, double points, bool bold = false)
@@ -43,11 +45,16 @@ QFont typeAt(const QString &family, double points, bool bold = false)
     return font;
 }
 
+QString qString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+// Draws a page at the places the layout gives, measuring only what depends on a text's width.
 class PageDrawer
 {
 public:
-    PageDrawer(QPainter &target, const SheetOptions &options, const SheetMetrics &sizes)
-        : painter(target), metrics(sizes), content(contentArea(options, sizes))
+    PageDrawer(QPainter &target, const PagePlaces &pagePlaces) : painter(target), places(pagePlaces)
     {
     }
 
@@ -58,7 +65,7 @@ public:
             page.key ? drawKeyHeading(sheet) : drawHeading(sheet);
         for (const PlacedProblem &placed : page.problems) {
             const SheetProblem &problem = sheet.problems.at(placed.problem);
-            painter.setFont(typeAt(pGothic, metrics.numberType));
+            painter.setFont(typeAt(pGothic, places.numberSize));
             painter.drawText(px(placed.numberBaseline), u"(%1)"_qs.arg(problem.number));
             for (const PlacedPanel &panel : placed.panels)
                 drawPanel(painter, px(panel.target), problem.display, panel.side, panel.panelWidth);
@@ -67,11 +74,16 @@ public:
     }
 
 private:
-    // A text wider than maxWidth points is set smaller, down to three fifths of its size, and
+    QFont typeFor(const TextPlace &place) const { return typeAt(pGothic, place.size, place.bold); }
+
+    void text(const TextPlace &place, const QString &s) { text(typeFor(place), place, s); }
+
+    // A text wider than its place allows is set smaller, down to three fifths of its size, and
     // what still does not fit is cut with an ellipsis, so it never runs off the paper or into
     // its neighbour.
-    void text(QFont font, QPointF baseline, QString s, double maxWidth = 0)
+    void text(QFont font, const TextPlace &place, QString s)
     {
+        const double maxWidth = place.maxWidth;
         if (maxWidth > 0 && width(font, s) > maxWidth) {
             const int smallest = std::max(1, font.pixelSize() * 3 / 5);
             font.setPixelSize(
@@ -80,7 +92,7 @@ private:
                     .elidedText(s, Qt::ElideRight, maxWidth * pixelsPerPoint);
         }
         painter.setFont(font);
-        painter.drawText(px(baseline), s);
+        painter.drawText(px(place.baseline), s);
     }
 
     double width(const QFont &font, const QString &s) const
@@ -88,70 +100,62 @@ private:
         return QFontMetricsF(font, painter.device()).horizontalAdvance(s) / pixelsPerPoint;
     }
 
-    void rule(double left, double right, double y)
+    void rule(const RulePlace &place)
     {
-        painter.fillRect(px(QRectF(left, y, right - left, 0.6)), Qt::black);
+        painter.fillRect(
+            px(render::Rect {place.left, place.y, place.right - place.left, place.thickness}),
+            Qt::black);
     }
 
     void drawHeading(const Worksheet &sheet)
     {
-        double y = content.top() + metrics.titleType;
-        text(typeAt(pGothic, metrics.titleType, true), {content.left(), y}, sheet.title,
-             content.width());
-        y += metrics.subtitleType * 1.6;
+        const HeadingPlaces &heading = places.heading;
+        text(heading.title, sheet.title);
         if (!sheet.subtitle.isEmpty())
-            text(typeAt(pGothic, metrics.subtitleType), {content.left(), y}, sheet.subtitle,
-                 content.width());
-        // 名前 ____ 日付 ____ 点数 ____ / N on one line, the name taking the most room.
-        y += metrics.fieldType * 2.6;
-        const QFont field = typeAt(pGothic, metrics.fieldType);
-        const double w = content.width();
-        const QString outOf = u"/ %1"_qs.arg(sheet.problems.size());
-        struct Field
-        {
-            QString label;
-            double end; // share of the line where its blank ends
-        };
-        const Field fields[] = {{u"名前"_qs, 0.52}, {u"日付"_qs, 0.76}, {u"点数"_qs, 0.92}};
-        double x = content.left();
-        for (const Field &f : fields) {
-            text(field, {x, y}, f.label);
-            const double blankStart = x + width(field, f.label) + 4;
-            const double blankEnd = content.left() + w * f.end;
-            rule(blankStart, blankEnd, y + 3);
-            x = blankEnd + 14;
+            text(heading.subtitle, sheet.subtitle);
+        for (const FieldPlace &field : heading.fields) {
+            const QString label = qString(field.label);
+            text(field.text, label);
+            const double blankStart
+                = field.text.baseline.x + width(typeFor(field.text), label) + heading.blankGap;
+            rule({blankStart, field.blankEnd, field.text.baseline.y + heading.blankDrop,
+                  heading.rule.thickness});
         }
-        text(field, {content.left() + w * 0.92 + 4, y}, outOf);
-        rule(content.left(), content.right(), y + metrics.fieldType * 1.2);
+        text(heading.outOf, u"/ %1"_qs.arg(sheet.problems.size()));
+        rule(heading.rule);
     }
 
     void drawKeyHeading(const Worksheet &sheet)
     {
-        const double y = content.top() + metrics.titleType;
-        const QFont heading = typeAt(pGothic, metrics.titleType, true);
-        text(heading, {content.left(), y}, u"解答"_qs);
-        const double titleLeft = content.left() + width(heading, u"解答"_qs) + metrics.titleType;
-        text(typeAt(pGothic, metrics.subtitleType), {titleLeft, y}, sheet.title,
-             content.right() - titleLeft);
-        rule(content.left(), content.right(), y + metrics.titleType * 0.6);
+        const KeyHeadingPlaces &key = places.keyHeading;
+        const QString label = qString(key.label);
+        text(key.heading, label);
+        const double titleLeft
+            = key.heading.baseline.x + width(typeFor(key.heading), label) + key.titleGap;
+        text(
+            {{titleLeft, key.heading.baseline.y}, key.titleSize, false, key.titleRight - titleLeft},
+            sheet.title);
+        rule(key.rule);
     }
 
     void drawFooter(const Worksheet &sheet, int number, int total)
     {
-        const QFont footer = typeAt(pGothic, metrics.footerType);
-        const double y = content.bottom() + metrics.footerHeight;
+        const FooterPlaces &footer = places.footer;
+        const QFont face = typeAt(pGothic, footer.size);
+        const auto at = [&](double x, double maxWidth = 0) {
+            return TextPlace {{x, footer.baseline}, footer.size, false, maxWidth};
+        };
         const QString page = u"%1 / %2"_qs.arg(number).arg(total);
-        text(footer, {content.center().x() - width(footer, page) / 2, y}, page);
-        text(footer, {content.left(), y}, sheet.source, content.width() * 0.4);
+        text(face, at(footer.centre - width(face, page) / 2), page);
+        text(face, at(footer.left, footer.sourceWidth), sheet.source);
         // The seed lets the same order be made again with --random=SEED.
         const QString order
             = sheet.seed ? u"ランダム順（種 %1）"_qs.arg(*sheet.seed) : u"ファイル順"_qs;
-        text(footer, {content.right() - width(footer, order), y}, order);
+        text(face, at(footer.right - width(face, order)), order);
     }
 
     QPainter &painter;
-    const SheetMetrics &metrics;
-    QRectF content;
+    const PagePlaces &places;
 };
 
 QString documentTitle(const QList<Worksheet> &sheets)
@@ -164,6 +168,36 @@ QString documentTitle(const QList<Worksheet> &sheets)
 }
 
 } // namespace
+
+QPageSize pageSize(Paper paper)
+{
+    switch (paper) {
+    case Paper::B5:
+        return QPageSize(QPageSize::JisB5);
+    case Paper::A3:
+        return QPageSize(QPageSize::A3);
+    case Paper::Letter:
+        return QPageSize(QPageSize::Letter);
+    case Paper::A4:
+        break;
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+std::vector<SheetContent> layoutContent(const QList<Worksheet> &sheets)
+{
+    std::vector<SheetContent> contents(std::size_t(sheets.size()));
+    for (qsizetype i = 0; i < sheets.size(); ++i)
+        for (const SheetProblem &problem : sheets.at(i).problems)
+            contents[std::size_t(i)].problems.push_back(problem.display);
+    return contents;
+}
+
+std::vector<SheetPage> layOut(const QList<Worksheet> &sheets, const LayoutOptions &options,
+                              const SheetMetrics &metrics)
+{
+    return layOut(layoutContent(sheets), options, metrics);
+}
 
 Worksheet withTitle(Worksheet sheet, const SheetOptions &options)
 {
@@ -199,7 +233,8 @@ WriteResult writeSheets(const QString &path, const QList<Worksheet> &sheets,
     for (const Worksheet &sheet : sheets)
         titled.append(withTitle(sheet, options));
     const SheetMetrics metrics;
-    const QList<SheetPage> pages = layOut(titled, options, metrics);
+    const std::vector<SheetPage> pages = layOut(titled, options, metrics);
+    const PagePlaces places = pagePlaces(options, metrics);
 
     // Made whole in memory, then written by the checked writer: a sheet is a few hundred
     // kilobytes at most.
@@ -208,18 +243,18 @@ WriteResult writeSheets(const QString &path, const QList<Worksheet> &sheets,
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(resolution);
-        writer.setPageSize(options.paper);
+        writer.setPageSize(pageSize(options.paper));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         writer.setTitle(withControlsShown(documentTitle(titled)));
         writer.setCreator(u"カズミル "_qs + QString::fromLatin1(version));
         QPainter painter;
         if (!painter.begin(&writer))
             return {WriteFailure::WriteFailed, EIO};
-        PageDrawer drawer(painter, options, metrics);
-        for (qsizetype i = 0; i < pages.size(); ++i) {
+        PageDrawer drawer(painter, places);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 writer.newPage();
-            const SheetPage &page = pages.at(i);
+            const SheetPage &page = pages[i];
             drawer.draw(page, titled.at(page.sheet), int(i + 1), int(pages.size()));
         }
         if (!painter.end())

@@ -1,15 +1,31 @@
 #pragma once
 
 #include "file_writer.h"
-#include "sheet_layout.h"
 #include "sheet_messages.h"
 #include "worksheet.h"
+#include "worksheet/sheet_layout.h"
 
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace kazumiru::worksheet {
+
+struct SheetOptions : LayoutOptions
+{
+    QString title; // replaces every sheet's title pair when not empty
+};
+
+// The paper as the PDF writer names it.
+QPageSize pageSize(Paper paper);
+
+// The sheets as the layout reads them, and laid out on pages.
+std::vector<SheetContent> layoutContent(const QList<Worksheet> &sheets);
+std::vector<SheetPage> layOut(const QList<Worksheet> &sheets, const LayoutOptions &options,
+                              const SheetMetrics &metrics = {});
 
 // The rules a sheet is written by: it replaces an older PDF (or an empty file), never one of
 // the problem files it is made from nor anything else that happens to have its name.

@@ -1,7 +1,4 @@
-#include "panel_renderer.h"
-
-#include "panel_number.h"
-#include "qt_canvas.h"
+#include "platform/qt/panel_renderer.h"
 
 #include <QPainter>
 
@@ -9,66 +6,17 @@
 
 namespace kazumiru::render {
 
-namespace {
-
-Color plain(const QColor &colour)
-{
-    if (!colour.isValid())
-        return Color::none();
-    const QColor rgb = colour.toRgb();
-    return {std::uint8_t(rgb.red()), std::uint8_t(rgb.green()), std::uint8_t(rgb.blue()),
-            std::uint8_t(rgb.alpha())};
-}
-
-PaintOptions plain(const RenderOptions &options)
-{
-    return {options.question,          options.answer,     options.header,
-            plain(options.background), plain(options.ink), options.fitToWidth};
-}
-
-SceneView plain(const PanelScene &scene)
-{
-    SceneView view {&scene.display,      scene.questionVisible, scene.rootSignVisible,
-                    scene.answerVisible, scene.answerBlue,      {}};
-    view.header.reserve(std::size_t(scene.header.size()));
-    for (const HeaderPrint &print : scene.header)
-        view.header.push_back({print.text.toStdU16String(), print.points, print.x, print.y});
-    return view;
-}
-
-} // namespace
-
-HeaderPrint numberHeader(qint64 questionNo)
-{
-    return {u"No."_qs + QString::fromStdU16String(panelNumber(double(questionNo))), 55, 50, 5};
-}
-
-HeaderPrint countHeader(double questionTotal, int panelWidth)
-{
-    return {u"全"_qs + QString::fromStdU16String(panelNumber(questionTotal)) + u"問"_qs, 25,
-            panelWidth - geometry::countHeaderFromRight, 35};
-}
-
-PanelScene sceneFor(const DisplayValue &display, bool blue)
-{
-    PanelScene scene;
-    scene.display = display;
-    scene.rootSignVisible = display.rootSign.visible;
-    scene.answerBlue = blue;
-    return scene;
-}
-
 void paintPanel(QPainter &painter, const PanelScene &scene, const PanelLayout &layout,
                 const RenderOptions &options)
 {
     QtCanvas canvas(painter);
-    paintScene(canvas, plain(scene), layout, plain(options));
+    paintScene(canvas, scene, layout, options);
 }
 
 QRectF sceneExtent(const PanelScene &scene, const PanelLayout &layout, const RenderOptions &options)
 {
     const QtFontMetrics metrics(nullptr);
-    const Rect box = render::sceneExtent(metrics, plain(scene), layout, plain(options));
+    const Rect box = render::sceneExtent(metrics, scene, layout, options);
     return box.isEmpty() ? QRectF() : QRectF(box.x, box.y, box.width, box.height);
 }
 
@@ -94,8 +42,8 @@ QImage renderPanel(const PanelScene &scene, QSize panel, const RenderOptions &op
 {
     // Opaque as a window's backing store, so text is antialiased the same way.
     QImage image(panel,
-                 options.background.isValid() ? QImage::Format_RGB32
-                                              : QImage::Format_ARGB32_Premultiplied);
+                 options.background.valid ? QImage::Format_RGB32
+                                          : QImage::Format_ARGB32_Premultiplied);
     // 96 dpi, as the panel's type sizes count.
     const int dotsPerMeter = int(std::lround(geometry::panelDpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);

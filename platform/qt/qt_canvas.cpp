@@ -14,6 +14,15 @@ QColor qtColor(Color c)
     return c.valid ? QColor(c.r, c.g, c.b, c.a) : QColor();
 }
 
+Color colorOf(const QColor &color)
+{
+    if (!color.isValid())
+        return Color::none();
+    const QColor rgb = color.toRgb();
+    return {std::uint8_t(rgb.red()), std::uint8_t(rgb.green()), std::uint8_t(rgb.blue()),
+            std::uint8_t(rgb.alpha())};
+}
+
 namespace {
 
 QRectF qtRect(const Rect &r)

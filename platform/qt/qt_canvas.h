@@ -10,6 +10,8 @@ class QPainter;
 namespace kazumiru::render {
 
 QColor qtColor(Color color);
+// The core's colour for a Qt one; an invalid QColor is Color::none().
+Color colorOf(const QColor &color);
 
 // The canvas on a QPainter: the window's panel, an image, a PDF page or a printer.
 class QtCanvas final : public Canvas

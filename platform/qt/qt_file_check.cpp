@@ -68,11 +68,6 @@ std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
     return lines;
 }
 
-DisplayValue showPair(const LoadedFile &loaded, int pair)
-{
-    return kazumiru::typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
-}
-
 QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic)
 {
     return qtText(formatDiagnostic(fileName.toStdU16String(), diagnostic));

@@ -21,10 +21,6 @@ std::vector<Diagnostic> checkFile(const LoadedFile &loaded, Language language,
 // The lines the tables were loaded from, on standard types: none when the file was not loaded.
 std::vector<std::u16string> loadedLines(const LoadedFile &loaded);
 
-// What the panels show for a pair: typesetQuestion on its question line, then typesetAnswer
-// on its answer line (when there is one), as the load and a run call them.
-DisplayValue showPair(const LoadedFile &loaded, int pair);
-
 // FILE:LINE:COLUMN: severity: message
 QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic);
 

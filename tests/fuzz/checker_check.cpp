@@ -1,5 +1,6 @@
 #include "fuzz_checks.h"
 
+#include "drill/line_table.h"
 #include "platform/qt/qt_file_check.h"
 
 #include <QByteArray>
@@ -64,7 +65,7 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
         }
     }
     for (int pair = 0; pair < loaded.pairCount(); ++pair) {
-        const DisplayValue display = check::showPair(loaded, pair);
+        const DisplayValue display = typesetPair(loaded.set.problem, pair, loaded.set.lineCount);
         KAZUMIRU_FUZZ_REQUIRE(display.question.slots[mainLine].size() <= 2 * maxLineLength + 8);
     }
 }

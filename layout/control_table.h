@@ -1,10 +1,12 @@
 #pragma once
 
 // The window's controls as the design gives them: one row per control, in the order they are
-// created (a later sibling lies on top). Creating the controls, anchoring them in the layout
-// pass and the design-values test all read this table.
+// created (a later sibling lies on top). Creating the controls, the layout pass
+// (layout/layout_pass.h) and the design-values test all read this table. Standard C++ only:
+// a web page builds its controls from the same rows.
 #include <array>
 #include <span>
+#include <string_view>
 
 namespace kazumiru {
 
@@ -21,9 +23,12 @@ enum class ControlKind {
 
 enum class Face {
     Platform, // the platform's user-interface font
-    PGothic, // "ＭＳ Ｐゴシック"
-    PMincho, // "ＭＳ Ｐ明朝"
+    PGothic, // faces::pGothic
+    PMincho, // faces::pMincho
 };
+
+// The design's name of a face (render/design_faces.h); empty for the platform's font.
+std::u16string_view faceName(Face face);
 
 enum class Parent {
     Window, // Form1

@@ -1,6 +1,7 @@
-#include "control_table.h"
+#include "layout/control_table.h"
 
-#include "choices.h"
+#include "drill/choice_lists.h"
+#include "render/design_faces.h"
 
 #include <cstring>
 
@@ -322,6 +323,19 @@ const ControlDesign table[] = {
 };
 
 } // namespace
+
+std::u16string_view faceName(Face face)
+{
+    switch (face) {
+    case Face::PGothic:
+        return faces::pGothic;
+    case Face::PMincho:
+        return faces::pMincho;
+    case Face::Platform:
+        break;
+    }
+    return {};
+}
 
 std::span<const ControlDesign> controlTable()
 {
