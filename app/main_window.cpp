@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "layout/control_table.h"
 #include "layout/layout_pass.h"
+#include "platform/qt/decoding.h"
 #include "presenter_keys.h"
 #include "run_clock.h"
 #include "run_random.h"
@@ -144,8 +145,8 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
             std::_Exit(0);
         };
     }
-    drillState
-        = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random, files);
+    drillState = std::make_unique<Drill>(*this, *services.clock, *services.beeper, services.random,
+                                         files, qtTextCodec());
 
     setObjectName(u"Form1"_qs);
     setWindowTitle(windowCaption);
@@ -311,34 +312,34 @@ void MainWindow::connectHandlers()
         // A name that is not UTF-8 (from a Windows zip) opens only by its bytes. The list may
         // show a folder opened from elsewhere: load from where it looks.
         if (!bytes.isEmpty() && bytes != QFile::encodeName(name))
-            d.loadFile(fileSystemPath(listedFolder) + '/' + bytes);
-        else if (name.isEmpty() || listedFolder == d.state().gradeFolder)
-            d.load(name);
+            d.loadFile((fileSystemPath(listedFolder) + '/' + bytes).toStdString());
+        else if (name.isEmpty() || listedFolder == toQString(d.state().gradeFolder))
+            d.load(fromQString(name));
         else
             openFile(QDir(listedFolder).filePath(name));
     });
     connect(speedGroup, &QButtonGroup::idClicked, this, [&d](int i) { d.chooseSpeed(i); });
     connect(gradeGroup, &QButtonGroup::idClicked, this, [this, &d](int i) {
         pointFileList(QDir::currentPath());
-        pointFileList(gradeFolderName(i));
+        pointFileList(toQString(gradeFolderName(i)));
         d.chooseGrade(i);
     });
 }
 
 void MainWindow::startUp()
 {
-    const StartPlan plan = folders.start(startOptions);
-    if (!plan.error.isEmpty())
-        QMessageBox::warning(this, u"エラー"_qs, plan.error);
-    if (!plan.foldersPlace.isEmpty()
-        && !askForGradeFolders(true, plan.withSamples, plan.foldersPlace)) {
+    const StartPlan plan = folders.start({fromQString(startOptions.path), startOptions.library});
+    if (!plan.error.empty())
+        QMessageBox::warning(this, u"エラー"_qs, toQString(plan.error));
+    if (!plan.foldersPlace.empty()
+        && !askForGradeFolders(true, plan.withSamples, toQString(plan.foldersPlace))) {
         services.endProgram();
         return;
     }
-    pointFileList(gradeFolderName(startGrade));
+    pointFileList(toQString(gradeFolderName(startGrade)));
     drillState->startUp();
-    if (!plan.file.isEmpty())
-        openFile(plan.file);
+    if (!plan.file.empty())
+        openFile(toQString(plan.file));
 }
 
 void MainWindow::pointFileList(const QString &folder)
@@ -432,9 +433,9 @@ void MainWindow::setControlVisible(Control control, bool visible)
     w->setVisible(visible);
 }
 
-void MainWindow::setResumeCaption(const QString &caption)
+void MainWindow::setResumeCaption(const std::u16string &caption)
 {
-    Label7->setText(caption);
+    Label7->setText(toQString(caption));
     Label7->adjustSize();
 }
 
@@ -537,11 +538,11 @@ void MainWindow::showLoadError()
     QMessageBox::warning(this, u"エラー"_qs, u"問題ファイルを選んでください。"_qs);
 }
 
-void MainWindow::showNotText(const NotTextFinding &finding, const QString &path)
+void MainWindow::showNotText(const NotTextFinding &finding, const std::u16string &path)
 {
     QMessageBox::warning(this, u"エラー"_qs,
-                         notTextMessage(finding, false, true) + u"\n\n"_qs
-                             + QDir::toNativeSeparators(path));
+                         toQString(notTextMessage(finding, false, true)) + u"\n\n"_qs
+                             + QDir::toNativeSeparators(toQString(path)));
 }
 
 bool MainWindow::answersOn()
@@ -554,9 +555,9 @@ bool MainWindow::beepsOff()
     return Check2->isChecked();
 }
 
-QString MainWindow::countText()
+std::u16string MainWindow::countText()
 {
-    return Combo2->currentText();
+    return fromQString(Combo2->currentText());
 }
 
 } // namespace kazumiru

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "command_line.h"
+#include "drill/folder_policy.h"
 #include "drill_run.h"
-#include "folder_policy.h"
 #include "local_files.h"
+#include "platform/qt/local_directories.h"
+#include "platform/qt/qt_text.h"
 
 #include <QWidget>
 
@@ -99,17 +101,17 @@ public:
     // DrillView
     void setControlEnabled(Control control, bool enabled) override;
     void setControlVisible(Control control, bool visible) override;
-    void setResumeCaption(const QString &caption) override;
+    void setResumeCaption(const std::u16string &caption) override;
     void showGreeting() override;
     void showQuestion(const DisplayValue &display) override;
     void hideAnswer() override;
     void showAnswer(const DisplayValue &display, AnswerLook look) override;
     void printHeader(const PanelHeader &header) override;
     void showLoadError() override;
-    void showNotText(const NotTextFinding &finding, const QString &path) override;
+    void showNotText(const NotTextFinding &finding, const std::u16string &path) override;
     bool answersOn() override;
     bool beepsOff() override;
-    QString countText() override;
+    std::u16string countText() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

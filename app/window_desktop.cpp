@@ -2,8 +2,8 @@
 // from anywhere (command line, drop, dialogs), the question before the grade folders are made,
 // the refused-close hint.
 #include "display_panel.h"
+#include "drill/folder_policy.h"
 #include "file_names.h"
-#include "folder_policy.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "window_edit.h"
@@ -85,14 +85,15 @@ void MainWindow::createPanelMenu()
 
 bool MainWindow::askForGradeFolders(bool atStartUp, bool withSamples, const QString &place)
 {
-    const FoldersQuestion question = folders.question(atStartUp, withSamples, place);
-    QMessageBox box(QMessageBox::NoIcon, programName, question.text,
+    const FoldersQuestion question = folders.question(atStartUp, withSamples, fromQString(place));
+    QMessageBox box(QMessageBox::NoIcon, programName, toQString(question.text),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(question.informative);
+    box.setInformativeText(toQString(question.informative));
     if (box.exec() != QMessageBox::Ok)
         return false;
-    if (const QString failure = folders.makeGradeFolders(place, withSamples); !failure.isEmpty())
-        showError(this, failure);
+    if (const std::u16string failure = folders.makeGradeFolders(fromQString(place), withSamples);
+        !failure.empty())
+        showError(this, toQString(failure));
     return true;
 }
 
@@ -137,7 +138,7 @@ void MainWindow::openFile(const QString &path)
     if (kind != PathKind::File)
         showLoadError();
     else
-        drillState->loadFile(absolute);
+        drillState->loadFile(fromQString(absolute));
     openingPath.clear();
 }
 
@@ -145,7 +146,7 @@ void MainWindow::openFile(const QString &path)
 // a folder that is no grade's.
 void MainWindow::checkGradeOf(const QString &folder)
 {
-    if (const std::optional<int> grade = FolderPolicy::gradeOf(folder)) {
+    if (const std::optional<int> grade = FolderPolicy::gradeOf(fromQString(folder))) {
         Option2[*grade]->setChecked(true);
         drillState->chooseGrade(*grade);
         return;
@@ -161,7 +162,7 @@ void MainWindow::runFile(const QString &path)
 {
     openFile(path);
     // A failed load keeps no set to run; the earlier set must not start in its place.
-    if (drillState->loadedFile() != absolutePath(path))
+    if (toQString(drillState->loadedFile()) != absolutePath(path))
         return;
     // Queued, so that whoever asked (an editor's action) returns before the run's waits begin.
     QTimer::singleShot(0, Command1, [this] {
@@ -172,18 +173,19 @@ void MainWindow::runFile(const QString &path)
 
 void MainWindow::useFolder(const QString &folder)
 {
-    const FolderChoice choice = folders.choose(folder, gradeGroup->checkedId());
-    if (!choice.error.isEmpty()) {
-        showError(this, choice.error);
+    const FolderChoice choice = folders.choose(fromQString(folder), gradeGroup->checkedId());
+    if (!choice.error.empty()) {
+        showError(this, toQString(choice.error));
         return;
     }
-    if (!choice.foldersPlace.isEmpty() && !askForGradeFolders(false, false, choice.foldersPlace)) {
-        setCurrentFolder(choice.previous);
+    if (!choice.foldersPlace.empty()
+        && !askForGradeFolders(false, false, toQString(choice.foldersPlace))) {
+        setCurrentFolder(toQString(choice.previous));
         return;
     }
     Option2[choice.grade]->setChecked(true);
     drillState->chooseGrade(choice.grade);
-    pointFileList(gradeFolderName(choice.grade));
+    pointFileList(toQString(gradeFolderName(choice.grade)));
 }
 
 void MainWindow::openFromAnotherStart(const QString &path)
@@ -257,7 +259,7 @@ QString MainWindow::fileToEdit() const
     const QListWidgetItem *item = File1->currentItem();
     if (item && item->isSelected())
         return absolutePath(listedFolder + u'/' + item->text());
-    return drillState->loadedFile();
+    return toQString(drillState->loadedFile());
 }
 
 void MainWindow::editFile()
@@ -267,7 +269,7 @@ void MainWindow::editFile()
 
 void MainWindow::printSheetDialog()
 {
-    printLoadedSet(this, *drillState, countText(), services.chooseSheetPath);
+    printLoadedSet(this, *drillState, toQString(countText()), services.chooseSheetPath);
 }
 
 void MainWindow::showCloseHint()

@@ -2,6 +2,7 @@
 #include "window_print.h"
 
 #include "drill_run.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_write_messages.h"
 #include "run_random.h"
 #include "sheet_messages.h"
@@ -69,7 +70,7 @@ void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
     // The load button is disabled during a run, and so is this; a key can still come here.
     if (d.running())
         return;
-    if (d.loadedFile().isEmpty()) {
+    if (d.loadedFile().empty()) {
         QMessageBox::warning(parent, u"エラー"_qs, u"問題ファイルを読み込んでください。"_qs);
         return;
     }
@@ -80,7 +81,7 @@ void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
     if (d.lastRunWasRandom())
         choice.seed = timeSeed() % 1000000;
     Worksheet sheet = makeWorksheet(d.problems(), choice);
-    sheet.source = QFileInfo(d.loadedFile()).fileName();
+    sheet.source = QFileInfo(toQString(d.loadedFile())).fileName();
     if (sheet.problems.isEmpty()) {
         QMessageBox::warning(parent, u"エラー"_qs,
                              d.problems().problemCount() < 1
@@ -94,14 +95,14 @@ void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested
         = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
-              .filePath(QFileInfo(d.loadedFile()).completeBaseName() + u".pdf"_qs);
+              .filePath(QFileInfo(toQString(d.loadedFile())).completeBaseName() + u".pdf"_qs);
     const QString chosen = choosePath ? choosePath(suggested) : askSheetPath(parent, suggested);
     if (chosen.isEmpty())
         return;
     const QString path = withPdfEnding(chosen);
     int pages = 0;
     const WriteResult written
-        = writeSheets(path, {sheet}, SheetOptions {}, {d.loadedFile()}, &pages);
+        = writeSheets(path, {sheet}, SheetOptions {}, {toQString(d.loadedFile())}, &pages);
     if (!written.ok()) {
         QMessageBox::warning(
             parent, u"エラー"_qs,

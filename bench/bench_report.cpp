@@ -4,7 +4,8 @@
 // loading and the layout pass against their goals. The probe runner starts the probes, the
 // table printer prints; this file says which figures stand against which bounds.
 // argv: [EXAMPLES-FOLDER] (default: the bundled samples)
-#include "choices.h"
+#include "drill/choices.h"
+#include "platform/qt/qt_text.h"
 #include "probe_runner.h"
 #include "report_table.h"
 #include "x_server.h"
@@ -374,7 +375,7 @@ int main(int argc, char *argv[])
     QString largestFile;
     qint64 largestSize = -1;
     for (int g = 0; g < kazumiru::gradeCount; ++g) {
-        const QDir dir(work.filePath(kazumiru::gradeFolderName(g)));
+        const QDir dir(work.filePath(kazumiru::toQString(kazumiru::gradeFolderName(g))));
         for (const QFileInfo &f : dir.entryInfoList({u"*.txt"_qs}, QDir::Files)) {
             if (f.size() > largestSize) {
                 largestSize = f.size();
@@ -407,7 +408,8 @@ int main(int argc, char *argv[])
         progress(u"no Xvfb: start-up under X skipped"_qs);
     }
     notationRows(runner,
-                 work.filePath(kazumiru::gradeFolderName(largestGrade) + u'/' + largestFile));
+                 work.filePath(kazumiru::toQString(kazumiru::gradeFolderName(largestGrade)) + u'/'
+                               + largestFile));
     layoutRows(runner, layoutArgs);
     editorRows(runner);
     editorFloorRows(runner);
@@ -417,8 +419,8 @@ int main(int argc, char *argv[])
         u"Measured on %1, %2 logical processors; Qt %3; largest sample: %4/%5 (%6 bytes)."_qs
             .arg(cpuModel())
             .arg(QThread::idealThreadCount())
-            .arg(QString::fromLatin1(qVersion()), kazumiru::gradeFolderName(largestGrade),
-                 largestFile)
+            .arg(QString::fromLatin1(qVersion()),
+                 kazumiru::toQString(kazumiru::gradeFolderName(largestGrade)), largestFile)
             .arg(largestSize),
         rows);
     return allMet ? 0 : 1;

@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     Drill &d = window.drill();
     d.chooseGrade(std::atoi(argv[1]));
-    d.load(QString::fromLocal8Bit(argv[2]));
+    d.load(kazumiru::fromQString(QString::fromLocal8Bit(argv[2])));
     const int line = std::atoi(argv[3]);
     if (d.problems().lineCount < line + 2) {
         std::fprintf(stderr, "cannot load %s\n", argv[2]);

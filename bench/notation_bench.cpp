@@ -1,6 +1,7 @@
 // Typesetting a question and its answer, and loading a full problem file.
 #include "loaded_file.h"
 #include "local_files.h"
+#include "platform/qt/qt_problem_file.h"
 #include "problem_set.h"
 #include "typesetter.h"
 
@@ -109,7 +110,8 @@ BENCHMARK_F(FullFile, load201)(benchmark::State &state)
 {
     for (auto _ : state) {
         const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
-        if (loaded.error != ReadError::None || loaded.file.lines.size() != maxFileLines)
+        if (loaded.error != ReadError::None
+            || loaded.file.lines.size() != std::size_t(maxFileLines))
             state.SkipWithError("cannot read");
         benchmark::DoNotOptimize(loaded);
     }

@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     window.show();
     Drill &d = window.drill();
     d.chooseGrade(std::atoi(argv[1]));
-    d.load(QString::fromLocal8Bit(argv[2]));
+    d.load(kazumiru::fromQString(QString::fromLocal8Bit(argv[2])));
     if (d.problems().lineCount < 4) {
         std::fprintf(stderr, "cannot load %s\n", argv[2]);
         return 1;

@@ -155,11 +155,11 @@ void buildFloor(QWidget &window)
 bool loadAndShowProblem(kazumiru::MainWindow &window, int grade, const QString &fileName)
 {
     using namespace kazumiru;
-    if (!QFileInfo(QDir(gradeFolderName(grade)).filePath(fileName)).isFile())
+    if (!QFileInfo(QDir(toQString(gradeFolderName(grade))).filePath(fileName)).isFile())
         return false; // a missing file would open a message box and wait for a click
     Drill &d = window.drill();
     d.chooseGrade(grade);
-    d.load(fileName);
+    d.load(fromQString(fileName));
     if (d.problems().lineCount < 4)
         return false;
     d.showProblem(1);

@@ -1,19 +1,18 @@
 #pragma once
 
-// The choices the window offers (drill/choice_lists.h), and a grade folder's name as Qt text.
+// The choices the window offers (drill/choice_lists.h), and a grade folder's name.
 #include "drill/choice_lists.h"
 
-#include <QString>
+#include <string>
 
 namespace kazumiru {
 
 // The folder name of grade option index; empty for an index out of range.
-inline QString gradeFolderName(int index)
+inline std::u16string gradeFolderName(int index)
 {
     if (index < 0 || index >= gradeCount)
         return {};
-    const std::u16string_view name = gradeFolders[std::size_t(index)];
-    return QString::fromUtf16(name.data(), qsizetype(name.size()));
+    return std::u16string(gradeFolders[std::size_t(index)]);
 }
 
 } // namespace kazumiru

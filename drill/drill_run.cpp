@@ -1,9 +1,4 @@
-#include "drill_run.h"
-
-#include "file_names.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "drill/drill_run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +8,15 @@ namespace kazumiru {
 
 namespace {
 
-constexpr qint64 questionMs = 4000;
-constexpr qint64 answerMs = 2000;
+constexpr std::int64_t questionMs = 4000;
+constexpr std::int64_t answerMs = 2000;
 
 } // namespace
 
 Drill::Drill(DrillView &shownOn, RunClock &timedBy, Beeper &beepsOn, std::function<double()> draw,
-             FileSource &openedBy)
-    : view(shownOn), clock(timedBy), beeper(beepsOn), random(std::move(draw)), files(openedBy)
+             FileSource &openedBy, const TextCodec &decodedBy)
+    : view(shownOn), clock(timedBy), beeper(beepsOn), random(std::move(draw)), files(openedBy),
+      codec(decodedBy)
 {
 }
 
@@ -56,26 +52,27 @@ void Drill::resetDisplay()
     view.setControlVisible(Control::End, false);
 }
 
-void Drill::load(const QString &fileName)
+void Drill::load(const std::u16string &fileName)
 {
-    if (fileName.isEmpty()) {
+    if (fileName.empty()) {
         resetDisplay();
         view.showLoadError();
         return;
     }
-    loadFile(QDir(gradeFolder).filePath(fileName));
+    // The grade folder is a relative one; an absolute name stands for itself.
+    loadFile(fileName.starts_with(u'/') || gradeFolder.empty() ? fileName
+                                                               : gradeFolder + u'/' + fileName);
 }
 
-void Drill::loadFile(const QString &path)
+void Drill::loadFile(const std::u16string &path)
 {
-    show(kazumiru::load(files.open(fileSystemPath(path).toStdString()).get(),
-                        QFileInfo(path).absoluteFilePath()));
+    show(kazumiru::load(files.open(files.pathBytes(path)).get(), files.absolutePath(path), codec));
 }
 
-void Drill::loadFile(const QByteArray &path)
+void Drill::loadFile(const std::string &path)
 {
-    show(kazumiru::load(files.open(path.toStdString()).get(),
-                        QFileInfo(decodeFileName(path)).absoluteFilePath()));
+    show(
+        kazumiru::load(files.open(path).get(), files.absolutePath(files.decodedPath(path)), codec));
 }
 
 void Drill::show(const LoadedFile &loaded)
@@ -150,7 +147,7 @@ void Drill::startRun(bool shuffled, bool manual)
     if (shuffled)
         shufflePairs(set.shuffled, set.lineCount, random);
     fillTail(table, set.lineCount);
-    questionTotal = chooseCount(view.countText().toStdU16String(), set.lineCount);
+    questionTotal = chooseCount(view.countText(), set.lineCount);
     runDrill(table, manual);
 }
 
@@ -168,7 +165,7 @@ void Drill::runDrill(const LineTable &table, bool manual)
         view.setControlEnabled(Control::End, true);
     }
     for (questionNo = 1; double(*questionNo) <= end && !ending; questionNo = *questionNo + 1) {
-        const qint64 number = *questionNo;
+        const std::int64_t number = *questionNo;
         // The last problem cannot be paused; but a pause left over from a run without
         // problems must stay resumable, or this wait would hold for ever.
         if (!manual && questionTotal == double(number) && tomaru == 0)
@@ -216,7 +213,7 @@ void Drill::runDrill(const LineTable &table, bool manual)
     view.setControlEnabled(Control::End, false);
 }
 
-bool Drill::waitOn(bool manual, qint64 ms)
+bool Drill::waitOn(bool manual, std::int64_t ms)
 {
     if (manual)
         return manualWait();
@@ -283,10 +280,10 @@ void Drill::endRun()
     clock.wake();
 }
 
-void Drill::runWait(qint64 ms)
+void Drill::runWait(std::int64_t ms)
 {
     // Paused time counts: a pause longer than the rest of the wait ends it at resume.
-    const qint64 start = clock.nowMs();
+    const std::int64_t start = clock.nowMs();
     while (!ending && !goOnNow && (tomaru == 1 || clock.nowMs() - start < ms))
         clock.waitEvents(tomaru == 1 ? -1 : start + ms);
     goOnNow = false;
@@ -320,9 +317,10 @@ void Drill::step(int index)
 {
     // From the problem on the panel to the one after or before it, within the run's problems;
     // the run goes on with questionNo + 1, so that is the problem the teacher now sees.
-    const qint64 from = printed.number.value_or(questionNo.value_or(0));
-    const auto last = qint64(std::floor(questionTotal.value_or(0)));
-    const qint64 to = std::max<qint64>(1, std::min(index == 0 ? from - 1 : from + 1, last));
+    const std::int64_t from = printed.number.value_or(questionNo.value_or(0));
+    const auto last = std::int64_t(std::floor(questionTotal.value_or(0)));
+    const std::int64_t to
+        = std::max<std::int64_t>(1, std::min(index == 0 ? from - 1 : from + 1, last));
     questionNo = to - 1;
     updateResumeCaption();
     kotaetobasi = 1;
@@ -336,27 +334,25 @@ void Drill::step(int index)
 
 void Drill::updateResumeCaption()
 {
-    view.setResumeCaption(
-        u"第"_qs + QString::fromStdU16String(signedNumber(double(questionNo.value_or(0) + 1)))
-        + u"問から"_qs);
+    view.setResumeCaption(u"第" + signedNumber(double(questionNo.value_or(0) + 1)) + u"問から");
 }
 
-void Drill::showProblem(qint64 number)
+void Drill::showProblem(std::int64_t number)
 {
     printHeader({number, questionTotal.value_or(0)});
     showQuestion(set.problem, 2 * number);
     showAnswer(set.problem, 2 * number + 1, AnswerLook::Run);
 }
 
-void Drill::showQuestion(const LineTable &table, qint64 line)
+void Drill::showQuestion(const LineTable &table, std::int64_t line)
 {
-    typesetQuestion(display, table.lineAt(line).toStdU16String(), table.kindAt(line));
+    typesetQuestion(display, table.lineAt(line), table.kindAt(line));
     view.showQuestion(display);
 }
 
-void Drill::showAnswer(const LineTable &table, qint64 line, AnswerLook look)
+void Drill::showAnswer(const LineTable &table, std::int64_t line, AnswerLook look)
 {
-    typesetAnswer(display, table.lineAt(line).toStdU16String(), table.kindAt(line));
+    typesetAnswer(display, table.lineAt(line), table.kindAt(line));
     view.showAnswer(display, look);
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "choices.h"
-#include "file_source.h"
-#include "loaded_file.h"
-#include "problem_set.h"
-#include "run_interfaces.h"
-#include "typesetter.h"
+#include "drill/choices.h"
+#include "drill/file_source.h"
+#include "drill/loaded_file.h"
+#include "drill/problem_set.h"
+#include "drill/run_interfaces.h"
+#include "drill/text_codec.h"
+#include "notation/typesetter.h"
 
-#include <QString>
-
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace kazumiru {
 
@@ -20,8 +21,8 @@ enum class RunKey { Next, Back, End, Manual, ManualRandom };
 // What the window's handlers share, as a snapshot: only Drill's own handlers change it.
 struct RunState
 {
-    QString gradeFolder; // folder name of the chosen grade
-    std::optional<qint64> questionNo;
+    std::u16string gradeFolder; // folder name of the chosen grade
+    std::optional<std::int64_t> questionNo;
     std::optional<double> questionTotal;
     double speedFactor = 1.0;
     int tomaru = 0;
@@ -32,18 +33,19 @@ struct RunState
 class Drill
 {
 public:
-    // files: where loads open their files; the drill opens none itself.
+    // files: where loads open their files, the drill opens none itself; codec: how they
+    // decode.
     Drill(DrillView &view, RunClock &clock, Beeper &beeper, std::function<double()> random,
-          FileSource &files);
+          FileSource &files, const TextCodec &codec);
 
     void startUp(); // start-up values and the display reset
     void chooseGrade(int index); // Option2(index)
     // Command6: loads the file of that name from the grade folder under the working directory.
-    void load(const QString &fileName);
+    void load(const std::u16string &fileName);
     // Loads the problem file at path, wherever it is.
-    void loadFile(const QString &path);
+    void loadFile(const std::u16string &path);
     // The same by the path's bytes, for a name in no encoding the path could be written in.
-    void loadFile(const QByteArray &path);
+    void loadFile(const std::string &path);
     void runSequential(); // Command1
     void runRandom(); // Command4
     // 手動: a run whose every wait holds until the teacher steps on; file order or shuffled.
@@ -61,10 +63,10 @@ public:
     void resetDisplay();
     // The panel as a run shows problem number of the file order during its answer, with no
     // wait: for measuring the window with a problem on it.
-    void showProblem(qint64 number);
+    void showProblem(std::int64_t number);
 
     // 4000 ms x speedFactor for the question; holds while paused; events run inside it.
-    void runWait(qint64 ms);
+    void runWait(std::int64_t ms);
     bool running() const { return runDepth > 0; }
     bool manualRunning() const { return running() && manualRun; }
     int depth() const { return runDepth; } // runs under way, nested ones included
@@ -76,7 +78,7 @@ public:
     }
     const ProblemSet &problems() const { return set; }
     // Absolute path of the file the set was loaded from; empty before any load.
-    const QString &loadedFile() const { return loadedPath; }
+    const std::u16string &loadedFile() const { return loadedPath; }
     // The order of the last run started; file order before any.
     bool lastRunWasRandom() const { return lastRunRandom; }
     const DisplayValue &shown() const { return display; }
@@ -89,11 +91,11 @@ private:
     void runDrill(const LineTable &table, bool manual);
     // The question's or the answer's wait: ms, or in a manual run until the teacher steps;
     // true when the teacher stepped back.
-    bool waitOn(bool manual, qint64 ms);
+    bool waitOn(bool manual, std::int64_t ms);
     bool manualWait();
     // Every question and answer reaches the panel through these two: typeset, then shown.
-    void showQuestion(const LineTable &table, qint64 line);
-    void showAnswer(const LineTable &table, qint64 line, AnswerLook look);
+    void showQuestion(const LineTable &table, std::int64_t line);
+    void showAnswer(const LineTable &table, std::int64_t line, AnswerLook look);
     void printHeader(const PanelHeader &header);
     void updateResumeCaption();
 
@@ -102,6 +104,7 @@ private:
     Beeper &beeper;
     std::function<double()> random;
     FileSource &files;
+    const TextCodec &codec;
     int runDepth = 0; // runs under way, nested ones included
     const LineTable *runTable = nullptr; // the innermost run's, while one is under way
     bool manualRun = false; // the innermost run's
@@ -115,9 +118,9 @@ private:
     bool lastRunRandom = false;
     DisplayValue display;
     PanelHeader printed;
-    QString gradeFolder;
-    QString loadedPath;
-    std::optional<qint64> questionNo;
+    std::u16string gradeFolder;
+    std::u16string loadedPath;
+    std::optional<std::int64_t> questionNo;
     std::optional<double> questionTotal;
     double speedFactor = 1.0;
     int tomaru = 0;

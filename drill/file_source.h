@@ -46,6 +46,13 @@ public:
     // The path as the file system holds it: bytes, which need not be valid in any encoding.
     // Nothing when there is no file there that can be read.
     virtual std::unique_ptr<ByteSource> open(const std::string &path) = 0;
+    // The bytes the file system knows a path by, for a path as the user reads it: a folder
+    // unzipped from Windows keeps its code page 932 name and is found by it all the same.
+    virtual std::string pathBytes(const std::u16string &path) const = 0;
+    // A path's bytes as the user reads them.
+    virtual std::u16string decodedPath(const std::string &path) const = 0;
+    // The path made absolute against the working folder, as the messages name a file.
+    virtual std::u16string absolutePath(const std::u16string &path) const = 0;
 };
 
 } // namespace kazumiru

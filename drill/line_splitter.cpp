@@ -1,4 +1,4 @@
-#include "line_splitter.h"
+#include "drill/line_splitter.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,56 +13,58 @@ constexpr char16_t dosEndOfFile = u'\x1A';
 
 // Raw bytes kept of one line while reading: every encoding read here spends at most 4 bytes
 // per UTF-16 unit, so this always holds more than maxLineLength units of text.
-constexpr qsizetype rawLineLimit = 4 * qsizetype(maxLineLength);
+constexpr std::size_t rawLineLimit = 4 * std::size_t(maxLineLength);
 
 // Cuts a decoded line to maxLineLength units, never through a surrogate pair; true if it cut.
-bool cutToLength(QString &text)
+bool cutToLength(std::u16string &text)
 {
-    if (text.size() <= maxLineLength)
+    if (text.size() <= std::size_t(maxLineLength))
         return false;
-    qsizetype keep = maxLineLength;
-    if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+    std::size_t keep = maxLineLength;
+    const char16_t before = text[keep - 1];
+    const char16_t after = text[keep];
+    if (before >= 0xD800 && before <= 0xDBFF && after >= 0xDC00 && after <= 0xDFFF)
         --keep;
-    text.truncate(keep);
+    text.resize(keep);
     return true;
 }
 
 // What follows the last line read is looked at up to here for anything but blank lines.
-constexpr qsizetype tailLimit = qsizetype(64) * 1024;
+constexpr std::size_t tailLimit = std::size_t(64) * 1024;
 
 // False when the unit can be part of no blank line in any encoding read here: for bytes, the
 // spaces and line ends of code page 932, EUC-JP, UTF-8 and ISO-2022-JP with its escapes.
 bool mayBeBlank(char16_t unit, bool wide)
 {
     if (wide)
-        return unit == u'\r' || unit == u'\n' || isBlankLine(QStringView(&unit, 1));
+        return unit == u'\r' || unit == u'\n' || isBlankLine(std::u16string_view(&unit, 1));
     constexpr std::string_view blankBytes(" \r\n\x81\x40\xA1\xE3\x80\x1B$B(J!");
     return blankBytes.find(char(unit)) != std::string_view::npos;
 }
 
-bool onlyBlankLines(QString text)
+bool onlyBlankLines(std::u16string text)
 {
-    text.remove(u'\r');
-    text.remove(u'\n');
+    std::erase(text, u'\r');
+    std::erase(text, u'\n');
     return isBlankLine(text);
 }
 
 } // namespace
 
-QString keptLine(QString text, bool &cut)
+std::u16string keptLine(std::u16string text, bool &cut, const TextCodec &codec)
 {
     cut = cutToLength(text);
-    text = text.normalized(QString::NormalizationForm_C);
+    text = codec.composed(text);
     cut = cutToLength(text) || cut;
     return text;
 }
 
-void LineSplitter::feed(const char *data, qsizetype size)
+void LineSplitter::feed(const char *data, std::size_t size)
 {
-    for (qsizetype i = 0; i < size && !done(); ++i) {
+    for (std::size_t i = 0; i < size && !done(); ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
         if (stage == Stage::Done) {
-            start.append(char(byte));
+            start += char(byte);
             readingStart = start.size() < formatBytes;
             continue;
         }
@@ -73,9 +75,9 @@ void LineSplitter::feed(const char *data, qsizetype size)
         }
         ++consumed;
         if (start.size() < formatBytes)
-            start.append(char(byte));
+            start += char(byte);
         if (stage == Stage::Header) {
-            header.append(char(byte));
+            header += char(byte);
             if (header.size() == 3)
                 chooseFormat();
         } else {
@@ -89,7 +91,7 @@ ProblemFile LineSplitter::finish(bool complete)
     if (stage == Stage::Header)
         chooseFormat();
     if (oddByte) {
-        if (rawLines.size() == maxFileLines) {
+        if (rawLines.size() == std::size_t(maxFileLines)) {
             moreLines = true;
         } else {
             append(pendingByte); // half a unit: decoded as a replacement
@@ -101,48 +103,45 @@ ProblemFile LineSplitter::finish(bool complete)
     ProblemFile file;
     file.finalLineEnd
         = lineEnds > 0 && !current.started() && !moreLines && !byteLimitReached && complete;
-    if (complete && rawLines.size() < maxFileLines && current.started())
+    if (complete && rawLines.size() < std::size_t(maxFileLines) && current.started())
         endLine();
 
     file.encoding = encoding();
     file.mayBeEucJp = file.encoding == FileEncoding::Cp932 && format == Format::Bytes
-        && readsAsEucJp(readBytes());
-    if (!tail.isEmpty() && !moreLines) {
+        && readsAsEucJp(readBytes(), codec);
+    if (!tail.empty() && !moreLines) {
         int replaced = 0;
-        moreLines = !onlyBlankLines(decodeLine(tail, file.encoding, tailLimit, replaced));
+        moreLines = !onlyBlankLines(decodeLine(tail, file.encoding, tailLimit, replaced, codec));
     }
     file.moreLines = moreLines;
     file.byteLimitReached = byteLimitReached;
     file.lineEnd = firstLineEnd;
     file.mixedLineEnds = mixedLineEnds;
-    for (const RawLine &line : std::as_const(rawLines)) {
+    for (const RawLine &line : rawLines) {
         int replaced = 0;
         bool cut = line.overflow;
         bool cutHere = false;
-        const QString text
-            = keptLine(decodeLine(line.bytes, file.encoding, maxLineLength, replaced), cutHere);
+        std::u16string text = keptLine(
+            decodeLine(line.bytes, file.encoding, maxLineLength, replaced, codec), cutHere, codec);
         cut = cutHere || cut;
         // Code page 932 has no U+FFFD of its own: every one in the kept text is a
         // replacement, and those beyond a cut are not counted.
         if (file.encoding == FileEncoding::Cp932)
-            replaced = int(std::count(text.cbegin(), text.cend(), QChar(replacementCharacter)));
-        file.lines.append(text);
-        file.replacedSequences.append(replaced);
-        file.cut.append(cut);
+            replaced = int(std::count(text.cbegin(), text.cend(), replacementCharacter));
+        file.lines.push_back(std::move(text));
+        file.replacedSequences.push_back(replaced);
+        file.cut.push_back(cut);
     }
     // Only a file read to its end is known to end in blank lines.
     if (complete && !moreLines && !byteLimitReached) {
         // Old DOS editors ended a file with Ctrl+Z: as the file's last byte it is an end mark,
         // not a character of the file.
-        if (!file.finalLineEnd && !file.lines.isEmpty()
-            && file.lines.constLast().endsWith(QChar(dosEndOfFile)))
-            file.lines.last().chop(1);
-        // Copied, not shrunk: a list shrunk to nothing keeps its buffer, and Qt compares it
-        // with an empty one through memcmp on a null pointer.
-        const qsizetype kept = linesBeforeTrailingBlanks(file.lines);
-        file.lines = file.lines.first(kept);
-        file.replacedSequences = file.replacedSequences.first(kept);
-        file.cut = file.cut.first(kept);
+        if (!file.finalLineEnd && !file.lines.empty() && file.lines.back().ends_with(dosEndOfFile))
+            file.lines.back().pop_back();
+        const std::size_t kept = linesBeforeTrailingBlanks(file.lines);
+        file.lines.resize(kept);
+        file.replacedSequences.resize(kept);
+        file.cut.resize(kept);
     }
     file.notText.kind = recogniseFormat(start);
     if (!file.notText.found())
@@ -158,21 +157,21 @@ void LineSplitter::stop()
 
 void LineSplitter::chooseFormat()
 {
-    const QByteArray seen = std::exchange(header, {});
-    qsizetype skip = 0;
-    if (seen.startsWith("\xEF\xBB\xBF")) {
+    const std::string seen = std::exchange(header, {});
+    std::size_t skip = 0;
+    if (seen.starts_with("\xEF\xBB\xBF")) {
         format = Format::Utf8Bom;
         skip = 3;
-    } else if (seen.startsWith("\xFF\xFE")) {
+    } else if (seen.starts_with("\xFF\xFE")) {
         format = Format::Utf16LE;
         skip = 2;
-    } else if (seen.startsWith("\xFE\xFF")) {
+    } else if (seen.starts_with("\xFE\xFF")) {
         format = Format::Utf16BE;
         skip = 2;
     }
     stage = Stage::Lines;
-    for (qsizetype i = skip; i < seen.size(); ++i)
-        take(static_cast<unsigned char>(seen.at(i)));
+    for (std::size_t i = skip; i < seen.size(); ++i)
+        take(static_cast<unsigned char>(seen[i]));
 }
 
 void LineSplitter::take(unsigned char byte)
@@ -204,12 +203,12 @@ void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char se
         }
         noteLineEnd(LineEnd::Cr);
     }
-    if (rawLines.size() == maxFileLines) {
+    if (rawLines.size() == std::size_t(maxFileLines)) {
         // Blank lines that end the file are none of its lines: what follows counts as more
         // lines only once it holds anything else.
-        tail.append(char(first));
+        tail += char(first);
         if (wide())
-            tail.append(char(second));
+            tail += char(second);
         if (!mayBeBlank(unit, wide()) || tail.size() > tailLimit) {
             moreLines = true;
             stop();
@@ -234,14 +233,14 @@ void LineSplitter::takeUnit(char16_t unit, unsigned char first, unsigned char se
 void LineSplitter::append(unsigned char byte)
 {
     if (current.bytes.size() < rawLineLimit)
-        current.bytes.append(char(byte));
+        current.bytes += char(byte);
     else
         current.overflow = true;
 }
 
 void LineSplitter::endLine()
 {
-    rawLines.append(std::exchange(current, {}));
+    rawLines.push_back(std::exchange(current, {}));
 }
 
 void LineSplitter::noteLineEnd(LineEnd end)
@@ -273,14 +272,16 @@ FileEncoding LineSplitter::encoding() const
     }
     // A stop at the byte limit may fall inside a character: only what came before it counts.
     const bool validUtf8 = byteLimitReached ? utf8.validSoFar() : utf8.valid();
-    return detectUnmarked(readBytes(), validUtf8);
+    return detectUnmarked(readBytes(), validUtf8, codec);
 }
 
-QByteArray LineSplitter::readBytes() const
+std::string LineSplitter::readBytes() const
 {
-    QByteArray bytes;
-    for (const RawLine &line : rawLines)
-        bytes += line.bytes + '\n';
+    std::string bytes;
+    for (const RawLine &line : rawLines) {
+        bytes += line.bytes;
+        bytes += '\n';
+    }
     return bytes;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "decoding.h"
-#include "problem_file.h"
+#include "drill/problem_file.h"
+#include "drill/text_codec.h"
 
-#include <QByteArray>
-#include <QList>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kazumiru {
 
@@ -14,9 +16,10 @@ namespace kazumiru {
 class LineSplitter
 {
 public:
+    explicit LineSplitter(const TextCodec &decoder) : codec(decoder) { }
     // Consumes bytes until maxFileLines lines are complete and it is known that more than blank
     // lines follows, and until the file's start tells its format.
-    void feed(const char *data, qsizetype size);
+    void feed(const char *data, std::size_t size);
     bool done() const { return stage == Stage::Done && !readingStart; }
     // complete is false after a read error: a line cut off by it is dropped.
     ProblemFile finish(bool complete = true);
@@ -27,9 +30,9 @@ private:
 
     struct RawLine
     {
-        QByteArray bytes;
+        std::string bytes;
         bool overflow = false; // bytes beyond the raw line limit were thrown away
-        bool started() const { return !bytes.isEmpty() || overflow; }
+        bool started() const { return !bytes.empty() || overflow; }
     };
 
     void stop();
@@ -42,22 +45,23 @@ private:
     void noteLineEnd(LineEnd end);
     void checkUtf8(unsigned char byte);
     FileEncoding encoding() const;
-    QByteArray readBytes() const; // the lines read, each ended by LF
+    std::string readBytes() const; // the lines read, each ended by LF
 
+    const TextCodec &codec;
     Stage stage = Stage::Header;
     Format format = Format::Bytes;
-    QByteArray header;
-    QByteArray start; // the file's first formatBytes bytes, for recogniseFormat
+    std::string header;
+    std::string start; // the file's first formatBytes bytes, for recogniseFormat
     bool readingStart = false; // done with the lines, but the start may name a format yet
-    QByteArray tail; // what follows the last line read, while it may be blank lines only
-    QList<RawLine> rawLines;
+    std::string tail; // what follows the last line read, while it may be blank lines only
+    std::vector<RawLine> rawLines;
     RawLine current;
     bool afterCarriageReturn = false;
     bool moreLines = false;
     bool oddByte = false;
     unsigned char pendingByte = 0;
     Utf8Validator utf8;
-    qint64 consumed = 0;
+    std::int64_t consumed = 0;
     bool byteLimitReached = false;
     int lineEnds = 0;
     LineEnd firstLineEnd = LineEnd::CrLf;

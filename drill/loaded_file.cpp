@@ -1,6 +1,6 @@
-#include "loaded_file.h"
+#include "drill/loaded_file.h"
 
-#include "line_splitter.h"
+#include "drill/line_splitter.h"
 
 #include <utility>
 #include <vector>
@@ -13,7 +13,7 @@ constexpr std::size_t readPieceSize = std::size_t(64) * 1024;
 
 } // namespace
 
-LoadedFile load(ByteSource *bytes, QString name)
+LoadedFile load(ByteSource *bytes, std::u16string name, const TextCodec &codec)
 {
     LoadedFile loaded;
     loaded.name = std::move(name);
@@ -21,7 +21,7 @@ LoadedFile load(ByteSource *bytes, QString name)
         loaded.error = ReadError::CannotOpen;
         return loaded;
     }
-    LineSplitter splitter;
+    LineSplitter splitter(codec);
     std::vector<char> piece(readPieceSize);
     bool complete = true;
     while (!splitter.done()) {
@@ -32,7 +32,7 @@ LoadedFile load(ByteSource *bytes, QString name)
         }
         if (*got == 0)
             break;
-        splitter.feed(piece.data(), qsizetype(*got));
+        splitter.feed(piece.data(), *got);
     }
     loaded.file = splitter.finish(complete);
     if (!complete)

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "file_source.h"
-#include "problem_set.h"
+#include "drill/file_source.h"
+#include "drill/problem_set.h"
+#include "drill/text_codec.h"
 
-#include <QString>
-
-#include <algorithm>
+#include <string>
 
 namespace kazumiru {
 
 // A problem file as the program's load leaves it: the decoded lines and the line tables.
 struct LoadedFile
 {
-    QString name; // as the messages about the file name it
+    std::u16string name; // as the messages about the file name it
     ReadError error = ReadError::None;
     ProblemFile file;
     ProblemSet set;
@@ -29,6 +28,6 @@ struct LoadedFile
 // so that neither time nor memory depends on the file's size beyond that. What was read
 // before a read error is in the tables, as any read line would be; a file that is no text is
 // not loaded into them at all.
-LoadedFile load(ByteSource *bytes, QString name);
+LoadedFile load(ByteSource *bytes, std::u16string name, const TextCodec &codec);
 
 } // namespace kazumiru

@@ -1,10 +1,7 @@
-#include "not_text.h"
-
-#include <QByteArray>
-#include <QChar>
-#include <QtGlobal>
+#include "drill/not_text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <iterator>
 
@@ -12,19 +9,19 @@ namespace kazumiru {
 
 namespace {
 
-constexpr QByteArrayView zipMagic("PK\x03\x04", 4);
-constexpr QByteArrayView emptyZipMagic("PK\x05\x06", 4);
-constexpr QByteArrayView compoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+constexpr std::string_view zipMagic("PK\x03\x04", 4);
+constexpr std::string_view emptyZipMagic("PK\x05\x06", 4);
+constexpr std::string_view compoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
 struct Signature
 {
-    QByteArrayView bytes;
+    std::string_view bytes;
     NotText kind;
 };
 
 // Formats that begin with bytes of their own and say all they are in them.
 constexpr Signature signatures[] = {
-    {"%PDF-", NotText::Pdf},         {QByteArrayView("\x89PNG\r\n\x1A\n", 8), NotText::Png},
+    {"%PDF-", NotText::Pdf},         {std::string_view("\x89PNG\r\n\x1A\n", 8), NotText::Png},
     {"\xFF\xD8\xFF", NotText::Jpeg}, {"GIF87a", NotText::Gif},
     {"GIF89a", NotText::Gif},        {"{\\rtf", NotText::RichText},
 };
@@ -88,7 +85,7 @@ constexpr Description descriptions[] = {
      saveFromMakerJa, saveFromMakerEn},
 };
 
-unsigned littleEndian16(QByteArrayView bytes, qsizetype at)
+unsigned littleEndian16(std::string_view bytes, std::size_t at)
 {
     return unsigned(static_cast<unsigned char>(bytes[at]))
         | unsigned(static_cast<unsigned char>(bytes[at + 1])) << 8;
@@ -97,141 +94,155 @@ unsigned littleEndian16(QByteArrayView bytes, qsizetype at)
 // Office Open XML and OpenDocument are zips: the first part's name and the folders of the
 // parts tell which program wrote one. The local headers are found by their signature, since
 // a part's size may stand only after its data.
-NotText zipKind(QByteArrayView start)
+NotText zipKind(std::string_view start)
 {
-    constexpr qsizetype nameLengthAt = 26;
-    constexpr qsizetype extraLengthAt = 28;
-    constexpr qsizetype nameAt = 30;
+    constexpr std::size_t nameLengthAt = 26;
+    constexpr std::size_t extraLengthAt = 28;
+    constexpr std::size_t nameAt = 30;
     bool office = false;
-    for (qsizetype at = 0; at >= 0 && at + nameAt <= start.size();
-         at = start.indexOf(zipMagic, at + 1)) {
-        const qsizetype nameLength = littleEndian16(start, at + nameLengthAt);
-        const qsizetype dataAt
+    for (std::size_t at = 0; at != std::string_view::npos && at + nameAt <= start.size();
+         at = start.find(zipMagic, at + 1)) {
+        const std::size_t nameLength = littleEndian16(start, at + nameLengthAt);
+        const std::size_t dataAt
             = at + nameAt + nameLength + littleEndian16(start, at + extraLengthAt);
-        const QByteArrayView name
-            = start.sliced(at + nameAt).first(std::min(nameLength, start.size() - at - nameAt));
+        const std::string_view name = start.substr(at + nameAt, nameLength);
         if (at == 0 && name == "mimetype"
-            && start.sliced(std::min(dataAt, start.size()))
-                   .startsWith("application/vnd.oasis.opendocument"))
+            && start.substr(std::min(dataAt, start.size()))
+                   .starts_with("application/vnd.oasis.opendocument"))
             return NotText::OpenDocument;
         if (name == "[Content_Types].xml")
             office = true;
-        if (name.startsWith("word/"))
+        if (name.starts_with("word/"))
             return NotText::Word;
-        if (name.startsWith("xl/"))
+        if (name.starts_with("xl/"))
             return NotText::Excel;
-        if (name.startsWith("ppt/"))
+        if (name.starts_with("ppt/"))
             return NotText::PowerPoint;
     }
     return office ? NotText::Office : NotText::Zip;
 }
 
-QByteArray utf16Name(const char *ascii)
+std::string utf16Name(const char *ascii)
 {
-    QByteArray bytes;
+    std::string bytes;
     for (; *ascii; ++ascii) {
-        bytes.append(*ascii);
-        bytes.append('\0');
+        bytes += *ascii;
+        bytes += '\0';
     }
     return bytes;
 }
 
-// The old Office files are compound files: their directory names the main stream.
-NotText compoundKind(QByteArrayView start)
+bool holds(std::string_view bytes, const std::string &part)
 {
-    if (start.contains(utf16Name("WordDocument")))
+    return bytes.find(part) != std::string_view::npos;
+}
+
+// The old Office files are compound files: their directory names the main stream.
+NotText compoundKind(std::string_view start)
+{
+    if (holds(start, utf16Name("WordDocument")))
         return NotText::OldWord;
-    if (start.contains(utf16Name("Workbook")))
+    if (holds(start, utf16Name("Workbook")))
         return NotText::OldExcel;
-    if (start.contains(utf16Name("PowerPoint Document")))
+    if (holds(start, utf16Name("PowerPoint Document")))
         return NotText::OldPowerPoint;
     return NotText::OldOffice;
 }
 
-QString codePointName(char32_t c)
+std::u16string codePointName(char32_t c)
 {
-    return u"U+"_qs + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    std::u16string digits;
+    for (char32_t rest = c; rest != 0 || digits.size() < 4; rest >>= 4)
+        digits.insert(digits.begin(), u"0123456789ABCDEF"[rest & 0xF]);
+    return u"U+" + digits;
+}
+
+std::u16string decimal(int number)
+{
+    const std::string digits = std::to_string(number);
+    return {digits.begin(), digits.end()};
 }
 
 } // namespace
 
-NotText recogniseFormat(QByteArrayView start)
+NotText recogniseFormat(std::string_view start)
 {
     for (const Signature &signature : signatures) {
-        if (start.startsWith(signature.bytes))
+        if (start.starts_with(signature.bytes))
             return signature.kind;
     }
-    if (start.startsWith(zipMagic))
+    if (start.starts_with(zipMagic))
         return zipKind(start);
-    if (start.startsWith(emptyZipMagic))
+    if (start.starts_with(emptyZipMagic))
         return NotText::Zip;
-    if (start.startsWith(compoundMagic))
+    if (start.starts_with(compoundMagic))
         return compoundKind(start);
     return NotText::None;
 }
 
-bool formatWantsMore(QByteArrayView start)
+bool formatWantsMore(std::string_view start)
 {
-    return start.startsWith(zipMagic) || start.startsWith(compoundMagic);
+    return start.starts_with(zipMagic) || start.starts_with(compoundMagic);
 }
 
-NotTextFinding findControlCharacter(const QList<QString> &lines)
+NotTextFinding findControlCharacter(const std::vector<std::u16string> &lines)
 {
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString &line = lines.at(n);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::u16string &line = lines[n];
         int column = 1;
-        for (qsizetype i = 0; i < line.size(); ++i, ++column) {
-            const QChar c = line.at(i);
-            if (c.category() == QChar::Other_Control && c != u'\t')
-                return {NotText::ControlCharacter, int(n), column, c.unicode()};
-            if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+        for (std::size_t i = 0; i < line.size(); ++i, ++column) {
+            const char16_t c = line[i];
+            // Unicode's control characters (Cc) are these two ranges, for good.
+            const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+            if (control && c != u'\t')
+                return {NotText::ControlCharacter, int(n), column, c};
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00
+                && line[i + 1] <= 0xDFFF)
                 ++i; // one character, and never a control one
         }
     }
     return {};
 }
 
-QString notTextMessage(const NotTextFinding &finding, bool english, bool withPlace)
+std::u16string notTextMessage(const NotTextFinding &finding, bool english, bool withPlace)
 {
     if (finding.kind == NotText::ControlCharacter) {
-        const QString code = codePointName(finding.character);
-        const QString line = QString::number(finding.line + 1);
-        const QString column = QString::number(finding.column);
+        const std::u16string code = codePointName(finding.character);
+        const std::u16string line = decimal(finding.line + 1);
+        const std::u16string column = decimal(finding.column);
         if (english) {
-            const QString where = withPlace
-                ? u"line %1, column %2 holds the control character %3"_qs.arg(line, column, code)
-                : u"the control character %1"_qs.arg(code);
+            const std::u16string where = withPlace
+                ? u"line " + line + u", column " + column + u" holds the control character " + code
+                : u"the control character " + code;
             return where
                 + u": this is no text file, so it cannot be read as a problem file (is it a "
                   "document or an image? if it is a text file, delete that character and save it "
-                  "again)"_qs;
+                  "again)";
         }
-        const QString where = withPlace
-            ? u"%1 行目の %2 文字目に制御文字 %3 があります。"_qs.arg(line, column, code)
-            : u"制御文字 %1 があります。"_qs.arg(code);
+        const std::u16string where = withPlace
+            ? line + u" 行目の " + column + u" 文字目に制御文字 " + code + u" があります。"
+            : u"制御文字 " + code + u" があります。";
         return where
             + u"テキストファイルではないため、問題ファイルとして読み込めません（文書や画像の"
               "ファイルではありませんか。テキストファイルなら、この文字を消して保存し直して"
-              "ください）。"_qs;
+              "ください）。";
     }
     const auto row = std::size_t(finding.kind);
     if (finding.kind == NotText::None || row >= std::size(descriptions))
         return {};
     const Description &what = descriptions[row];
-    Q_ASSERT(what.kind == finding.kind);
+    assert(what.kind == finding.kind);
     if (english) {
-        QString message
-            = u"this is %1, not a text file, so it cannot be read as a problem file"_qs.arg(
-                QString::fromUtf16(what.english));
+        std::u16string message = u"this is " + std::u16string(what.english)
+            + u", not a text file, so it cannot be read as a problem file";
         if (what.englishHint)
-            message += u"; "_qs + QString::fromUtf16(what.englishHint);
+            message += u"; " + std::u16string(what.englishHint);
         return message;
     }
-    QString message
-        = u"このファイルは %1で、テキストファイルではないため、問題ファイルとして読み込めません。"_qs
-              .arg(QString::fromUtf16(what.japanese));
+    std::u16string message = u"このファイルは " + std::u16string(what.japanese)
+        + u"で、テキストファイルではないため、問題ファイルとして読み込めません。";
     if (what.japaneseHint)
-        message += QString::fromUtf16(what.japaneseHint);
+        message += what.japaneseHint;
     return message;
 }
 

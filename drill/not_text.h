@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QList>
-#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kazumiru {
 
@@ -30,13 +31,13 @@ enum class NotText {
 
 // How much of a file's start recogniseFormat reads: a zip's first parts and the stream names of
 // a small compound file lie in it.
-inline constexpr qsizetype formatBytes = qsizetype(64) * 1024;
+inline constexpr std::size_t formatBytes = std::size_t(64) * 1024;
 
 // A known format by the first bytes of a file (up to formatBytes of them).
-NotText recogniseFormat(QByteArrayView start);
+NotText recogniseFormat(std::string_view start);
 // Whether more of the start (up to formatBytes) could name the format more exactly: a zip or
 // a compound file says which program made it only further on.
-bool formatWantsMore(QByteArrayView start);
+bool formatWantsMore(std::string_view start);
 
 struct NotTextFinding
 {
@@ -48,11 +49,11 @@ struct NotTextFinding
 };
 
 // The first control character of the lines, tab aside, as a ControlCharacter finding.
-NotTextFinding findControlCharacter(const QList<QString> &lines);
+NotTextFinding findControlCharacter(const std::vector<std::u16string> &lines);
 
 // Why the file is not read, in the program's Japanese or in English: what the file is and, for
 // a teacher's document, how to make a problem file of it. withPlace names a control
 // character's line and column, for a front end that shows no place of its own.
-QString notTextMessage(const NotTextFinding &finding, bool english, bool withPlace);
+std::u16string notTextMessage(const NotTextFinding &finding, bool english, bool withPlace);
 
 } // namespace kazumiru

@@ -1,6 +1,6 @@
-#include "problem_file.h"
+#include "drill/problem_file.h"
 
-#include "line_splitter.h"
+#include "drill/line_splitter.h"
 
 #include <algorithm>
 
@@ -12,24 +12,24 @@ constexpr char16_t ideographicSpace = u'\u3000';
 
 } // namespace
 
-bool isBlankLine(QStringView line)
+bool isBlankLine(std::u16string_view line)
 {
     return std::all_of(line.cbegin(), line.cend(),
-                       [](QChar c) { return c == u' ' || c == QChar(ideographicSpace); });
+                       [](char16_t c) { return c == u' ' || c == ideographicSpace; });
 }
 
-qsizetype linesBeforeTrailingBlanks(const QList<QString> &lines)
+std::size_t linesBeforeTrailingBlanks(const std::vector<std::u16string> &lines)
 {
-    qsizetype count = lines.size();
-    while (count > 0 && isBlankLine(lines.at(count - 1)))
+    std::size_t count = lines.size();
+    while (count > 0 && isBlankLine(lines[count - 1]))
         --count;
     return count;
 }
 
-ProblemFile parseProblemFile(const QByteArray &bytes)
+ProblemFile parseProblemFile(std::string_view bytes, const TextCodec &codec)
 {
-    LineSplitter splitter;
-    splitter.feed(bytes.constData(), bytes.size());
+    LineSplitter splitter(codec);
+    splitter.feed(bytes.data(), bytes.size());
     return splitter.finish();
 }
 

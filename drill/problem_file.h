@@ -1,12 +1,13 @@
 #pragma once
 
-#include "decoding.h"
-#include "file_encoder.h"
-#include "not_text.h"
+#include "drill/not_text.h"
+#include "drill/text_codec.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kazumiru {
 
@@ -17,15 +18,15 @@ inline constexpr int maxFileLines = 201;
 inline constexpr int maxLineLength = 4096;
 // At most this many bytes of a problem file are read: 201 lines of any use are far shorter,
 // and a file without line ends (a huge sparse file, a never-ending one) stops here.
-inline constexpr qint64 maxFileBytes = qint64(16) * 1024 * 1024;
+inline constexpr std::int64_t maxFileBytes = std::int64_t(16) * 1024 * 1024;
 
 // A problem file as the loader reads it: its first lines, decoded, before classification.
 struct ProblemFile
 {
     FileEncoding encoding = FileEncoding::Cp932;
-    QList<QString> lines; // at most maxFileLines, line ends removed, in NFC
-    QList<int> replacedSequences; // per line: invalid byte sequences shown as U+FFFD
-    QList<bool> cut; // per line: longer than maxLineLength, cut there
+    std::vector<std::u16string> lines; // at most maxFileLines, line ends removed, in NFC
+    std::vector<int> replacedSequences; // per line: invalid byte sequences shown as U+FFFD
+    std::vector<bool> cut; // per line: longer than maxLineLength, cut there
     bool moreLines = false; // the file goes on after the last line read
     // Read as code page 932, though every byte beyond ASCII reads as EUC-JP as well: a short
     // EUC-JP file without kana cannot be told apart.
@@ -42,21 +43,21 @@ struct ProblemFile
 };
 
 // A line a teacher sees as empty: nothing, or only half- and full-width spaces.
-bool isBlankLine(QStringView line);
+bool isBlankLine(std::u16string_view line);
 // How many of the lines belong to the file: the blank lines that end it are no lines of it, as
 // a teacher means them (a last Enter pressed twice is no empty problem).
-qsizetype linesBeforeTrailingBlanks(const QList<QString> &lines);
+std::size_t linesBeforeTrailingBlanks(const std::vector<std::u16string> &lines);
 
 // Splits and decodes the bytes of a problem file, at most maxFileBytes of them. Lines end at CR,
 // CRLF or LF; the blank lines that end the file are dropped. The encoding is detectEncoding's
 // for the bytes read: a byte-order mark, else UTF-8, ISO-2022-JP, EUC-JP or code page 932.
-ProblemFile parseProblemFile(const QByteArray &bytes);
+ProblemFile parseProblemFile(std::string_view bytes, const TextCodec &codec);
 
 // A decoded line as the loader keeps it: composed, as Windows editors write (a "が" typed as
 // "か" and a combining mark, as macOS saves it, is one character in one cell), and cut to
 // maxLineLength units, never through a surrogate pair. The cut comes before composing, which
 // may shorten the text, and after it, since a few characters grow. cut: anything was cut.
-QString keptLine(QString text, bool &cut);
+std::u16string keptLine(std::u16string text, bool &cut, const TextCodec &codec);
 
 // NotText: read, but no text (ProblemFile::notText says what it is); no front end loads it.
 enum class ReadError { None, CannotOpen, CannotRead, NotText };

@@ -1,4 +1,4 @@
-#include "problem_set.h"
+#include "drill/problem_set.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +33,9 @@ int drawProblem(int problems, double draw)
 
 void ProblemSet::load(const ProblemFile &file)
 {
-    lineCount = int(std::min<qsizetype>(file.lines.size(), maxFileLines));
+    lineCount = int(std::min<std::size_t>(file.lines.size(), maxFileLines));
     for (int n = 0; n < lineCount; ++n) {
-        const ClassifiedLine line = classifyLine(file.lines.at(n));
+        const ClassifiedLine line = classifyLine(file.lines[std::size_t(n)]);
         problem.lines[n] = line.text;
         problem.kinds[n] = line.kind;
         shuffled.lines[n] = line.text;

@@ -3,9 +3,9 @@
 // The loaded set as the runs use it, and everything a load goes through on the way: the
 // file's bytes decoded and split into lines (problem_file.h), the line tables
 // (line_table.h), and the numbers the panel prints (panel_number.h).
-#include "line_table.h"
-#include "panel_number.h"
-#include "problem_file.h"
+#include "drill/line_table.h"
+#include "drill/problem_file.h"
+#include "notation/panel_number.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,12 +2,12 @@
 
 // What a drill run talks to: its view, its clock and its beeper. The window implements the
 // view; tests give the run a recording view, simulated time and a counting beeper.
-#include "not_text.h"
-#include "typesetter.h"
+#include "drill/not_text.h"
+#include "notation/typesetter.h"
 
-#include <QString>
-
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kazumiru {
 
@@ -18,10 +18,10 @@ class RunClock
 public:
     virtual ~RunClock() = default;
     // Milliseconds from a fixed start; 64-bit and monotonic, so nothing happens at any wrap.
-    virtual qint64 nowMs() = 0;
+    virtual std::int64_t nowMs() = 0;
     // Lets events run (their handlers may nest here) until deadlineMs or until wake();
     // -1 means no deadline. Callers re-check what they wait for when it returns.
-    virtual void waitEvents(qint64 deadlineMs) = 0;
+    virtual void waitEvents(std::int64_t deadlineMs) = 0;
     // Makes every waitEvents in progress return, so that each re-checks what it waits for.
     virtual void wake() = 0;
 };
@@ -50,7 +50,7 @@ enum class Control {
 // The header printed on the panel: the problem on show and the count of the run or the set.
 struct PanelHeader
 {
-    std::optional<qint64> number; // "No. n"
+    std::optional<std::int64_t> number; // "No. n"
     std::optional<double> total; // "全 n 問"
     bool manual = false; // "手動" beside the number
     bool operator==(const PanelHeader &) const = default;
@@ -66,7 +66,7 @@ public:
     virtual ~DrillView() = default;
     virtual void setControlEnabled(Control control, bool enabled) = 0;
     virtual void setControlVisible(Control control, bool visible) = 0;
-    virtual void setResumeCaption(const QString &caption) = 0;
+    virtual void setResumeCaption(const std::u16string &caption) = 0;
     // The start-up greeting alone on the panel: no question, no answer, no root sign.
     virtual void showGreeting() = 0;
     // A typeset question on the question slots; the answer slots get the blanks it primed.
@@ -77,10 +77,10 @@ public:
     virtual void printHeader(const PanelHeader &header) = 0;
     virtual void showLoadError() = 0;
     // The file at path is no text and was not loaded; the set loaded before stays.
-    virtual void showNotText(const NotTextFinding &finding, const QString &path) = 0;
+    virtual void showNotText(const NotTextFinding &finding, const std::u16string &path) = 0;
     virtual bool answersOn() = 0; // Check1
     virtual bool beepsOff() = 0; // Check2
-    virtual QString countText() = 0; // Combo2
+    virtual std::u16string countText() = 0; // Combo2
 };
 
 } // namespace kazumiru

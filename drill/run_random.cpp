@@ -1,4 +1,4 @@
-#include "run_random.h"
+#include "drill/run_random.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "code_view.h"
 
-#include "problem_file.h"
+#include "platform/qt/qt_problem_file.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -7,6 +7,8 @@
 #include "file_writer.h"
 #include "notation_highlighter.h"
 #include "platform/qt/qt_write_messages.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "preview_pane.h"
 
 #include <QAction>
@@ -49,7 +51,7 @@ QStringList gradeFolders()
 {
     QStringList names;
     for (int i = 0; i < gradeCount; ++i)
-        names.append(gradeFolderName(i));
+        names.append(toQString(gradeFolderName(i)));
     return names;
 }
 

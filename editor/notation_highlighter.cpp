@@ -39,7 +39,7 @@ QList<QTextLayout::FormatRange> NotationHighlighter::formatsFor(int line,
     if (line < 0 || line >= maxFileLines)
         return ranges;
     const QString read = lineText.left(maxLineLength);
-    const LineKind kind = classifyLine(read).kind;
+    const LineKind kind = classifyLine(read.toStdU16String()).kind;
     if (kind == LineKind::MarkedText)
         ranges.append({0, 1, formats[std::size_t(TokenKind::Mark)]});
     if (kind != LineKind::Notation)

@@ -1,5 +1,8 @@
 #include "problem_document.h"
 
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -220,12 +223,12 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes,
     document.fileEncoding = read.encoding;
     document.bytes = bytes;
     document.fromFile = true;
-    document.replaced = read.replacedSequences;
+    document.replaced = QList<int>(read.replacedSequences.begin(), read.replacedSequences.end());
     document.splitLines();
     const qsizetype total = document.lines.size();
 
     // The loader's own text wherever it read the whole line, so both see the same text.
-    const qsizetype loaderRead = std::min(read.lines.size(), total);
+    const qsizetype loaderRead = std::min(qsizetype(read.lines.size()), total);
     QString rest; // the lines after the loader's, decoded at once where that is sound
     Pieces pieces;
     bool atOnce = false;
@@ -251,8 +254,8 @@ ProblemDocument ProblemDocument::fromBytes(const QByteArray &bytes,
     for (qsizetype n = 0; n < total; ++n) {
         ++endCounts[std::size_t(document.lines.at(n).end)];
         const QStringView piece = atOnce && n >= loaderRead ? pieces.next() : QStringView();
-        if (n < loaderRead && !read.cut.value(n)) {
-            document.setText(n, read.lines.at(n));
+        if (n < loaderRead && !read.cut[std::size_t(n)]) {
+            document.setText(n, toQString(read.lines[std::size_t(n)]));
         } else if (atOnce && n >= loaderRead && !piece.contains(QChar(u'\uFFFD'))) {
             decoded(n, piece);
         } else {
@@ -415,7 +418,9 @@ ProblemDocument::Encoded ProblemDocument::encode(const TextLines &given,
     for (qsizetype n = 0; n < read; ++n) {
         bool cut = false;
         const QString expected = keptLine(source(n).toString(), cut);
-        const QString got = back.lines.value(n);
+        const QString got = std::size_t(n) < back.lines.size()
+            ? toQString(back.lines[std::size_t(n)])
+            : QString();
         if (got == expected)
             continue;
         qsizetype i = 0;
@@ -448,9 +453,10 @@ LoadedFile ProblemDocument::load(const TextLines &text) const
     for (qsizetype n = 0; n < read; ++n) {
         const qsizetype k = origin(text, n);
         bool cut = false;
-        loaded.file.lines.append(keptLine(k >= 0 ? original(k).toString() : text.lines.at(n), cut));
-        loaded.file.cut.append(cut);
-        loaded.file.replacedSequences.append(k >= 0 ? replaced.value(k) : 0);
+        loaded.file.lines.push_back(
+            fromQString(keptLine(k >= 0 ? original(k).toString() : text.lines.at(n), cut)));
+        loaded.file.cut.push_back(cut);
+        loaded.file.replacedSequences.push_back(k >= 0 ? replaced.value(k) : 0);
     }
     loaded.file.moreLines = fileLines > maxFileLines;
     loaded.set.load(loaded.file);

@@ -2,8 +2,10 @@
 
 // A drill run without widgets: a view that records what the run shows, in a temporary working
 // directory that holds the grade folders, driven in simulated time.
-#include "drill_run.h"
-#include "local_files.h"
+#include "drill/drill_run.h"
+#include "platform/qt/decoding.h"
+#include "platform/qt/local_files.h"
+#include "platform/qt/qt_text.h"
 #include "sim_clock.h"
 
 #include <QDir>
@@ -54,7 +56,10 @@ public:
 
     void setControlEnabled(Control c, bool on) override { enabled[c] = on; }
     void setControlVisible(Control c, bool on) override { visible[c] = on; }
-    void setResumeCaption(const QString &caption) override { resumeCaption = caption; }
+    void setResumeCaption(const std::u16string &caption) override
+    {
+        resumeCaption = toQString(caption);
+    }
     void showGreeting() override
     {
         greeting = true;
@@ -75,10 +80,13 @@ public:
     }
     void printHeader(const PanelHeader &printed) override { header = printed; }
     void showLoadError() override { ++loadErrors; }
-    void showNotText(const NotTextFinding &finding, const QString &) override { notText = finding; }
+    void showNotText(const NotTextFinding &finding, const std::u16string &) override
+    {
+        notText = finding;
+    }
     bool answersOn() override { return answers; }
     bool beepsOff() override { return quiet; }
-    QString countText() override { return count; }
+    std::u16string countText() override { return fromQString(count); }
 };
 
 struct DrillFixture
@@ -93,7 +101,7 @@ struct DrillFixture
 
     explicit DrillFixture(std::function<double()> random = {})
         : drill(
-            view, clock, beeper, random ? random : [] { return 0.5; }, files)
+            view, clock, beeper, random ? random : [] { return 0.5; }, files, qtTextCodec())
     {
         QDir(dir.path()).mkpath(u"中１"_qs);
         QDir::setCurrent(dir.path());
@@ -112,7 +120,7 @@ struct DrillFixture
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return false;
         file.close();
-        drill.load(u"set.txt"_qs);
+        drill.load(u"set.txt");
         return view.loadErrors == 0;
     }
 };

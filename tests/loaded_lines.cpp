@@ -1,8 +1,10 @@
 // loaded_lines FILE: what the program's load makes of a problem file, for another build of the
 // core to typeset: the name as the dump shows it, then the lines the tables are loaded from,
 // UTF-8, each ended by a line feed.
-#include "file_names.h"
-#include "local_files.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/local_files.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_file_check.h"
 
 #include <QByteArray>
@@ -35,7 +37,7 @@ int main(int argc, char *argv[])
     bool ok = writeLine(kazumiru::decodeFileName(path));
     for (const std::u16string &line : kazumiru::check::loadedLines(
              kazumiru::load(kazumiru::openFile(path).get(), kazumiru::decodeFileName(path))))
-        ok = ok && writeLine(QString::fromStdU16String(line));
+        ok = ok && writeLine(kazumiru::toQString(line));
     if (std::fflush(stdout) != 0 || !ok) {
         std::fprintf(stderr, "loaded_lines: cannot write the lines of %s\n", argv[1]);
         return 1;

@@ -2,11 +2,12 @@
 
 // Simulated time for drill runs: waits return at once, moving the clock to their deadline or to
 // the next scheduled action, which runs inside the wait as a user's click would.
-#include "run_interfaces.h"
+#include "drill/run_interfaces.h"
 
 #include <QString>
 #include <QtTest>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -26,9 +27,9 @@ public:
         actions.emplace(offset, std::move(action));
     }
 
-    qint64 nowMs() override { return now; }
+    std::int64_t nowMs() override { return now; }
 
-    void waitEvents(qint64 deadlineMs) override
+    void waitEvents(std::int64_t deadlineMs) override
     {
         if (deadlineMs >= 0 && deadlineMs != lastDeadline) {
             lastDeadline = deadlineMs;
@@ -48,7 +49,7 @@ public:
             stuck = true;
             throw std::runtime_error("wait without end");
         }
-        now = std::max(now, deadlineMs);
+        now = std::max<qint64>(now, deadlineMs);
     }
 
     void wake() override { }

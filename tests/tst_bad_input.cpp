@@ -1,4 +1,5 @@
 #include "message_boxes.h"
+#include "platform/qt/qt_text.h"
 #include "window_fixture.h"
 
 #include <QMessageBox>
@@ -291,7 +292,7 @@ void TestBadInput::notTextKeepsTheSet()
     WindowFixture f;
     MainWindow &w = *f.window;
     QVERIFY(f.load(goodSet));
-    const QString good = w.drill().loadedFile();
+    const QString good = toQString(w.drill().loadedFile());
     const QString path = f.dir.filePath(u"中１/x.txt"_qs);
     QVERIFY(writeFile(path, bytes));
 
@@ -314,7 +315,7 @@ void TestBadInput::notTextKeepsTheSet()
         ui(w).Command6->click();
     }
     if (message.isEmpty()) {
-        QTRY_COMPARE(w.drill().loadedFile(), QFileInfo(path).absoluteFilePath());
+        QTRY_COMPARE(toQString(w.drill().loadedFile()), QFileInfo(path).absoluteFilePath());
         QCOMPARE(shown.boxes.size(), 0);
         return;
     }
@@ -322,7 +323,7 @@ void TestBadInput::notTextKeepsTheSet()
     QCOMPARE(shown.boxes.first().icon, QMessageBox::Warning);
     QCOMPARE(shown.boxes.first().text,
              message + u"\n\n"_qs + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    QCOMPARE(w.drill().loadedFile(), good);
+    QCOMPARE(toQString(w.drill().loadedFile()), good);
     QCOMPARE(ui(w).mon(0).text(), u"題名"_qs);
     QVERIFY(ui(w).mon(0).isVisible());
     QCOMPARE(ui(w).Picture1->printedText(), u"全 10 問"_qs);

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "message_boxes.h"
 #include "platform/qt/qt_tool_language.h"
+#include "platform/qt/qt_text.h"
 #include "test_services.h"
 #include "version.h"
 #include "window_controls.h"
@@ -291,7 +292,7 @@ void TestCommandLine::startsThere()
         QCOMPARE(item && item->isSelected() ? item->text() : QString(), selected);
         QString checked;
         for (int i = 0; i < gradeCount; ++i)
-            checked += ui(w).Option2[i]->isChecked() ? gradeFolderName(i) : QString();
+            checked += ui(w).Option2[i]->isChecked() ? toQString(gradeFolderName(i)) : QString();
         QCOMPARE(checked, checkedGrade);
         QCOMPARE(ui(w).mon(0).isHidden() ? QString() : ui(w).mon(0).text(), title);
         QCOMPARE(ui(w).Command1->isEnabled(), !title.isEmpty());
@@ -499,7 +500,8 @@ void TestCommandLine::startsOnANameInCodePage932()
         QCOMPARE(ui(w).File1->item(0)->text(), u"問題.txt"_qs);
         QCOMPARE(ui(w).mon(0).isHidden() ? QString() : ui(w).mon(0).text(),
                  folder ? QString() : u"もんだい"_qs);
-        QCOMPARE(w.drill().loadedFile(), folder ? QString() : shownGrade + u"/問題.txt"_qs);
+        QCOMPARE(toQString(w.drill().loadedFile()),
+                 folder ? QString() : shownGrade + u"/問題.txt"_qs);
     }
     QDir::setCurrent(oldCwd);
 }

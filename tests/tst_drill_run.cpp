@@ -690,10 +690,10 @@ void TestDrillRun::realManualWaitSleeps()
     DrillFixture f;
     LocalFiles files;
     Drill drill(
-        f.view, clock, f.beeper, [] { return 0.5; }, files);
+        f.view, clock, f.beeper, [] { return 0.5; }, files, qtTextCodec());
     drill.startUp();
     QVERIFY(f.load(wideSet(6)));
-    drill.load(u"set.txt"_qs);
+    drill.load(u"set.txt");
     f.view.answers = false;
     f.view.count = u"1"_qs;
     bool waitedForNext = false;

@@ -13,6 +13,8 @@
 #include "message_boxes.h"
 #include "platform/qt/installed_faces.h"
 #include "platform/qt/qt_file_check.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "preview_pane.h"
 #include "sim_clock.h"
 #include "unprivileged.h"
@@ -797,12 +799,12 @@ void TestEditorWindow::previewFollowsTheCursor()
 
     auto expected = [&](const QStringList &shown) {
         DisplayValue display;
-        const ClassifiedLine question = classifyLine(shown.value(qsizetype(2) * pair));
-        std::u16string text = question.text.toStdU16String();
+        const ClassifiedLine question = classifyLine(fromQString(shown.value(qsizetype(2) * pair)));
+        std::u16string text = question.text;
         typesetQuestion(display, text, question.kind);
         if (2 * pair + 1 < shown.size()) {
-            const ClassifiedLine answer = classifyLine(shown.value(2 * pair + 1));
-            text = answer.text.toStdU16String();
+            const ClassifiedLine answer = classifyLine(fromQString(shown.value(2 * pair + 1)));
+            text = answer.text;
             typesetAnswer(display, text, answer.kind);
         }
         return display;
@@ -1256,8 +1258,8 @@ void TestEditorWindow::editFromTheWindow()
     QVERIFY(editor);
     QCOMPARE(host.edit(second), editor);
     QVERIFY(editor->tryRun());
-    QCOMPARE(window->drill().loadedFile(), second);
-    QCOMPARE(window->drill().problems().problem.lineAt(2), u"2+2"_qs);
+    QCOMPARE(toQString(window->drill().loadedFile()), second);
+    QCOMPARE(toQString(window->drill().problems().problem.lineAt(2)), u"2+2"_qs);
     QVERIFY(host.closeAll());
     QTRY_VERIFY(host.editors().isEmpty());
     window.reset();
@@ -1326,8 +1328,8 @@ void TestEditorWindow::nameInCodePage932()
     QCOMPARE(names, QByteArrayList {name});
     if (fromWindow) {
         QVERIFY(editor->tryRun());
-        QCOMPARE(window->drill().loadedFile(), shown);
-        QCOMPARE(window->drill().problems().problem.lineAt(2), u"x1+1"_qs);
+        QCOMPARE(toQString(window->drill().loadedFile()), shown);
+        QCOMPARE(toQString(window->drill().problems().problem.lineAt(2)), u"x1+1"_qs);
     }
     QCOMPARE(boxes.boxes.size(), 0);
     QVERIFY(host.closeAll());

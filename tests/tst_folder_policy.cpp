@@ -1,5 +1,8 @@
 #include "byte_names.h"
-#include "folder_policy.h"
+#include "drill/folder_policy.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/local_directories.h"
+#include "platform/qt/qt_text.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,16 +34,16 @@ struct TestDirectories : LocalDirectories
     QString refusedFolder; // as the policy names it
     int refusal = EACCES;
 
-    bool enter(const QString &path) override
+    bool enter(const std::u16string &path) override
     {
-        return absolutePath(path) != refusedEntry && LocalDirectories::enter(path);
+        return absolutePath(toQString(path)) != refusedEntry && LocalDirectories::enter(path);
     }
-    int makeFolder(const QString &path) override
+    int makeFolder(const std::u16string &path) override
     {
-        return path == refusedFolder ? refusal : LocalDirectories::makeFolder(path);
+        return toQString(path) == refusedFolder ? refusal : LocalDirectories::makeFolder(path);
     }
-    QString home() const override { return homeSetting; }
-    QString documents() const override { return documentsSetting; }
+    std::u16string home() const override { return fromQString(homeSetting); }
+    std::u16string documents() const override { return fromQString(documentsSetting); }
 };
 
 const QStringList grades = {u"小学"_qs, u"中１"_qs, u"中２"_qs, u"中３"_qs, u"発展"_qs};
@@ -212,15 +215,15 @@ void TestFolderPolicy::start()
     if (prepare.startsWith(u"refuse "))
         dirs.refusedEntry = at(prepare.mid(7));
 
-    FolderPolicy policy(dirs, root + u"/samples"_qs);
-    StartOptions options;
-    options.path = at(path);
+    FolderPolicy policy(dirs, fromQString(root + u"/samples"_qs));
+    FolderStart options;
+    options.path = fromQString(at(path));
     options.library = library;
     const StartPlan plan = policy.start(options);
-    QCOMPARE(plan.error, at(error));
-    QCOMPARE(plan.foldersPlace, at(foldersPlace));
+    QCOMPARE(toQString(plan.error), at(error));
+    QCOMPARE(toQString(plan.foldersPlace), at(foldersPlace));
     QCOMPARE(plan.withSamples, withSamples);
-    QCOMPARE(plan.file, at(file));
+    QCOMPARE(toQString(plan.file), at(file));
     QCOMPARE(currentFolder(), at(cwd));
     // Nothing is made before the teacher is asked.
     QCOMPARE(QFileInfo::exists(made), prepare.startsWith(u"library"));
@@ -272,14 +275,14 @@ void TestFolderPolicy::choose()
         QVERIFY(QDir(root).mkpath(u"named/中３/"_qs + g));
     if (QTest::currentDataTag() == QLatin1String("a folder that cannot be entered"))
         dirs.refusedEntry = at(u"@/lone"_qs);
-    FolderPolicy policy(dirs, root + u"/samples"_qs);
-    const FolderChoice choice = policy.choose(at(folder), checkedGrade);
-    QCOMPARE(choice.error, at(error));
+    FolderPolicy policy(dirs, fromQString(root + u"/samples"_qs));
+    const FolderChoice choice = policy.choose(fromQString(at(folder)), checkedGrade);
+    QCOMPARE(toQString(choice.error), at(error));
     QCOMPARE(currentFolder(), at(cwd));
-    QCOMPARE(choice.foldersPlace, at(foldersPlace));
+    QCOMPARE(toQString(choice.foldersPlace), at(foldersPlace));
     if (error.isEmpty()) {
         QCOMPARE(choice.grade, grade);
-        QCOMPARE(choice.previous, root + u"/work"_qs);
+        QCOMPARE(toQString(choice.previous), root + u"/work"_qs);
     }
 }
 
@@ -335,8 +338,8 @@ void TestFolderPolicy::makeGradeFolders()
     } else if (prepare.startsWith(u"refuse ")) {
         dirs.refusedFolder = prepare.mid(7);
     }
-    FolderPolicy policy(dirs, root + u"/samples"_qs);
-    QCOMPARE(policy.makeGradeFolders(where, withSamples), at(failure));
+    FolderPolicy policy(dirs, fromQString(root + u"/samples"_qs));
+    QCOMPARE(toQString(policy.makeGradeFolders(fromQString(where), withSamples)), at(failure));
     QStringList found;
     QDirIterator it(where, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -378,8 +381,9 @@ void TestFolderPolicy::makesBelowACodePage932Folder()
         }
     } made {library};
 
-    FolderPolicy policy(dirs, root + u"/samples"_qs);
-    QCOMPARE(policy.makeGradeFolders(root + u"/学校/カズミル"_qs, false), QString());
+    FolderPolicy policy(dirs, fromQString(root + u"/samples"_qs));
+    QCOMPARE(toQString(policy.makeGradeFolders(fromQString(root + u"/学校/カズミル"_qs), false)),
+             QString());
     QVERIFY(!QFileInfo::exists(root + u"/学校"_qs));
     QCOMPARE(currentFolder(), root + u"/学校/カズミル"_qs);
     for (const QString &grade : grades) {
@@ -419,11 +423,11 @@ void TestFolderPolicy::question()
     QFETCH(bool, atStartUp);
     QFETCH(bool, withSamples);
     QFETCH(QString, text);
-    FolderPolicy policy(dirs, root + u"/samples"_qs);
-    const FoldersQuestion q = policy.question(atStartUp, withSamples, u"a<b>&c"_qs);
-    QCOMPARE(q.text, text);
+    FolderPolicy policy(dirs, fromQString(root + u"/samples"_qs));
+    const FoldersQuestion q = policy.question(atStartUp, withSamples, u"a<b>&c");
+    QCOMPARE(toQString(q.text), text);
     // Named whole and as written, never read as markup.
-    QCOMPARE(q.informative,
+    QCOMPARE(toQString(q.informative),
              u"作成する場所：<div style=\"white-space:pre\">%1/a&lt;b&gt;&amp;c</div>"_qs.arg(
                  root + u"/work"_qs));
 }
@@ -442,7 +446,7 @@ void TestFolderPolicy::gradeOf()
 {
     QFETCH(QString, folder);
     QFETCH(int, grade);
-    QCOMPARE(FolderPolicy::gradeOf(folder).value_or(-1), grade);
+    QCOMPARE(FolderPolicy::gradeOf(fromQString(folder)).value_or(-1), grade);
 }
 
 QTEST_GUILESS_MAIN(TestFolderPolicy)

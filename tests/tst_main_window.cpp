@@ -1,5 +1,6 @@
 #include "fonts.h"
 #include "layout/control_table.h"
+#include "platform/qt/qt_text.h"
 #include "test_services.h"
 #include "window_fixture.h"
 
@@ -288,7 +289,7 @@ void TestMainWindow::startUpState()
         QVERIFY(!ui(w).kota(i).isVisible());
     QCOMPARE(ui(w).mon(6).text(), u"√"_qs);
     QVERIFY(ui(w).Picture1->prints().isEmpty());
-    QCOMPARE(w.drill().state().gradeFolder, u"中１"_qs);
+    QCOMPARE(toQString(w.drill().state().gradeFolder), u"中１"_qs);
     QCOMPARE(w.drill().state().speedFactor, 0.7); // as "0.7" shows chosen
     QCOMPARE(w.fileListFolder(), u"中１"_qs);
 }
@@ -458,7 +459,7 @@ void TestMainWindow::folderDialog()
             QCOMPARE(w.fileListFolder(), u"中１"_qs);
     }
     for (int i = 0; i < gradeCount; ++i)
-        QCOMPARE(QDir(gradeFolderName(i)).exists(), ok || (someExist && i == 0));
+        QCOMPARE(QDir(toQString(gradeFolderName(i))).exists(), ok || (someExist && i == 0));
     if (someExist)
         QVERIFY(QFile::exists(u"小学/keep.txt"_qs));
     QDir::setCurrent(old);
@@ -476,7 +477,7 @@ void TestMainWindow::gradeChoice()
     const QString shown = ui(w).mon(0).text();
 
     ui(w).Option2[0]->click();
-    QCOMPARE(w.drill().state().gradeFolder, u"小学"_qs);
+    QCOMPARE(toQString(w.drill().state().gradeFolder), u"小学"_qs);
     QStringList listed;
     for (int i = 0; i < ui(w).File1->count(); ++i)
         listed << ui(w).File1->item(i)->text();
@@ -488,7 +489,7 @@ void TestMainWindow::gradeChoice()
     QDir(f.dir.filePath(u"発展"_qs)).removeRecursively();
     ui(w).Option2[4]->click();
     QCOMPARE(ui(w).File1->count(), 0);
-    QCOMPARE(w.drill().state().gradeFolder, u"発展"_qs);
+    QCOMPARE(toQString(w.drill().state().gradeFolder), u"発展"_qs);
 }
 
 void TestMainWindow::loadShowsTitlePair()

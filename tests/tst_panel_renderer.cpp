@@ -4,6 +4,8 @@
 #include "local_files.h"
 #include "panel_drawing.h"
 #include "panel_renderer.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "problem_set.h"
 #include "window_fixture.h"
 
@@ -412,9 +414,9 @@ void TestPanelRenderer::windowDrawsWhatTheRendererDraws()
     for (int pair = 0; pair < pairs; ++pair) {
         DisplayValue display;
         const qint64 line = 2 * qint64(pair);
-        std::u16string question = set.problem.lineAt(line).toStdU16String();
+        std::u16string question = set.problem.lineAt(line);
         typesetQuestion(display, question, set.problem.kindAt(line));
-        std::u16string answer = set.problem.lineAt(line + 1).toStdU16String();
+        std::u16string answer = set.problem.lineAt(line + 1);
         typesetAnswer(display, answer, set.problem.kindAt(line + 1));
 
         w.erasePrints();

@@ -1,5 +1,7 @@
 #include "local_files.h"
 #include "platform/qt/qt_file_check.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "problem_document.h"
 
 #include <QDirIterator>
@@ -369,7 +371,7 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader()
     QVERIFY(document.encode(document.text()).ok());
     const ProblemDocument::Encoded utf8 = document.encodeInUtf8(splitText(document.text()));
     QVERIFY(utf8.ok());
-    QCOMPARE(parseProblemFile(utf8.bytes).lines, fromDisk.file.lines);
+    QVERIFY(parseProblemFile(utf8.bytes).lines == fromDisk.file.lines);
 }
 
 QTEST_GUILESS_MAIN(TestProblemDocument)

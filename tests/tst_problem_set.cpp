@@ -1,9 +1,12 @@
-#include "problem_set.h"
+#include "drill/problem_set.h"
 
 #include "byte_names.h"
-#include "file_names.h"
-#include "loaded_file.h"
-#include "local_files.h"
+#include "drill/loaded_file.h"
+#include "platform/qt/decoding.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/local_files.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -98,7 +101,7 @@ LineTable markedTable()
 {
     LineTable table;
     for (int i = 0; i <= 201; ++i) {
-        table.lines[i] = QStringLiteral("old %1").arg(i);
+        table.lines[i] = fromQString(QStringLiteral("old %1").arg(i));
         table.kinds[i] = LineKind(i % 3);
     }
     return table;
@@ -119,13 +122,13 @@ LineKind answerKind(int n)
 LineTable pairedTable(int lineCount)
 {
     LineTable table;
-    table.lines[0] = QStringLiteral("title");
-    table.lines[1] = QStringLiteral("subtitle");
+    table.lines[0] = u"title";
+    table.lines[1] = u"subtitle";
     for (int n = 1; 2 * n < lineCount; ++n) {
-        table.lines[2 * n] = QStringLiteral("q %1").arg(n);
+        table.lines[2 * n] = fromQString(QStringLiteral("q %1").arg(n));
         table.kinds[2 * n] = questionKind(n);
         if (2 * n + 1 < lineCount) {
-            table.lines[2 * n + 1] = QStringLiteral("a %1").arg(n);
+            table.lines[2 * n + 1] = fromQString(QStringLiteral("a %1").arg(n));
             table.kinds[2 * n + 1] = answerKind(n);
         }
     }
@@ -137,8 +140,8 @@ QList<int> problemOrder(const LineTable &table, int problems)
 {
     QList<int> order;
     for (int n = 1; n <= problems; ++n) {
-        const int number = table.lineAt(2 * n).mid(2).toInt();
-        const bool whole = table.lineAt(2 * n + 1) == QStringLiteral("a %1").arg(number)
+        const int number = toQString(table.lineAt(2 * n)).mid(2).toInt();
+        const bool whole = toQString(table.lineAt(2 * n + 1)) == QStringLiteral("a %1").arg(number)
             && table.kindAt(2 * n) == questionKind(number)
             && table.kindAt(2 * n + 1) == answerKind(number);
         order.append(whole ? number : -1);
@@ -146,7 +149,7 @@ QList<int> problemOrder(const LineTable &table, int problems)
     return order;
 }
 
-std::function<double()> sequence(QList<double> draws)
+std::function<double()> sequence(const QList<double> &draws)
 {
     auto next = std::make_shared<qsizetype>(0);
     return [draws, next]() { return draws.at((*next)++ % draws.size()); };
@@ -327,10 +330,11 @@ void TestProblemSet::parse()
     QFETCH(QList<int>, replaced);
 
     const ProblemFile parsed = parseProblemFile(bytes);
-    QCOMPARE(parsed.lines, lines);
+    QCOMPARE(toQStringList(parsed.lines), lines);
     QCOMPARE(encodingName(parsed.encoding), encodingName(encoding));
-    QCOMPARE(parsed.replacedSequences, replaced);
-    QCOMPARE(parsed.cut, QList<bool>(lines.size(), false));
+    QCOMPARE(QList<int>(parsed.replacedSequences.begin(), parsed.replacedSequences.end()),
+             replaced);
+    QCOMPARE(QList<bool>(parsed.cut.begin(), parsed.cut.end()), QList<bool>(lines.size(), false));
     QVERIFY(!parsed.moreLines);
 
     // Reading the same bytes from a file gives the same result.
@@ -408,7 +412,7 @@ void TestProblemSet::bundledSamplesKeepTheirEncoding()
         const ProblemFile &read = loaded.file;
         QCOMPARE(loaded.error, ReadError::None);
         QVERIFY2(read.encoding == expected, qPrintable(path));
-        QCOMPARE(read.replacedSequences, QList<int>(read.lines.size(), 0));
+        QCOMPARE(read.replacedSequences, std::vector<int>(read.lines.size(), 0));
         ++samples;
     }
     QVERIFY(samples > 0);
@@ -446,8 +450,8 @@ void TestProblemSet::boundedRead()
     QCOMPARE(read.notText.kind, NotText::ControlCharacter);
     QVERIFY(read.byteLimitReached);
     QVERIFY(!read.moreLines);
-    QVERIFY(!read.lines.isEmpty());
-    QVERIFY(read.cut.last());
+    QVERIFY(!read.lines.empty());
+    QVERIFY(read.cut.back());
     QFile::remove(path);
 }
 
@@ -496,7 +500,7 @@ void TestProblemSet::lineLimit()
     const ProblemFile parsed = parseProblemFile(bytes);
     for (const ProblemFile &file : {read, parsed}) {
         QCOMPARE(file.lines.size(), maxFileLines);
-        QCOMPARE(file.lines.last(), lastLine);
+        QCOMPARE(toQString(file.lines.back()), lastLine);
         QCOMPARE(file.moreLines, moreLines);
     }
 }
@@ -536,11 +540,11 @@ void TestProblemSet::longLine()
     const ProblemFile parsed = parseProblemFile(bytes);
     for (const ProblemFile &file : {read, parsed}) {
         QCOMPARE(file.lines.size(), second.isEmpty() ? 1 : 2);
-        QCOMPARE(file.lines.first(), first);
-        QCOMPARE(file.cut.first(), cut);
-        QCOMPARE(file.replacedSequences.first(), 0);
+        QCOMPARE(toQString(file.lines.front()), first);
+        QCOMPARE(bool(file.cut.front()), cut);
+        QCOMPARE(file.replacedSequences.front(), 0);
         if (!second.isEmpty())
-            QCOMPARE(file.lines.at(1), second);
+            QCOMPARE(toQString(file.lines.at(1)), second);
     }
 }
 
@@ -560,8 +564,8 @@ void TestProblemSet::hugeOneLineFile()
     const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
     const ProblemFile &read = loaded.file;
     QCOMPARE(loaded.error, ReadError::None);
-    QCOMPARE(read.lines, (QStringList {QString(maxLineLength, u'x'), "second"}));
-    QCOMPARE(read.cut, (QList<bool> {true, false}));
+    QCOMPARE(toQStringList(read.lines), (QStringList {QString(maxLineLength, u'x'), "second"}));
+    QCOMPARE(read.cut, (std::vector<bool> {true, false}));
     QVERIFY2(peakResidentKiB() - peakBefore < 5 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
 }
@@ -595,7 +599,7 @@ void TestProblemSet::readErrors()
     const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
     const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
     QCOMPARE(loaded.error, error);
-    QVERIFY(loaded.file.lines.isEmpty());
+    QVERIFY(loaded.file.lines.empty());
 }
 
 void TestProblemSet::notText_data()
@@ -685,8 +689,8 @@ void TestProblemSet::notText()
             QCOMPARE(file.notText.line + 1, line);
             QCOMPARE(file.notText.column, column);
         }
-        if (kind == NotText::None && !file.lines.isEmpty())
-            QVERIFY(!file.lines.constLast().endsWith(u'\x1A'));
+        if (kind == NotText::None && !file.lines.empty())
+            QVERIFY(!file.lines.back().ends_with(u'\x1A'));
     }
 }
 
@@ -801,8 +805,8 @@ void TestProblemSet::classify()
     QFETCH(QString, text);
     QFETCH(LineKind, kind);
 
-    const ClassifiedLine classified = classifyLine(line);
-    QCOMPARE(classified.text, text);
+    const ClassifiedLine classified = classifyLine(fromQString(line));
+    QCOMPARE(toQString(classified.text), text);
     QCOMPARE(classified.kind, kind);
 }
 
@@ -848,15 +852,15 @@ void TestProblemSet::load()
     QCOMPARE(kazumiru::chooseCount(u"すべて", set.lineCount), problems);
     for (int n = 0; n < lineCount; ++n) {
         const ClassifiedLine line = classifyLine(file.lines.at(n));
-        QCOMPARE(set.problem.lineAt(n), line.text);
+        QCOMPARE(toQString(set.problem.lineAt(n)), toQString(line.text));
         QCOMPARE(set.problem.kindAt(n), line.kind);
-        QCOMPARE(set.shuffled.lineAt(n), line.text);
+        QCOMPARE(toQString(set.shuffled.lineAt(n)), toQString(line.text));
         QCOMPARE(set.shuffled.kindAt(n), line.kind);
     }
     if (QTest::currentDataTag() == QByteArrayLiteral("CP932 marks and kinds")) {
-        QCOMPARE(set.problem.lines[1], "x^2");
+        QCOMPARE(toQString(set.problem.lines[1]), "x^2");
         QCOMPARE(set.problem.kinds[1], LineKind::MarkedText);
-        QCOMPARE(set.problem.lines[2], q(u"＆全"));
+        QCOMPARE(toQString(set.problem.lines[2]), q(u"＆全"));
         QCOMPARE(set.problem.kinds[2], LineKind::WideText);
         QCOMPARE(set.problem.kinds[3], LineKind::WideText);
         QCOMPARE(set.shuffled.kinds[4], LineKind::Notation);
@@ -869,18 +873,18 @@ void TestProblemSet::shorterLoadKeepsOlderSlots()
     set.load(parseProblemFile(numberedLines(50)));
     set.load(parseProblemFile("new 0\r\nnew 1\r\n&new 2\r\nnew 3\r\n"));
     QCOMPARE(set.lineCount, 4);
-    QCOMPARE(set.problem.lineAt(2), "new 2");
+    QCOMPARE(toQString(set.problem.lineAt(2)), "new 2");
     QCOMPARE(set.shuffled.kindAt(2), LineKind::MarkedText);
     for (const LineTable *table : {&set.problem, &set.shuffled}) {
-        QCOMPARE(table->lineAt(3), "new 3");
-        QCOMPARE(table->lineAt(4), "line 4");
-        QCOMPARE(table->lineAt(49), "line 49");
-        QCOMPARE(table->lineAt(50), "");
+        QCOMPARE(toQString(table->lineAt(3)), "new 3");
+        QCOMPARE(toQString(table->lineAt(4)), "line 4");
+        QCOMPARE(toQString(table->lineAt(49)), "line 49");
+        QCOMPARE(toQString(table->lineAt(50)), "");
     }
 
     set.load(parseProblemFile({}));
     QCOMPARE(set.lineCount, 0);
-    QCOMPARE(set.problem.lineAt(0), "new 0");
+    QCOMPARE(toQString(set.problem.lineAt(0)), "new 0");
 }
 
 void TestProblemSet::outsideTheTables()
@@ -889,10 +893,10 @@ void TestProblemSet::outsideTheTables()
     table.kinds[0] = LineKind::MarkedText;
     for (qint64 index :
          {qint64(-1), qint64(-2), qint64(202), qint64(203), qint64(204), qint64(1) << 40}) {
-        QCOMPARE(table.lineAt(index), "");
+        QCOMPARE(toQString(table.lineAt(index)), "");
         QCOMPARE(table.kindAt(index), LineKind::Notation);
     }
-    QCOMPARE(table.lineAt(201), "old 201");
+    QCOMPARE(toQString(table.lineAt(201)), "old 201");
 }
 
 void TestProblemSet::fillTail_data()
@@ -930,17 +934,17 @@ void TestProblemSet::fillTail()
     LineTable table = before;
     kazumiru::fillTail(table, lineCount);
     for (const auto &[slot, source] : sources) {
-        QCOMPARE(table.lineAt(slot), before.lineAt(source));
+        QCOMPARE(toQString(table.lineAt(slot)), toQString(before.lineAt(source)));
         QCOMPARE(table.kindAt(slot), before.kindAt(source));
     }
-    QCOMPARE(table.lineAt(202), "");
-    QCOMPARE(table.lineAt(203), "");
+    QCOMPARE(toQString(table.lineAt(202)), "");
+    QCOMPARE(toQString(table.lineAt(203)), "");
     if (wholeProblems) {
         const int problems = lineCount / 2 - 1;
         for (int n = 1; n <= 100; ++n) {
             const int k = (n - 1) % problems + 1;
-            QCOMPARE(table.lineAt(2 * n), before.lineAt(2 * k));
-            QCOMPARE(table.lineAt(2 * n + 1), before.lineAt(2 * k + 1));
+            QCOMPARE(toQString(table.lineAt(2 * n)), toQString(before.lineAt(2 * k)));
+            QCOMPARE(toQString(table.lineAt(2 * n + 1)), toQString(before.lineAt(2 * k + 1)));
         }
     }
 }
@@ -972,7 +976,7 @@ void TestProblemSet::shuffleEveryOrderOccurs()
         seen.insert(order);
         for (int slot = 0; slot < tableSlots; ++slot) {
             if (slot < 2 || slot > 2 * problems + 1) {
-                QCOMPARE(table.lineAt(slot), before.lineAt(slot));
+                QCOMPARE(toQString(table.lineAt(slot)), toQString(before.lineAt(slot)));
                 QCOMPARE(table.kindAt(slot), before.kindAt(slot));
             }
         }
@@ -1008,14 +1012,14 @@ void TestProblemSet::shufflePinned()
     QFETCH(QList<int>, afterSecond);
 
     // The first pair of draws is the first swap; the rest repeat "still".
-    auto pinned = [](QList<double> draws) {
+    auto pinned = [](const QList<double> &draws) {
         QList<double> all = draws.mid(0, 2);
         for (int i = 1; i < 21; ++i)
             all += draws.mid(2, 2);
         return all;
     };
     int drawn = 0;
-    auto counted = [&](std::function<double()> draw) {
+    auto counted = [&](const std::function<double()> &draw) {
         return [&drawn, draw] {
             ++drawn;
             return draw();
@@ -1027,8 +1031,8 @@ void TestProblemSet::shufflePinned()
     QCOMPARE(drawn, 42);
     shufflePairs(table, 8, counted(sequence(pinned(second))));
     QCOMPARE(problemOrder(table, 3), afterSecond);
-    QCOMPARE(table.lineAt(0), "title");
-    QCOMPARE(table.lineAt(1), "subtitle");
+    QCOMPARE(toQString(table.lineAt(0)), "title");
+    QCOMPARE(toQString(table.lineAt(1)), "subtitle");
 }
 
 void TestProblemSet::shuffleTooFewProblems_data()

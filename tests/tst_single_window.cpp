@@ -3,6 +3,7 @@
 #include "byte_names.h"
 #include "file_names.h"
 #include "message_boxes.h"
+#include "platform/qt/qt_text.h"
 #include "single_window.h"
 #include "tool_process.h"
 #include "window_fixture.h"
@@ -285,7 +286,8 @@ void TestSingleWindow::laterStartHandsOver()
         handOver();
     }
     QCOMPARE(exitCode, 0); // and it opened no window of its own
-    QCOMPARE(w.drill().loadedFile(), loaded.isEmpty() ? QString() : root + u'/' + loaded);
+    QCOMPARE(toQString(w.drill().loadedFile()),
+             loaded.isEmpty() ? QString() : root + u'/' + loaded);
     QStringList files;
     for (int i = 0; i < ui(w).File1->count(); ++i)
         files << ui(w).File1->item(i)->text();

@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "message_boxes.h"
 #include "platform/qt/qt_tool_language.h"
+#include "platform/qt/qt_text.h"
 #include "test_services.h"
 #include "window_fixture.h"
 
@@ -256,7 +257,7 @@ void TestWindowDesktop::chooseFolder()
     w.useFolder(root + u'/' + chosen);
     QCOMPARE(QDir::currentPath(), folder.isEmpty() ? root : root + u'/' + folder);
     QCOMPARE(w.fileListFolder(), listed);
-    QTEST(w.drill().state().gradeFolder, "listed");
+    QTEST(toQString(w.drill().state().gradeFolder), "listed");
     QFETCH(int, grade);
     QVERIFY(ui(w).Option2[grade]->isChecked());
     QCOMPARE(shown.boxes.size(), asked ? 1 : 0);
@@ -291,7 +292,7 @@ void TestWindowDesktop::chooseFolderWithNoGradeChecked()
             QVERIFY(!option->isChecked());
         w.useFolder(root + u'/' + chosen);
         const int grade = chosen.endsWith(u"中３"_qs) ? 3 : 1;
-        QCOMPARE(w.fileListFolder(), gradeFolderName(grade));
+        QCOMPARE(w.fileListFolder(), toQString(gradeFolderName(grade)));
         QVERIFY(ui(w).Option2[grade]->isChecked());
     }
 }

@@ -1,5 +1,7 @@
 // What a sheet holds: the problems a run would show, in its order, laid out whole on pages.
 #include "limited_room.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "run_random.h"
 #include "tool_process.h"
 #include "window_fixture.h"

@@ -1,9 +1,11 @@
 #include "worksheet.h"
 
-#include "loaded_file.h"
-#include "local_files.h"
-#include "panel_number.h"
-#include "run_random.h"
+#include "drill/loaded_file.h"
+#include "drill/run_random.h"
+#include "notation/panel_number.h"
+#include "platform/qt/local_files.h"
+#include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 
 #include <QFileInfo>
 
@@ -32,8 +34,8 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
                                  maxSheetProblems);
 
     Worksheet sheet;
-    sheet.title = table.lineAt(0);
-    sheet.subtitle = table.lineAt(1);
+    sheet.title = toQString(table.lineAt(0));
+    sheet.subtitle = toQString(table.lineAt(1));
     sheet.seed = choice.seed;
     // An empty set has nothing to repeat: a count beyond it would only number empty lines.
     if (set.problemCount() < 1)
@@ -51,7 +53,7 @@ LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
     if (file.error != ReadError::None)
         return {LoadError::CannotRead, {}, {}};
     LoadedSheet loaded {LoadError::None, makeWorksheet(file.set, choice), {}};
-    loaded.sheet.source = file.name;
+    loaded.sheet.source = toQString(file.name);
     if (loaded.sheet.problems.isEmpty())
         loaded.error = LoadError::NoProblems;
     return loaded;

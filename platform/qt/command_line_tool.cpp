@@ -1,6 +1,6 @@
 #include "platform/qt/command_line_tool.h"
 
-#include "drill/file_names.h"
+#include "platform/qt/file_names.h"
 #include "platform/qt/qt_tool_language.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
-#include "local_files.h"
+#include "platform/qt/local_files.h"
 
-#include "file_names.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/qt_text.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -51,6 +54,21 @@ std::unique_ptr<ByteSource> LocalFiles::open(const std::string &path)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
     return file;
+}
+
+std::string LocalFiles::pathBytes(const std::u16string &path) const
+{
+    return fileSystemPath(toQString(path)).toStdString();
+}
+
+std::u16string LocalFiles::decodedPath(const std::string &path) const
+{
+    return fromQString(decodeFileName(toQByteArray(path)));
+}
+
+std::u16string LocalFiles::absolutePath(const std::u16string &path) const
+{
+    return fromQString(QFileInfo(toQString(path)).absoluteFilePath());
 }
 
 std::unique_ptr<ByteSource> openFile(const QByteArray &path)

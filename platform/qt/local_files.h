@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_source.h"
+#include "drill/file_source.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +16,9 @@ class LocalFiles final : public FileSource
 {
 public:
     std::unique_ptr<ByteSource> open(const std::string &path) override;
+    std::string pathBytes(const std::u16string &path) const override;
+    std::u16string decodedPath(const std::string &path) const override;
+    std::u16string absolutePath(const std::u16string &path) const override;
 };
 
 // The path's bytes as the file system holds them, so a file named in another code page opens

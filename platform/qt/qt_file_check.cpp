@@ -30,9 +30,8 @@ LoadFacts loadFacts(const LoadedFile &loaded, Language language)
     const char *encoding = encodingName(loaded.file.encoding);
     facts.encoding.assign(encoding, encoding + std::char_traits<char>::length(encoding));
     facts.lines = loadedLines(loaded);
-    facts.replacedSequences.assign(loaded.file.replacedSequences.cbegin(),
-                                   loaded.file.replacedSequences.cend());
-    facts.cut.assign(loaded.file.cut.cbegin(), loaded.file.cut.cend());
+    facts.replacedSequences = loaded.file.replacedSequences;
+    facts.cut = loaded.file.cut;
     facts.lineLimit = maxFileLines;
     facts.moreLines = loaded.file.moreLines;
     facts.byteLimit = maxFileBytes;
@@ -41,8 +40,7 @@ LoadFacts loadFacts(const LoadedFile &loaded, Language language)
     if (const NotTextFinding &notText = loaded.file.notText; notText.found()) {
         // A file the load kept for its lines' sake is refused all the same.
         facts.state = LoadState::NotText;
-        facts.notTextMessage
-            = notTextMessage(notText, language == Language::English, false).toStdU16String();
+        facts.notTextMessage = notTextMessage(notText, language == Language::English, false);
         facts.controlCharacter = notText.kind == NotText::ControlCharacter;
         facts.notTextLine = notText.line;
         facts.notTextColumn = notText.column;
@@ -61,11 +59,8 @@ std::vector<Diagnostic> checkFile(const LoadedFile &loaded, Language language,
 
 std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
 {
-    std::vector<std::u16string> lines;
-    lines.reserve(std::size_t(loaded.set.lineCount));
-    for (int n = 0; n < loaded.set.lineCount; ++n)
-        lines.push_back(loaded.file.lines.at(n).toStdU16String());
-    return lines;
+    const auto count = std::size_t(loaded.set.lineCount);
+    return {loaded.file.lines.begin(), loaded.file.lines.begin() + std::ptrdiff_t(count)};
 }
 
 QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic)

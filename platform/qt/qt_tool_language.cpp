@@ -1,6 +1,6 @@
 #include "platform/qt/qt_tool_language.h"
 
-#include "drill/file_names.h"
+#include "platform/qt/file_names.h"
 #include "version.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/write_messages.h"
-#include "drill/file_writer.h"
+#include "platform/qt/file_writer.h"
 
 #include <QString>
 

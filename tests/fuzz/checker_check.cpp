@@ -2,6 +2,8 @@
 
 #include "drill/line_table.h"
 #include "platform/qt/qt_file_check.h"
+#include "platform/qt/decoding.h"
+#include "platform/qt/qt_text.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -34,7 +36,7 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
                                                      static_cast<qsizetype>(size));
     LoadedFile loaded;
-    loaded.file = parseProblemFile(bytes);
+    loaded.file = parseProblemFile(bytesOf(bytes), qtTextCodec());
     loaded.set.load(loaded.file);
 
     const PatchyFaces faces;
@@ -56,7 +58,8 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
             KAZUMIRU_FUZZ_REQUIRE(d.line >= 1 && d.line <= maxFileLines + 1);
             KAZUMIRU_FUZZ_REQUIRE(d.column >= 1);
             if (d.line <= loaded.set.lineCount)
-                KAZUMIRU_FUZZ_REQUIRE(d.column <= loaded.file.lines.at(d.line - 1).size() + 1);
+                KAZUMIRU_FUZZ_REQUIRE(std::size_t(d.column)
+                                      <= loaded.file.lines.at(std::size_t(d.line - 1)).size() + 1);
             if (i + 1 < found.size()) {
                 KAZUMIRU_FUZZ_REQUIRE(d.line >= previousLine);
                 previousLine = d.line;

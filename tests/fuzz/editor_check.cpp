@@ -1,5 +1,7 @@
 #include "fuzz_checks.h"
 
+#include "platform/qt/decoding.h"
+#include "platform/qt/qt_text.h"
 #include "problem_document.h"
 
 #include <QByteArray>
@@ -24,7 +26,7 @@ void checkEditor(const std::uint8_t *data, std::size_t size)
 
     // What the editor checks is what the program loads.
     const LoadedFile edited = document.load(text);
-    const ProblemFile read = parseProblemFile(bytes);
+    const ProblemFile read = parseProblemFile(bytesOf(bytes), qtTextCodec());
     KAZUMIRU_FUZZ_REQUIRE(edited.file.lines == read.lines);
     KAZUMIRU_FUZZ_REQUIRE(edited.file.cut == read.cut);
     KAZUMIRU_FUZZ_REQUIRE(edited.file.replacedSequences == read.replacedSequences);
@@ -35,7 +37,8 @@ void checkEditor(const std::uint8_t *data, std::size_t size)
         const editor::ProblemDocument::Encoded utf8
             = document.encodeInUtf8(editor::splitText(text));
         KAZUMIRU_FUZZ_REQUIRE(utf8.ok());
-        KAZUMIRU_FUZZ_REQUIRE(parseProblemFile(utf8.bytes).lines == read.lines);
+        KAZUMIRU_FUZZ_REQUIRE(parseProblemFile(bytesOf(utf8.bytes), qtTextCodec()).lines
+                              == read.lines);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "fuzz_checks.h"
 
-#include "problem_set.h"
-#include "typesetter.h"
-
-#include <QByteArray>
+#include "drill/problem_set.h"
+#include "notation/typesetter.h"
+#include "platform/qt/decoding.h"
 
 #include <cmath>
 
@@ -11,33 +10,32 @@ namespace kazumiru::fuzz {
 
 void checkLoader(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
-    const ProblemFile file = parseProblemFile(bytes);
-    KAZUMIRU_FUZZ_REQUIRE(file.lines.size() <= maxFileLines);
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const ProblemFile file = parseProblemFile(bytes, qtTextCodec());
+    KAZUMIRU_FUZZ_REQUIRE(file.lines.size() <= std::size_t(maxFileLines));
     KAZUMIRU_FUZZ_REQUIRE(file.replacedSequences.size() == file.lines.size());
     KAZUMIRU_FUZZ_REQUIRE(file.cut.size() == file.lines.size());
-    for (qsizetype n = 0; n < file.lines.size(); ++n) {
-        const QString &line = file.lines.at(n);
-        KAZUMIRU_FUZZ_REQUIRE(line.size() <= maxLineLength);
-        KAZUMIRU_FUZZ_REQUIRE(!line.contains(u'\r') && !line.contains(u'\n'));
+    for (std::size_t n = 0; n < file.lines.size(); ++n) {
+        const std::u16string &line = file.lines.at(n);
+        KAZUMIRU_FUZZ_REQUIRE(line.size() <= std::size_t(maxLineLength));
+        KAZUMIRU_FUZZ_REQUIRE(line.find_first_of(u"\r\n") == std::u16string::npos);
         KAZUMIRU_FUZZ_REQUIRE(file.replacedSequences.at(n) >= 0);
-        KAZUMIRU_FUZZ_REQUIRE(file.replacedSequences.at(n) <= line.size());
+        KAZUMIRU_FUZZ_REQUIRE(std::size_t(file.replacedSequences.at(n)) <= line.size());
     }
 
     ProblemSet set;
     set.load(file);
-    KAZUMIRU_FUZZ_REQUIRE(set.lineCount == file.lines.size());
+    KAZUMIRU_FUZZ_REQUIRE(std::size_t(set.lineCount) == file.lines.size());
     for (int n = 0; n < set.lineCount; ++n) {
-        const ClassifiedLine line = classifyLine(file.lines.at(n));
+        const ClassifiedLine line = classifyLine(file.lines.at(std::size_t(n)));
         KAZUMIRU_FUZZ_REQUIRE(set.problem.lineAt(n) == line.text);
         KAZUMIRU_FUZZ_REQUIRE(set.problem.kindAt(n) == line.kind);
     }
 
     // The title pair, as the loader shows it.
     DisplayValue display;
-    std::u16string question = set.problem.lineAt(0).toStdU16String();
-    std::u16string answer = set.problem.lineAt(1).toStdU16String();
+    std::u16string question = set.problem.lineAt(0);
+    std::u16string answer = set.problem.lineAt(1);
     const std::size_t questionLength = question.size();
     const std::size_t answerLength = answer.size();
     typesetQuestion(display, question, set.problem.kindAt(0));
@@ -57,7 +55,7 @@ void checkLoader(const std::uint8_t *data, std::size_t size)
             return draw;
         });
     }
-    const double count = chooseCount(set.problem.lineAt(0).toStdU16String(), set.lineCount);
+    const double count = chooseCount(set.problem.lineAt(0), set.lineCount);
     KAZUMIRU_FUZZ_REQUIRE(std::isfinite(count));
     KAZUMIRU_FUZZ_REQUIRE(!panelNumber(count).empty());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drill/folder_policy.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -38,7 +40,6 @@ QList<QByteArray> problemFileNames(const QByteArray &folder);
 bool isFolder(const QString &path);
 
 // What the path, found as fileSystemPath finds it, names (symbolic links followed).
-enum class PathKind { Missing, File, Folder, Other };
 PathKind pathKind(const QString &path);
 
 // The working folder as the user reads it, and the path made absolute against it, cleaned:

@@ -1,4 +1,4 @@
-#include "run_clock.h"
+#include "platform/qt/run_clock.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -12,12 +12,12 @@ EventLoopClock::EventLoopClock()
     elapsed.start();
 }
 
-qint64 EventLoopClock::nowMs()
+std::int64_t EventLoopClock::nowMs()
 {
     return elapsed.elapsed();
 }
 
-void EventLoopClock::waitEvents(qint64 deadlineMs)
+void EventLoopClock::waitEvents(std::int64_t deadlineMs)
 {
     QEventLoop loop;
     // A coarse timer may fire 5 % early or late; the question's time must be exact.
@@ -26,7 +26,7 @@ void EventLoopClock::waitEvents(qint64 deadlineMs)
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (deadlineMs >= 0) {
-        const qint64 left = std::max<qint64>(0, deadlineMs - nowMs());
+        const std::int64_t left = std::max<std::int64_t>(0, deadlineMs - nowMs());
         // The kernel lets a sleep end late by 0.1 % of its length (0.5 % when niced): 12 ms
         // of a 12 s question. Waking 1 % early leaves the caller's re-check a short rest to
         // sleep, which ends within a fraction of a millisecond.

@@ -1,6 +1,6 @@
-#include "file_encoder.h"
+#include "platform/qt/file_encoder.h"
 
-#include "iconv_converter.h"
+#include "platform/qt/iconv_converter.h"
 
 #include <QtGlobal>
 

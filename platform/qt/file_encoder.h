@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoding.h"
+#include "platform/qt/decoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +26,6 @@ QChar lookAlike(QChar c, FileEncoding encoding);
 QByteArray byteOrderMark(FileEncoding encoding);
 bool isUnicode(FileEncoding encoding);
 
-enum class LineEnd { None, CrLf, Lf, Cr };
 QByteArray lineEndBytes(LineEnd end, FileEncoding encoding);
 
 } // namespace kazumiru

@@ -1,7 +1,7 @@
-#include "file_names.h"
+#include "platform/qt/file_names.h"
 
-#include "decoding.h"
-#include "file_encoder.h"
+#include "platform/qt/decoding.h"
+#include "platform/qt/file_encoder.h"
 
 #include <QDir>
 #include <QFile>

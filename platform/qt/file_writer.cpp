@@ -1,6 +1,6 @@
-#include "file_writer.h"
+#include "platform/qt/file_writer.h"
 
-#include "file_names.h"
+#include "platform/qt/file_names.h"
 
 #include <QRandomGenerator>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "run_interfaces.h"
+#include "drill/run_interfaces.h"
 
 #include <QElapsedTimer>
 
+#include <cstdint>
 #include <vector>
 
 class QEventLoop;
@@ -16,8 +17,8 @@ class EventLoopClock : public RunClock
 {
 public:
     EventLoopClock();
-    qint64 nowMs() override;
-    void waitEvents(qint64 deadlineMs) override;
+    std::int64_t nowMs() override;
+    void waitEvents(std::int64_t deadlineMs) override;
     void wake() override;
 
 private:
