@@ -1,25 +1,10 @@
 #pragma once
 
-#include "check/file_check.h"
-#include "drill/loaded_file.h"
+#include "check/loaded_check.h"
 
 #include <QString>
 
-#include <string>
-#include <vector>
-
 namespace kazumiru::check {
-
-// The drill's loaded file as the check reads it: the one place the load's types meet the
-// check's. The reason a file that is no text is refused is said in language.
-LoadFacts loadFacts(const LoadedFile &loaded, Language language);
-
-// The check of a file the drill loaded.
-std::vector<Diagnostic> checkFile(const LoadedFile &loaded, Language language,
-                                  const FaceCoverage *faces = nullptr);
-
-// The lines the tables were loaded from, on standard types: none when the file was not loaded.
-std::vector<std::u16string> loadedLines(const LoadedFile &loaded);
 
 // FILE:LINE:COLUMN: severity: message
 QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic);
