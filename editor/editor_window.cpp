@@ -6,9 +6,9 @@
 #include "file_names.h"
 #include "file_writer.h"
 #include "notation_highlighter.h"
-#include "platform/qt/qt_write_messages.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_write_messages.h"
 #include "preview_pane.h"
 
 #include <QAction>

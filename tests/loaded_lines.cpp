@@ -3,9 +3,9 @@
 // UTF-8, each ended by a line feed.
 #include "platform/qt/file_names.h"
 #include "platform/qt/local_files.h"
+#include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/qt_file_check.h"
 
 #include <QByteArray>
 #include <QString>

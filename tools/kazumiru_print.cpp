@@ -1,8 +1,8 @@
 // kazumiru-print: worksheets and answer keys from problem files, as PDF.
 #include "check/check_messages.h"
-#include "platform/qt/file_names.h"
 #include "drill/run_random.h"
 #include "platform/qt/command_line_tool.h"
+#include "platform/qt/file_names.h"
 #include "platform/qt/qt_tool_language.h"
 #include "platform/qt/qt_write_messages.h"
 #include "worksheet/sheet_messages.h"

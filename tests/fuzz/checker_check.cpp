@@ -1,8 +1,8 @@
 #include "fuzz_checks.h"
 
 #include "drill/line_table.h"
-#include "platform/qt/qt_file_check.h"
 #include "platform/qt/decoding.h"
+#include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_text.h"
 
 #include <QByteArray>
