@@ -82,6 +82,7 @@ void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
         choice.seed = timeSeed() % 1000000;
     Worksheet sheet = makeWorksheet(d.problems(), choice);
     sheet.source = QFileInfo(toQString(d.loadedFile())).fileName();
+    sheet.primarySchool = inPrimarySchoolFolder(toQString(d.loadedFile()));
     if (sheet.problems.isEmpty()) {
         QMessageBox::warning(parent, u"エラー"_qs,
                              d.problems().problemCount() < 1

@@ -21,9 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KAZUMIRU_HOMEPAGE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries come from what the programs link; the rest is what Qt loads at run time (the
-# window system's plugin, the Japanese standard dialogs) and the faces the window asks for.
+# window system's plugin, the Japanese standard dialogs), the faces the window asks for and
+# the faces a worksheet is set in as a textbook.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-horai-umefont, fonts-kouzan-mouhitsu | fonts-seto")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-horai-umefont, fonts-kouzan-mouhitsu | fonts-seto, fonts-texgyre-math, fonts-texgyre, fonts-morisawa-bizud-mincho, fonts-klee")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -59,10 +59,10 @@ class NotationPass
 public:
     NotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
                  std::vector<NotationIssue> *issues, std::vector<int> *smallRoots,
-                 std::vector<NotationToken> *tokens)
+                 std::vector<NotationToken> *tokens, MathBoxBuilder *boxes)
         : m_profile(profile), m_text(text), m_display(display), m_panel(display.*profile.panel),
           m_fractions(text), m_marks(text), m_issues(issues), m_smallRoots(smallRoots),
-          m_tokens(tokens)
+          m_tokens(tokens), m_boxes(boxes)
     {
     }
 
@@ -95,6 +95,7 @@ private:
     std::vector<NotationIssue> *m_issues;
     std::vector<int> *m_smallRoots;
     std::vector<NotationToken> *m_tokens;
+    MathBoxBuilder *m_boxes;
 
     bool m_exponentMode = false;
     bool m_overlineMode = false;
@@ -131,6 +132,8 @@ void NotationPass::run()
             break;
         case u'/':
             endExponentByOperator();
+            if (m_boxes)
+                m_boxes->operatorSign(c);
             append({glyphs::divisionSign, glyphs::blank, glyphs::blank, glyphs::exponentBlank,
                     glyphs::blank, glyphs::blank});
             break;
@@ -141,9 +144,13 @@ void NotationPass::run()
             break;
         case u'+':
         case u'-':
+            if (m_boxes)
+                m_boxes->operatorSign(c);
             operatorColumn(std::u16string_view(&c, 1));
             break;
         case u'*':
+            if (m_boxes)
+                m_boxes->operatorSign(c);
             operatorColumn(glyphs::timesSign);
             break;
         case u'(':
@@ -230,6 +237,8 @@ bool NotationPass::fraction(std::size_t &index)
     const FractionParts parts = fractionParts(m_text, index, span);
     const std::size_t denominatorStart = index + span.slashOffset;
     token(index, TokenKind::Fraction);
+    if (m_boxes)
+        m_boxes->fraction(parts.numerator, parts.numRootPos, parts.denominator, parts.denRootPos);
     if (m_profile.rootOverFraction && m_display.rootOverFraction == 1) {
         reportFractionPart(index + 1, parts.numerator, 0);
         token(denominatorStart - 1, TokenKind::Fraction);
@@ -271,6 +280,8 @@ bool NotationPass::rootOverFraction(std::size_t index)
         || !m_fractions.find(index + 1).wellFormed())
         return false;
     m_display.rootOverFraction = 1;
+    if (m_boxes)
+        m_boxes->largeRoot();
     m_display.rootSignPlaces.push_back({m_panel.slots[mainLine].size(), 0, 0});
     append({glyphs::blank, glyphs::blank, glyphs::blank, glyphs::exponentBlank, glyphs::blank,
             glyphs::blank});
@@ -289,6 +300,8 @@ void NotationPass::rootOverRun(std::size_t index)
     if (!m_overlineMode)
         m_rootIndex = index;
     m_overlineMode = true;
+    if (m_boxes)
+        m_boxes->openRoot();
     append({glyphs::rootMark, glyphs::blank, glyphs::blank, glyphs::exponentBlank, glyphs::blank,
             glyphs::blank});
 }
@@ -299,6 +312,8 @@ void NotationPass::colon(std::size_t index)
         token(index, TokenKind::Root);
     if (!m_overlineMode && index != m_spacingColon)
         report(index, NotationIssueKind::StrayColon);
+    if (m_overlineMode && m_boxes)
+        m_boxes->closeRoot();
     m_overlineMode = false;
     if (m_profile.colonClosesDecimal && m_display.decimalSeen == 1) {
         m_display.decimalSeen = 0;
@@ -322,6 +337,8 @@ void NotationPass::bracketOrPoint(char16_t c)
 {
     if (c == u'.')
         m_display.decimalSeen = 1;
+    if (m_boxes)
+        m_boxes->character(c);
     if (!m_profile.halfWidthBrackets) {
         const char16_t wide = toFullWidth(c);
         append({std::u16string_view(&wide, 1), overline(), glyphs::blank, glyphs::exponentBlank,
@@ -345,6 +362,8 @@ void NotationPass::ordinary(std::size_t index, char16_t c)
     const char16_t wide = toFullWidth(c);
     const std::u16string_view shown(&wide, 1);
     if (!m_exponentMode) {
+        if (m_boxes)
+            m_boxes->character(c);
         append({shown, overline(), glyphs::blank, glyphs::exponentBlank, glyphs::blank,
                 glyphs::blank});
         return;
@@ -354,6 +373,8 @@ void NotationPass::ordinary(std::size_t index, char16_t c)
         token(index, TokenKind::Exponent);
     std::u16string &raised = m_panel.slots[exponentLine];
     const bool goesOn = m_lastRaised != std::u16string_view::npos && m_lastRaised + 1 == index;
+    if (m_boxes)
+        m_boxes->raised(c, goesOn);
     if (!goesOn)
         m_panel.exponents.push_back({raised.size(), 0, m_panel.slots[mainLine].size()});
     m_lastRaised = index;
@@ -392,11 +413,11 @@ void NotationPass::reportOpenEnds()
 
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
                      std::vector<NotationIssue> *issues, std::vector<int> *smallRoots,
-                     std::vector<NotationToken> *tokens)
+                     std::vector<NotationToken> *tokens, MathBoxBuilder *boxes)
 {
     const StandIns standIns(text);
     if (standIns.empty()) {
-        NotationPass(profile, text, display, issues, smallRoots, tokens).run();
+        NotationPass(profile, text, display, issues, smallRoots, tokens, boxes).run();
         return;
     }
     PanelValue &panel = display.*profile.panel;
@@ -409,7 +430,7 @@ void runNotationPass(const PanelProfile &profile, std::u16string_view text, Disp
     std::vector<int> roots;
     const std::size_t tokensBefore = tokens ? tokens->size() : 0;
     NotationPass(profile, standIns.text(), display, issues ? &found : nullptr,
-                 smallRoots ? &roots : nullptr, tokens)
+                 smallRoots ? &roots : nullptr, tokens, boxes)
         .run();
     if (tokens) {
         for (std::size_t i = tokensBefore; i < tokens->size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics.h"
+#include "notation_boxes.h"
 #include "notation_tokens.h"
 #include "typesetter.h"
 
@@ -26,10 +27,11 @@ inline constexpr PanelProfile answerProfile {&DisplayValue::answer, true, true, 
 // One left-to-right pass over a Notation line, appending to the profile's panel. Issues, when
 // asked for, are collected while the pass decides how to show the line, and so are the
 // 1-based positions of roots set before a fraction without the large sign, and the tokens
-// an editor colours, in line order.
+// an editor colours, in line order, and the boxes a textbook layout sets (of a text without
+// characters beyond the basic plane: the boxes hold the units the pass reads).
 void runNotationPass(const PanelProfile &profile, std::u16string_view text, DisplayValue &display,
                      std::vector<NotationIssue> *issues = nullptr,
                      std::vector<int> *smallRoots = nullptr,
-                     std::vector<NotationToken> *tokens = nullptr);
+                     std::vector<NotationToken> *tokens = nullptr, MathBoxBuilder *boxes = nullptr);
 
 } // namespace kazumiru

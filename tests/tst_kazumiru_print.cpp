@@ -166,6 +166,8 @@ private Q_SLOTS:
     void blankLinesAtTheEnd();
     void longLineWhole();
     void fontsAndProperties();
+    void textbookFaces_data();
+    void textbookFaces();
     void randomOrder();
     void paper_data();
     void paper();
@@ -307,9 +309,10 @@ void TestKazumiruPrint::blankLinesAtTheEnd()
     QFETCH(int, problems);
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), content));
-    const ToolRun run
-        = print(QStringList {u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs} + options,
-                dir.path());
+    const ToolRun run = print(
+        QStringList {u"f.txt"_qs, u"--answers=none"_qs, u"--style=panel"_qs, u"-o"_qs, u"f.pdf"_qs}
+            + options,
+        dir.path());
     QCOMPARE(run.exitCode, 0);
     const QString page = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
     QCOMPARE(numbers(page), oneTo(problems));
@@ -322,15 +325,61 @@ void TestKazumiruPrint::blankLinesAtTheEnd()
 }
 
 // A line the window's panel cuts at its start-up size (29 columns) is drawn whole where the
-// paper has room for it, still at the panel's own shrink for long lines.
+// paper has room for it, still at the panel's own shrink for long lines; set as a textbook (the
+// default) its numbers are words.
 void TestKazumiruPrint::longLineWhole()
 {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), "t\ns\n1+2+3+4+5+6+7+8+9+10+11+12+13\n91\n"));
-    QCOMPARE(print({u"f.txt"_qs, u"--answers=none"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode,
+    QCOMPARE(print({u"f.txt"_qs, u"--answers=none"_qs, u"--style"_qs, u"panel"_qs, u"-o"_qs,
+                    u"f.pdf"_qs},
+                   dir.path())
+                 .exitCode,
              0);
     const QString page = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
     QVERIFY2(page.contains(QRegularExpression(u"１\\s*２\\s*＋\\s*１\\s*３"_qs)), qPrintable(page));
+    QCOMPARE(print({u"f.txt"_qs, u"-o"_qs, u"t.pdf"_qs}, dir.path()).exitCode, 0);
+    const QStringList pages = pageTexts(dir.filePath(u"t.pdf"_qs));
+    QVERIFY2(pages.value(0).contains(QRegularExpression(u"\\b12 \\+ 13\\b"_qs)),
+             qPrintable(pages.value(0)));
+    QVERIFY2(pages.value(1).contains(QRegularExpression(u"\\b91\\b"_qs)),
+             qPrintable(pages.value(1)));
+}
+
+void TestKazumiruPrint::textbookFaces_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("faces"); // what the PDF embeds, by name
+
+    const QStringList mathematics {u"TeXGyreTermesMath-Regular"_qs, u"TeXGyreTermes-Italic"_qs};
+    QTest::newRow("a textbook sheet")
+        << u"中２"_qs << mathematics + QStringList {u"BIZUDMincho-Regular"_qs};
+    // Klee One has a bold of its own for the title.
+    QTest::newRow("a textbook sheet for 小学")
+        << u"小学"_qs << mathematics + QStringList {u"KleeOne-Regular"_qs, u"KleeOne-SemiBold"_qs};
+}
+
+// A textbook sheet is set in one mathematics face, its text face's italic and one Japanese
+// face, the heading included; the panel's faces are not on it.
+void TestKazumiruPrint::textbookFaces()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, faces);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(folder));
+    QVERIFY(writeFile(dir.filePath(folder + u"/f.txt"_qs),
+                      QString::fromUtf16(u"題名\n副題\n2x^2+1\nかず\n").toUtf8()));
+    QCOMPARE(print({folder + u"/f.txt"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode, 0);
+    const QString fonts = toolOutput(u"pdffonts"_qs, {dir.filePath(u"f.pdf"_qs)});
+    QStringList names;
+    for (const QString &row : fonts.split(u'\n', Qt::SkipEmptyParts).mid(2)) {
+        QString name = row.section(u' ', 0, 0);
+        names.append(name.mid(name.indexOf(u'+') + 1)); // past the subset's tag
+    }
+    names.removeDuplicates();
+    names.sort();
+    faces.sort();
+    QCOMPARE(names, faces);
 }
 
 void TestKazumiruPrint::fontsAndProperties()
@@ -524,6 +573,8 @@ void TestKazumiruPrint::badInput_data()
             + out << set << 2 << u"--answers の値が正しくありません: below"_qs;
     QTest::newRow("three columns") << QStringList {u"f.txt"_qs, u"--columns=3"_qs} + out << set << 2
                                    << u"--columns の値が正しくありません: 3"_qs;
+    QTest::newRow("a style it has not") << QStringList {u"f.txt"_qs, u"--style=brush"_qs} + out
+                                        << set << 2 << u"--style の値が正しくありません: brush"_qs;
     QTest::newRow("paper unknown") << QStringList {u"f.txt"_qs, u"--paper=B4"_qs} + out << set << 2
                                    << u"--paper の値が正しくありません: B4"_qs;
     QTest::newRow("seed not a number") << QStringList {u"f.txt"_qs, u"--random=x"_qs} + out << set

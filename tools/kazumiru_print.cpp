@@ -34,6 +34,7 @@ constexpr tool::OptionSpec optionSpecs[] = {
     {u"--count", tool::Takes::Value},   {u"--answers", tool::Takes::Value},
     {u"--columns", tool::Takes::Value}, {u"--paper", tool::Takes::Value},
     {u"--title", tool::Takes::Value},   {u"--random", tool::Takes::ValueAfterEquals},
+    {u"--style", tool::Takes::Value},
 };
 
 // A mistake in the sheet's words, its option and value written out where it names them.
@@ -118,6 +119,13 @@ std::optional<tool::UsageError> setOption(const QString &name, const std::option
             options.sheet.answers = Answers::Beside;
         else if (value == u"none"_qs)
             options.sheet.answers = Answers::None;
+        else
+            return bad;
+    } else if (name == u"--style"_qs) {
+        if (value == u"textbook"_qs)
+            options.sheet.style = SheetStyle::Textbook;
+        else if (value == u"panel"_qs)
+            options.sheet.style = SheetStyle::Panel;
         else
             return bad;
     } else if (name == u"--columns"_qs) {

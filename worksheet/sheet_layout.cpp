@@ -58,6 +58,19 @@ constexpr int smallestSlotLeft
     = std::min(*std::min_element(geometry::questionLefts.begin(), geometry::questionLefts.end()),
                *std::min_element(geometry::answerLefts.begin(), geometry::answerLefts.end()));
 
+bool setAsTextbook(const SheetContent &sheet, const LayoutOptions &options)
+{
+    return options.style == SheetStyle::Textbook && sheet.textbook;
+}
+
+SideArea sideArea(const SheetContent &sheet, std::size_t problem, PanelSide side, int panelWidth,
+                  bool textbook)
+{
+    if (textbook)
+        return sheet.textbook(problem, side, panelWidth);
+    return {usedArea(sheet.problems[problem], side, panelWidth), mainLineTop(side)};
+}
+
 struct SideWidths
 {
     double question;
@@ -67,14 +80,16 @@ struct SideWidths
 // Beside its question, every answer gets one column as wide as the widest answer needs at full
 // size, up to two fifths of the room: answers are short, and the questions keep the rest.
 SideWidths sideWidths(const SheetContent &sheet, const std::vector<PanelSide> &sides, double region,
-                      const SheetMetrics &metrics)
+                      const SheetMetrics &metrics, bool textbook)
 {
     if (sides.size() == 1)
         return {region, region};
     const double room = region - metrics.besideGap;
     double widest = 0;
-    for (const DisplayValue &problem : sheet.problems)
-        widest = std::max(widest, usedArea(problem, PanelSide::Answer, geometry::panelWidth).width);
+    for (std::size_t i = 0; i < sheet.problems.size(); ++i)
+        widest = std::max(
+            widest,
+            sideArea(sheet, i, PanelSide::Answer, geometry::panelWidth, textbook).area.width);
     const double answer = std::min(widest * metrics.mainLine / mainLineEm, room * 0.4);
     return {room - answer, answer};
 }
@@ -90,7 +105,9 @@ void layOutPart(std::vector<SheetPage> &pages, const SheetContent &sheet, int sh
     const bool room = !key && sides.size() == 1;
     const double gap = metrics.mainLine * (room ? metrics.writingRoom : metrics.rowGap);
 
-    const SideWidths widths = sideWidths(sheet, sides, columnWidth - metrics.numberWidth, metrics);
+    const bool textbook = setAsTextbook(sheet, options);
+    const SideWidths widths
+        = sideWidths(sheet, sides, columnWidth - metrics.numberWidth, metrics, textbook);
     PartLayout part(pages, content, metrics, sheetIndex, key);
     const std::size_t count = sheet.problems.size();
     for (std::size_t first = 0; first < count; first += std::size_t(columns)) {
@@ -107,14 +124,14 @@ void layOutPart(std::vector<SheetPage> &pages, const SheetContent &sheet, int sh
                 const double width = side == PanelSide::Answer || sides.size() == 1
                     ? widths.answer
                     : widths.question;
-                const DisplayValue &display = sheet.problems[first + std::size_t(c)];
                 // The panel as wide as the room at full size: a line as long as the paper allows
-                // is drawn whole, and only a longer one shrinks or is cut as the panel does.
+                // is drawn whole, and only a longer one shrinks or is cut as the panel does. A
+                // textbook's line wraps at the room itself: it has no slot lefts.
                 const double fullSize = metrics.mainLine / mainLineEm;
-                const int panelWidth = int(width / fullSize) + smallestSlotLeft;
-                const render::Rect area = usedArea(display, side, panelWidth);
+                const int panelWidth = int(width / fullSize) + (textbook ? 0 : smallestSlotLeft);
+                const auto [area, mainTop]
+                    = sideArea(sheet, first + std::size_t(c), side, panelWidth, textbook);
                 const double scale = std::min(fullSize, width / area.width);
-                const double mainTop = mainLineTop(side);
                 const double panelAbove = (mainTop - area.top()) * scale;
                 above = std::max(above, panelAbove);
                 below = std::max(below, (area.bottom() - mainTop) * scale);

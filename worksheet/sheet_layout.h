@@ -5,6 +5,7 @@
 #include "worksheet/panel_area.h"
 
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -31,8 +32,12 @@ struct PaperSize
 };
 PaperSize paperSize(Paper paper);
 
+// How a sheet sets its problems: as a textbook sets mathematics, or as the panel shows them.
+enum class SheetStyle { Textbook, Panel };
+
 struct LayoutOptions
 {
+    SheetStyle style = SheetStyle::Textbook;
     Answers answers = Answers::Key;
     int columns = 1; // 1 or 2
     Paper paper = Paper::A4;
@@ -68,10 +73,25 @@ struct SheetMetrics
     double ruleThickness = 0.6;
 };
 
-// What the layout reads of one sheet: its problems as the two panels show them, in order.
+// What one side of a problem inks, in the panel's pixels at design size, and the top of its
+// main line there: problems in a row stand on one line.
+struct SideArea
+{
+    render::Rect area;
+    double mainTop = 0;
+};
+
+// Measures one side of problem `problem` set as a textbook, wrapping plain lines at wrapWidth
+// pixels; a front end measures with its own faces.
+using TextbookMeasure
+    = std::function<SideArea(std::size_t problem, PanelSide side, double wrapWidth)>;
+
+// What the layout reads of one sheet: its problems as the two panels show them, in order, and
+// how they measure set as a textbook (without it, a sheet is laid out as the panel shows it).
 struct SheetContent
 {
     std::vector<DisplayValue> problems;
+    TextbookMeasure textbook;
 };
 
 // One problem's place: its number, and the panels drawn there (question, answer, or both).
@@ -79,7 +99,7 @@ struct PlacedPanel
 {
     PanelSide side = PanelSide::Question;
     render::Rect target; // where the panel's used area (usedArea) is drawn, scaled to fit
-    int panelWidth = 0; // the width the panel is laid out at, in its pixels
+    int panelWidth = 0; // the width the panel is laid out at, in its pixels (a textbook's wrap)
 };
 struct PlacedProblem
 {

@@ -29,7 +29,7 @@ static_assert(inKeyOrder(texts, SheetMessage::TryHelp));
 
 const char16_t helpJapanese[] = uR"(使い方: kazumiru-print [オプション] ファイル... -o 出力.pdf
 
-問題ファイルから、表示パネルと同じ組版のプリント（問題と解答）を PDF で作ります。
+問題ファイルから、表示パネルと同じ読み方のプリント（問題と解答）を PDF で作ります。
 ファイルが複数のときは、ファイルごとのプリントを 1 つの PDF に続けて入れます。
 
 オプション:
@@ -45,6 +45,8 @@ const char16_t helpJapanese[] = uR"(使い方: kazumiru-print [オプション] 
   --answers key|beside|none   key: 解答を別のページに（既定）、beside: 問題の右に、
                               none: 解答なし
   --columns 1|2               段の数（既定 1）
+  --style textbook|panel      組み方（textbook: 教科書のように組む（既定）、panel: 画面の
+                              パネルのとおり）
   --paper A4|B5|A3|Letter     用紙（既定 A4。B5 は JIS B5）
   --title 文字列              ファイルのタイトルの対の代わりに使う見出し
   --lang ja|en                メッセージの言語（既定は日本語。LC_ALL、LC_MESSAGES、LANG の
@@ -59,8 +61,8 @@ const char16_t helpJapanese[] = uR"(使い方: kazumiru-print [オプション] 
 
 const char16_t helpEnglish[] = uR"(Usage: kazumiru-print [options] FILE... -o OUT.pdf
 
-Makes a worksheet and its answer key as PDF from problem files, typeset exactly as the
-display panel shows them. Several files make one PDF, one sheet after another.
+Makes a worksheet and its answer key as PDF from problem files, read exactly as the
+display panel reads them. Several files make one PDF, one sheet after another.
 
 Options:
   -o, --output OUT.pdf        the PDF to write (written whole, then renamed, so a failure
@@ -75,6 +77,8 @@ Options:
   --answers key|beside|none   key: answers on pages of their own (default); beside: next
                               to each problem; none: no answers
   --columns 1|2               columns of problems (default 1)
+  --style textbook|panel      how problems are set: textbook, as a textbook sets
+                              mathematics (default); panel, as the display panel shows them
   --paper A4|B5|A3|Letter     paper size (default A4; B5 is JIS B5)
   --title TEXT                heading in place of the file's title pair
   --lang ja|en                language of the messages (default Japanese; English when the

@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "version.h"
 #include "worksheet/panel_drawing.h"
+#include "worksheet/textbook_drawing.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
 
 namespace kazumiru::worksheet {
 
@@ -54,27 +56,41 @@ QString qString(std::u16string_view text)
 class PageDrawer
 {
 public:
-    PageDrawer(QPainter &target, const PagePlaces &pagePlaces) : painter(target), places(pagePlaces)
+    PageDrawer(QPainter &target, const PagePlaces &pagePlaces, SheetStyle sheetStyle)
+        : painter(target), places(pagePlaces), style(sheetStyle)
     {
     }
 
     void draw(const SheetPage &page, const Worksheet &sheet, int number, int total)
     {
         painter.setPen(Qt::black);
+        // A textbook page has one Japanese face: its headings are set in the problems'.
+        const bool textbook = style == SheetStyle::Textbook;
+        face = textbook ? qString(textbookJapaneseFamily(sheet)) : pGothic;
         if (page.heading)
             page.key ? drawKeyHeading(sheet) : drawHeading(sheet);
         for (const PlacedProblem &placed : page.problems) {
             const SheetProblem &problem = sheet.problems.at(placed.problem);
-            painter.setFont(typeAt(pGothic, places.numberSize));
+            painter.setFont(typeAt(face, places.numberSize));
             painter.drawText(px(placed.numberBaseline), u"(%1)"_qs.arg(problem.number));
-            for (const PlacedPanel &panel : placed.panels)
-                drawPanel(painter, px(panel.target), problem.display, panel.side, panel.panelWidth);
+            for (const PlacedPanel &panel : placed.panels) {
+                if (!textbook) {
+                    drawPanel(painter, px(panel.target), problem.display, panel.side,
+                              panel.panelWidth);
+                    continue;
+                }
+                const std::vector<MathBox> &boxes = panel.side == PanelSide::Question
+                    ? problem.questionBoxes
+                    : problem.answerBoxes;
+                drawTextbook(painter, px(panel.target), boxes, panel.panelWidth,
+                             textbookJapaneseFamily(sheet));
+            }
         }
         drawFooter(sheet, number, total);
     }
 
 private:
-    QFont typeFor(const TextPlace &place) const { return typeAt(pGothic, place.size, place.bold); }
+    QFont typeFor(const TextPlace &place) const { return typeAt(face, place.size, place.bold); }
 
     void text(const TextPlace &place, const QString &s) { text(typeFor(place), place, s); }
 
@@ -141,21 +157,23 @@ private:
     void drawFooter(const Worksheet &sheet, int number, int total)
     {
         const FooterPlaces &footer = places.footer;
-        const QFont face = typeAt(pGothic, footer.size);
+        const QFont type = typeAt(face, footer.size);
         const auto at = [&](double x, double maxWidth = 0) {
             return TextPlace {{x, footer.baseline}, footer.size, false, maxWidth};
         };
         const QString page = u"%1 / %2"_qs.arg(number).arg(total);
-        text(face, at(footer.centre - width(face, page) / 2), page);
-        text(face, at(footer.left, footer.sourceWidth), sheet.source);
+        text(type, at(footer.centre - width(type, page) / 2), page);
+        text(type, at(footer.left, footer.sourceWidth), sheet.source);
         // The seed lets the same order be made again with --random=SEED.
         const QString order
             = sheet.seed ? u"ランダム順（種 %1）"_qs.arg(*sheet.seed) : u"ファイル順"_qs;
-        text(face, at(footer.right - width(face, order)), order);
+        text(type, at(footer.right - width(type, order)), order);
     }
 
     QPainter &painter;
     const PagePlaces &places;
+    SheetStyle style;
+    QString face = pGothic;
 };
 
 QString documentTitle(const QList<Worksheet> &sheets)
@@ -187,9 +205,20 @@ QPageSize pageSize(Paper paper)
 std::vector<SheetContent> layoutContent(const QList<Worksheet> &sheets)
 {
     std::vector<SheetContent> contents(std::size_t(sheets.size()));
-    for (qsizetype i = 0; i < sheets.size(); ++i)
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
         for (const SheetProblem &problem : sheets.at(i).problems)
             contents[std::size_t(i)].problems.push_back(problem.display);
+        // The contents may outlive the sheets: the measure keeps a copy of what it reads.
+        const auto sheet = std::make_shared<const Worksheet>(sheets.at(i));
+        contents[std::size_t(i)].textbook
+            = [sheet](std::size_t problem, PanelSide side, double wrapWidth) {
+                  const SheetProblem &shown = sheet->problems.at(qsizetype(problem));
+                  const std::vector<MathBox> &boxes
+                      = side == PanelSide::Question ? shown.questionBoxes : shown.answerBoxes;
+                  return SideArea {textbookArea(boxes, wrapWidth, textbookJapaneseFamily(*sheet)),
+                                   textbookMainLineTop()};
+              };
+    }
     return contents;
 }
 
@@ -250,7 +279,7 @@ WriteResult writeSheets(const QString &path, const QList<Worksheet> &sheets,
         QPainter painter;
         if (!painter.begin(&writer))
             return {WriteFailure::WriteFailed, EIO};
-        PageDrawer drawer(painter, places);
+        PageDrawer drawer(painter, places, options.style);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 writer.newPage();

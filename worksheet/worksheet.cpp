@@ -1,5 +1,6 @@
 #include "worksheet.h"
 
+#include "drill/choices.h"
 #include "drill/loaded_file.h"
 #include "drill/run_random.h"
 #include "notation/panel_number.h"
@@ -7,6 +8,7 @@
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -40,9 +42,19 @@ Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
     // An empty set has nothing to repeat: a count beyond it would only number empty lines.
     if (set.problemCount() < 1)
         return sheet;
-    for (int number = 1; number <= total; ++number)
-        sheet.problems.append({number, kazumiru::typesetPair(table, number)});
+    for (int number = 1; number <= total; ++number) {
+        const std::u16string question = table.lineAt(2 * number);
+        const std::u16string answer = table.lineAt(2 * number + 1);
+        sheet.problems.append({number, kazumiru::typesetPair(table, number),
+                               mathBoxes({question, table.kindAt(2 * number)}, true),
+                               mathBoxes({answer, table.kindAt(2 * number + 1)}, false)});
+    }
     return sheet;
+}
+
+bool inPrimarySchoolFolder(const QString &path)
+{
+    return QFileInfo(path).absoluteDir().dirName() == toQString(gradeFolderName(0));
 }
 
 LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
@@ -54,6 +66,7 @@ LoadedSheet loadWorksheet(const QString &path, const ProblemChoice &choice)
         return {LoadError::CannotRead, {}, {}};
     LoadedSheet loaded {LoadError::None, makeWorksheet(file.set, choice), {}};
     loaded.sheet.source = toQString(file.name);
+    loaded.sheet.primarySchool = inPrimarySchoolFolder(path);
     if (loaded.sheet.problems.isEmpty())
         loaded.error = LoadError::NoProblems;
     return loaded;

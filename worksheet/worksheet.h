@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notation/notation_boxes.h"
 #include "problem_set.h"
 #include "typesetter.h"
 
@@ -26,6 +27,9 @@ struct SheetProblem
 {
     int number = 0; // (1), (2) … in the order of the run
     DisplayValue display; // the question and its answer as the two panels show them
+    // The same two lines read as mathematics, for a sheet set as a textbook.
+    std::vector<MathBox> questionBoxes;
+    std::vector<MathBox> answerBoxes;
 };
 
 struct Worksheet
@@ -35,6 +39,8 @@ struct Worksheet
     QString source; // the problem file's name, for the footer
     std::optional<std::uint64_t> seed;
     QList<SheetProblem> problems;
+    // From the 小学 folder: a textbook sheet is set in the shapes of the handwriting pupils learn.
+    bool primarySchool = false;
 };
 
 // The problems a run over the file would show with that choice, typeset for both panels. A
@@ -42,6 +48,9 @@ struct Worksheet
 Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice);
 // The same from a set as loaded; its tables are read, never changed.
 Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice);
+
+// Whether a problem file lies in the 小学 grade folder.
+bool inPrimarySchoolFolder(const QString &path);
 
 enum class LoadError { None, CannotRead, NoProblems, NotText };
 struct LoadedSheet
