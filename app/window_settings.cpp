@@ -1,13 +1,13 @@
 // The window's own choices beyond the design: the answer's time, the end card, the question's
 // time on the speed frame, and, for a start from the menu entry, the settings it comes back to.
 #include "check/tool_language.h"
-#include "check/write_messages.h"
 #include "display_panel.h"
 #include "drill/choices.h"
 #include "file_names.h"
 #include "fonts.h"
 #include "layout/control_table.h"
 #include "main_window.h"
+#include "platform/qt/qt_write_messages.h"
 
 #include <QAction>
 #include <QActionGroup>
