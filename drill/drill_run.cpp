@@ -284,8 +284,8 @@ bool Drill::use(RunKey key)
         break;
     case RunKey::Next:
     case RunKey::Back:
-        // Back at the first problem has nowhere to go; a timed run's answer only goes on.
-        if (key == RunKey::Next || (manualRunning() && questionNo.value_or(0) > 1)) {
+        // Back at the first problem has nowhere to go.
+        if (key == RunKey::Next || questionNo.value_or(0) > 1) {
             pendingStep = key == RunKey::Next ? ManualStep::Next : ManualStep::Back;
             clock.wake();
         }
