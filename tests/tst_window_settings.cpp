@@ -90,7 +90,7 @@ struct Home
     // Three problems "問k" / "答k" in the grade folder.
     QString problemFile(const QString &grade, const QString &name) const
     {
-        const QString path = library() + u'/' + grade + u'/' + name;
+        QString path = library() + u'/' + grade + u'/' + name;
         writeBytes(path, "題名\n副題\n問１\n答１\n問２\n答２\n問３\n答３\n");
         return path;
     }
