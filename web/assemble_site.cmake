@@ -1,8 +1,9 @@
 # cmake -DSHELL=web/shell -DMODULE=.../kazumiru_page.js -DEXAMPLES=examples -DICON=...svg
+#       -DBEEP=app/sound/beep.wav
 #       -DSITE=build/web -P assemble_site.cmake
 # The site: the page's shell at its root, the module beside it, and the bundled sample sets in
 # their grade folders with an index the page lists them from (a static host lists no folder).
-foreach(variable IN ITEMS SHELL MODULE EXAMPLES ICON SITE)
+foreach(variable IN ITEMS SHELL MODULE EXAMPLES ICON BEEP SITE)
     if(NOT ${variable})
         message(FATAL_ERROR "assemble_site.cmake needs -D${variable}=")
     endif()
@@ -13,6 +14,7 @@ file(GLOB shell_files LIST_DIRECTORIES false ${SHELL}/*)
 string(REGEX REPLACE "\\.js$" ".wasm" module_wasm ${MODULE})
 file(COPY ${shell_files} ${MODULE} ${module_wasm} DESTINATION ${SITE})
 file(COPY_FILE ${ICON} ${SITE}/icon.svg ONLY_IF_DIFFERENT)
+file(COPY_FILE ${BEEP} ${SITE}/beep.wav ONLY_IF_DIFFERENT) # the run's beep, the desktop's sound
 
 # Files that left the sample sets leave the site too.
 file(REMOVE_RECURSE ${SITE}/examples)
