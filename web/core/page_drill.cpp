@@ -508,6 +508,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
     wideAnswer += state.tomaru == 1 ? u"true" : u"false";
     wideAnswer += u",\"questionNo\":";
     appendInt(wideAnswer, state.questionNo.value_or(0));
+    wideAnswer += u",\"random\":";
+    wideAnswer += p.drill.lastRunWasRandom() ? u"true" : u"false";
     wideAnswer += u",\"grade\":";
     appendJsonText(wideAnswer, state.gradeFolder);
     wideAnswer += u",\"header\":[";

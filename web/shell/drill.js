@@ -180,7 +180,7 @@ export class DrillBridge {
     return new TextDecoder('utf-16le').decode(this.m.HEAPU8.subarray(at, at + 2 * units));
   }
 
-  // What the run shows: { depth, paused, questionNo, grade, header, question, answer, blue,
+  // What the run shows: { depth, paused, questionNo, random, grade, header, question, answer, blue,
   // slots: { name: text } }.
   shown() {
     return JSON.parse(this.wide(this.m._kzShown()));

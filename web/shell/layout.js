@@ -61,6 +61,8 @@ export class Layout {
     Object.assign(this.root.style, {
       width: `${size[0]}px`, height: `${size[1]}px`,
       transform: this.scale < 1 ? `scale(${this.scale})` : '', transformOrigin: '0 0',
+      // Scaled, the design would still take its unscaled room and scroll: fixed, it takes none.
+      position: this.scale < 1 ? 'fixed' : '', left: '0', top: '0',
     });
     for (const [name, [x, y, w, h, points]] of Object.entries(laid.controls)) {
       const { outer } = this.controls.get(name);
