@@ -12,6 +12,8 @@ import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
 import { decode } from './decode.js';
+import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
+  showOfflineNotice, showVersion, pageTexts } from './offline.js';
 
 const simulatedTime = new URLSearchParams(location.search).has('simulated-time');
 const core = await loadCore();
@@ -75,6 +77,9 @@ panel = new Panel(element('Picture1'), bridge, design);
 layout = new Layout(root, controls, bridge);
 layout.listeners.push(() => panel.request());
 
+// The page's load of a file's bytes, through the core: the lines its tables are loaded from.
+const readLines = (bytes) => readLinesWith(bridge, bytes);
+
 // The file on the panel, and the load in progress (what waits on a load awaits it).
 const state = { loaded: null, loading: Promise.resolve(null) };
 const folders = await bundledIndex();
@@ -88,12 +93,41 @@ function pointFileList(folder) {
   element('File1').replaceChildren(...names.map((name) => new Option(name, name)));
 }
 
+// Offline: a site kept after the first panel, and the font slices of every file shown kept too
+// (or, with no network, its characters that a system face draws named).
+const offline = { registered: null, fonts: null };
+
+function keepFaces(text) {
+  if (!offline.fonts) return;
+  offline.fonts.then(async (index) => {
+    await precache(fontSlices(index, text));
+    showOfflineNotice(document.getElementById('offlineNotice'), await missingOffline(index, text));
+  }).catch(() => {});
+}
+
+async function keepSite() {
+  await offline.registered;
+  const index = await offline.fonts;
+  const files = Object.entries(folders).flatMap(([folder, names]) => names.map((name) =>
+    `examples/${encodeURIComponent(folder)}/${encodeURIComponent(name)}`));
+  const texts = await Promise.all(Object.entries(folders).flatMap(([folder, names]) =>
+    names.map(async (name) => readLines(await fetchSample(folder, name)).join(''))));
+  // The captions' face also for the messages not shown yet (a system face may go by its name).
+  await precache([...files, 'examples/index.json', 'beep.wav',
+    ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
+    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
+  await showVersion(document.getElementById('version'));
+}
+
 // After a load: what the core loaded, its faces' fonts for its lines, and the panel painted.
 async function afterLoad(name) {
   await bridge.whenQuiet();
   const { file, lines } = bridge.loaded();
   state.loaded = file ? { name, file, lines } : null;
-  if (file) await panel.fontsFor(lines);
+  if (file) {
+    await panel.fontsFor(lines);
+    keepFaces(lines.join(''));
+  }
   await panel.paintNow();
   return state.loaded;
 }
@@ -135,6 +169,16 @@ function openFile(file, path) {
 }
 
 const load = () => { state.loading = loadSelected(); };
+
+// A bundled file loaded as a teacher loads it: its grade chosen, the file chosen in the list,
+// the load button.
+function loadSample(folder, name) {
+  const option = gradeOptions.find((d) => d.caption === folder);
+  if (option && !element(option.name).checked) element(option.name).click();
+  element('File1').value = name;
+  load();
+  return state.loading;
+}
 // Choosing in the list loads too, where the load button could be clicked.
 element('File1').addEventListener('change', () => { if (!element('Command6').disabled) load(); });
 element('Command6').addEventListener('click', load);
@@ -198,10 +242,11 @@ layout.run();
 layout.watch();
 await panel.paintNow();
 element('Picture1').focus();
-
-// The page's load of a file's bytes, through the core: the lines its tables are loaded from.
-const readLines = (bytes) => readLinesWith(bridge, bytes);
+// After the first panel, in the background.
+offline.registered = startOffline();
+offline.fonts = loadFontIndex('fonts/');
+keepSite().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders,
-                        pointFileList, readLines, ready: true };
+                        pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';
