@@ -165,6 +165,19 @@ test('every key of a remote does in the page what it does in the window', async 
   }
 });
 
+test('F11 takes the page to full screen and back, F5 starts a run and reloads nothing', async () => {
+  await fresh();
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
+  await press('F11');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullScreen(), 'HTML');
+  await press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.evaluate(() => { globalThis.stillHere = true; });
+  await press('F5');
+  assert.deepEqual([await page.evaluate(() => globalThis.stillHere), (await shown()).depth], [true, 1]);
+});
+
 test('a click on the panel steps a manual run and does nothing in a timed one', async () => {
   await fresh();
   await click('manualButton');
