@@ -14,9 +14,15 @@ function withStore(mode, use) {
     opening.onerror = () => reject(opening.error);
     opening.onsuccess = () => {
       const db = opening.result;
-      const request = use(db.transaction('handles', mode).objectStore('handles'));
-      request.onsuccess = () => { resolve(request.result); db.close(); };
-      request.onerror = () => { reject(request.error); db.close(); };
+      try {
+        // A handle the store cannot keep throws here: the folder is listed all the same.
+        const request = use(db.transaction('handles', mode).objectStore('handles'));
+        request.onsuccess = () => { resolve(request.result); db.close(); };
+        request.onerror = () => { reject(request.error); db.close(); };
+      } catch (error) {
+        db.close();
+        reject(error);
+      }
     };
   });
 }
@@ -72,8 +78,13 @@ export function wireFiles(page) {
     } catch {
       return; // the teacher changed their mind
     }
+    try {
+      await listHandle(handle);
+    } catch {
+      page.message(`フォルダ「${handle.name}」を開けません。`);
+      return;
+    }
     await keepFolder(handle);
-    await listHandle(handle);
     menu.refresh();
   };
 
@@ -125,7 +136,7 @@ export function wireFiles(page) {
 // The display panel's context menu, as the desktop's: its entries that load a file are
 // disabled with the load button while a run is under way.
 function panelMenu(page, entries) {
-  const panel = page.element('Picture1');
+  const panel = page.element('Picture1').parentElement; // the greetings on it too
   const menu = document.createElement('div');
   menu.id = 'panelMenu';
   menu.setAttribute('role', 'menu');

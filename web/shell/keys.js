@@ -80,8 +80,9 @@ export function wireKeys({ element, bridge, toggleFullScreen }) {
     if (useKey(event)) event.preventDefault();
   }, true);
 
-  // A click on the panel is "next" in a manual run; a quick second click counts too.
-  panel.addEventListener('pointerdown', (event) => {
+  // A click on the panel, or on the greetings that lie on it, is "next" in a manual run; a
+  // quick second click counts too.
+  panel.parentElement.addEventListener('pointerdown', (event) => {
     if (event.button === 0 && bridge.takes(RunKey.Next)) {
       bridge.useKey(RunKey.Next);
       event.preventDefault();

@@ -295,6 +295,26 @@ test('a file from the picker and a file dropped on the panel load as the desktop
   await press('End');
 });
 
+test('a chosen folder fills the file list, and the load button loads from it', async () => {
+  await fresh(null);
+  // The browser's folder picker answers with a folder of two problem files and a picture.
+  await page.evaluate((bytes) => {
+    const file = (name, data) => ({ kind: 'file', name, getFile: async () => new File([new Uint8Array(data)], name) });
+    const entries = [file('b_練習.txt', bytes), file('a_小テスト.txt', [...new TextEncoder().encode('小テスト\n計算\n1+1\n2\n')]),
+      file('写真.png', [0x89, 0x50, 0x4e, 0x47])];
+    window.showDirectoryPicker = async () => ({ kind: 'directory', name: '三組', values: async function* () { yield* entries; } });
+  }, [...cp932File()]);
+  await page.click('#Label2_0', { button: 'right' }); // the panel's greeting: the panel's menu all the same
+  await page.click('#chooseFolderAction');
+  await page.waitForFunction(() => document.querySelector('#File1 option')?.value === 'a_小テスト.txt');
+  assert.deepEqual(await page.$$eval('#File1 option', (os) => os.map((o) => o.value)), ['a_小テスト.txt', 'b_練習.txt']);
+  assert.deepEqual(await page.$$eval('input[name="Option2"]:checked', (os) => os.length), 0);
+  await page.select('#File1', 'b_練習.txt');
+  await page.evaluate(() => globalThis.kazumiru.state.loading);
+  assert.equal(await page.evaluate(() => globalThis.kazumiru.state.loaded.file), '三組/b_練習.txt');
+  assert.deepEqual((await shown()).header, ['全 2 問']);
+});
+
 // Boxes of the controls as the page lays them out, in CSS pixels of the viewport.
 const boxes = () => page.evaluate(() => {
   const box = (n) => {
