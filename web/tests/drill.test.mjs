@@ -205,6 +205,12 @@ test('a run started in another\'s wait runs inside it, and End ends both', async
   assert.equal(where(await shown()), 'No.2 Q');
   await click('Command1');
   assert.equal((await shown()).depth, 3);
+  // Beyond the drill's deepest, a click nests nothing more; the saved stack holds them all.
+  await click('Command1');
+  await click('Command1');
+  assert.equal((await shown()).depth, 4);
+  await advance(4800);
+  assert.equal(where(await shown()), 'No.2 Q');
   await click('endButton');
   s = await shown();
   assert.equal(s.depth, 0);
