@@ -60,29 +60,8 @@ namespace {
 std::u16string received;
 int receivedCount = 0;
 
-std::u16string fromUtf8(const std::string &text)
-{
-    // The page's paths are its own UTF-16 text, written through kzReceive as UTF-8 never is;
-    // this is for the few byte paths the drill hands back.
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        char32_t code = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + std::size_t(k) < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
-        i += std::size_t(extra) + 1;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += char16_t(0xD800 + (code >> 10));
-            out += char16_t(0xDC00 + (code & 0x3FF));
-        } else {
-            out += char16_t(code);
-        }
-    }
-    return out;
-}
-
+// The page's paths as the bytes the drill opens them by; the drill's own decoder reads them
+// back (PageFiles::decodedPath).
 std::string toUtf8(const std::u16string &text)
 {
     std::string out;
@@ -126,26 +105,6 @@ public:
     void beep() override { kz_beep(); }
 };
 
-// The page's files: the bundled samples fetched and the teacher's files read, by the paths the
-// page put them under ("中１/01_正負の数.txt", a chosen folder's "folder/name", a chosen
-// file's name).
-class PageFiles final : public FileSource
-{
-public:
-    std::map<std::string, std::string> bytes;
-
-    std::unique_ptr<ByteSource> open(const std::string &path) override
-    {
-        const auto found = bytes.find(path);
-        if (found == bytes.end())
-            return nullptr;
-        return std::make_unique<MemoryBytes>(found->second);
-    }
-    std::string pathBytes(const std::u16string &path) const override { return toUtf8(path); }
-    std::u16string decodedPath(const std::string &path) const override { return fromUtf8(path); }
-    std::u16string absolutePath(const std::u16string &path) const override { return path; }
-};
-
 // Code page 932, EUC-JP and ISO-2022-JP through the page's strict decoders (decode.js), and
 // composing through the browser's own.
 class PageCodec final : public TextCodec
@@ -165,11 +124,32 @@ public:
     }
 };
 
-// The controls as drill.js knows them, by index.
-int controlIndex(Control control)
+// The page's files: the bundled samples fetched and the teacher's files read, by the paths the
+// page put them under ("中１/01_正負の数.txt", a chosen folder's "folder/name", a chosen
+// file's name).
+class PageFiles final : public FileSource
 {
-    return int(control);
-}
+public:
+    explicit PageFiles(const TextCodec &decoder) : codec(decoder) { }
+    std::map<std::string, std::string> bytes;
+
+    std::unique_ptr<ByteSource> open(const std::string &path) override
+    {
+        const auto found = bytes.find(path);
+        if (found == bytes.end())
+            return nullptr;
+        return std::make_unique<MemoryBytes>(found->second);
+    }
+    std::string pathBytes(const std::u16string &path) const override { return toUtf8(path); }
+    std::u16string decodedPath(const std::string &path) const override
+    {
+        return decodeText(path, FileEncoding::Utf8, codec);
+    }
+    std::u16string absolutePath(const std::u16string &path) const override { return path; }
+
+private:
+    const TextCodec &codec;
+};
 
 // The window's side of a run: the controls' states go to the page, the panel's scene stays
 // here, where the page paints it from (kzPaintPanel).
@@ -192,11 +172,11 @@ public:
 
     void setControlEnabled(Control control, bool enabled) override
     {
-        kz_set_enabled(controlIndex(control), enabled ? 1 : 0);
+        kz_set_enabled(int(control), enabled ? 1 : 0); // drill.js's controlNames
     }
     void setControlVisible(Control control, bool visible) override
     {
-        kz_set_visible(controlIndex(control), visible ? 1 : 0);
+        kz_set_visible(int(control), visible ? 1 : 0);
     }
     void setResumeCaption(const std::u16string &caption) override
     {
@@ -307,8 +287,8 @@ struct PageDrill
     PageView view;
     PageClock clock;
     PageBeeper beeper;
-    PageFiles files;
     PageCodec codec;
+    PageFiles files {codec};
     Drill drill {view, clock, beeper, uniformRandom(timeSeed()), files, codec};
 };
 
@@ -353,10 +333,13 @@ void dispatch(int event)
     case ChooseGrade:
         drill.chooseGrade(arg);
         break;
-    case LoadListed:
+    case LoadListed: {
         kz_event_text();
-        drill.load(received);
+        // A copy: the load's decoding writes its text where the name came.
+        const std::u16string name = received;
+        drill.load(name);
         break;
+    }
     case LoadPath: {
         kz_event_text();
         const std::u16string path = received;
@@ -566,7 +549,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzLayout(int width, int height)
         const layout::PlacedControl &placed = laid.controls[i];
         if (i > 0)
             wideAnswer += u',';
-        appendJsonText(wideAnswer, fromUtf8(placed.design->name));
+        const std::string_view name = placed.design->name; // ASCII
+        appendJsonText(wideAnswer, std::u16string(name.begin(), name.end()));
         wideAnswer += u":[";
         for (const int v : {placed.rect.x, placed.rect.y, placed.rect.width, placed.rect.height}) {
             appendInt(wideAnswer, v);
