@@ -87,8 +87,9 @@ public:
     // Replaces what is printed on the panel; an empty header erases it.
     virtual void printHeader(const PanelHeader &header) = 0;
     // The run came to its end: "おわり" and the number of problems it showed, alone on the
-    // panel, until something else is shown there.
-    virtual void showEndCard(const EndCard &card) = 0;
+    // panel, until something else is shown there. Asked only of a view whose front end turned
+    // the card on (Drill::setEndCardShown); one that never does keeps the last problem.
+    virtual void showEndCard(const EndCard &) { }
     virtual void showLoadError() = 0;
     // The file at path is no text and was not loaded; the set loaded before stays.
     virtual void showNotText(const NotTextFinding &finding, const std::u16string &path) = 0;
