@@ -155,6 +155,8 @@ class TestWindowSettings : public QObject
 
 private Q_SLOTS:
     void comesBackAsLeft();
+    void windowStateComesBack_data();
+    void windowStateComesBack();
     void noArgumentStartLeavesNoTrace_data();
     void noArgumentStartLeavesNoTrace();
     void damagedFileStartsAsDesigned();
@@ -226,6 +228,34 @@ void TestWindowSettings::comesBackAsLeft()
     QVERIFY(third.drill().loadedFile().empty());
     QVERIFY(ui(third).Option2[2]->isChecked());
     QVERIFY(ui(third).Option1[6]->isChecked());
+}
+
+void TestWindowSettings::windowStateComesBack_data()
+{
+    QTest::addColumn<int>("show");
+    QTest::newRow("full screen") << int(WindowShow::FullScreen);
+    QTest::newRow("maximised") << int(WindowShow::Maximized);
+}
+
+// Full screen or maximised comes back so, and leaving it brings back the size it was left at.
+void TestWindowSettings::windowStateComesBack()
+{
+    QFETCH(int, show);
+    Home home;
+    MainWindow &w = home.start(true);
+    w.resize(1111, 666);
+    if (WindowShow(show) == WindowShow::FullScreen)
+        w.showFullScreen();
+    else
+        w.showMaximized();
+    QTRY_COMPARE(int(parseSettings(fileBytes(home.usualSettings()).toStdString()).settings.show),
+                 show);
+
+    MainWindow &again = home.start(true);
+    QTRY_VERIFY(WindowShow(show) == WindowShow::FullScreen ? again.isFullScreen()
+                                                           : again.isMaximized());
+    again.showNormal();
+    QTRY_COMPARE(again.size(), QSize(1111, 666));
 }
 
 void TestWindowSettings::noArgumentStartLeavesNoTrace_data()
