@@ -1,12 +1,12 @@
 // The window's own choices beyond the design: the answer's time, the end card, the question's
 // time on the speed frame, and, for a start from the menu entry, the settings it comes back to.
+#include "app/display_panel.h"
+#include "app/main_window.h"
 #include "check/tool_language.h"
-#include "display_panel.h"
 #include "drill/choices.h"
-#include "file_names.h"
-#include "fonts.h"
-#include "layout/control_table.h"
-#include "main_window.h"
+#include "notation/panel_geometry.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/qt_write_messages.h"
 
 #include <QAction>

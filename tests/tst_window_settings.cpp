@@ -1,8 +1,8 @@
 // The window's own choices as a teacher meets them: started from the menu entry it comes back
 // as it was left, started with no arguments it reads and writes nothing; the answer's time and
 // the end card from the panel's menu, the question's time on the speed frame.
-#include "display_panel.h"
-#include "main_window.h"
+#include "app/display_panel.h"
+#include "app/main_window.h"
 #include "test_services.h"
 #include "window_controls.h"
 
