@@ -1,6 +1,7 @@
 #include "display_panel.h"
 
 #include "fonts.h"
+#include "render/textbook_panel.h"
 
 #include <QPainter>
 
@@ -145,12 +146,44 @@ QList<PanelSlot> DisplayPanel::slotStack() const
     return stack;
 }
 
+void DisplayPanel::setTextbookShown(bool on)
+{
+    textbook = on;
+    update();
+}
+
+void DisplayPanel::setTextbookLines(std::vector<MathBox> question, std::vector<MathBox> answer)
+{
+    questionBoxes = std::move(question);
+    answerBoxes = std::move(answer);
+    if (textbook)
+        update();
+}
+
 void DisplayPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     render::RenderOptions options;
     options.background = render::colorOf(palette().color(QPalette::Window));
+    if (!textbook) {
+        render::paintPanel(painter, shown, laidOut, options);
+        return;
+    }
+    // The panel's surface and header as ever; the sides in the textbook's setting.
+    options.question = false;
+    options.answer = false;
     render::paintPanel(painter, shown, laidOut, options);
+    render::QtCanvas canvas(painter);
+    if (shown.questionVisible)
+        render::paintTextbookOnPanel(canvas, laidOut,
+                                     render::textbookOnPanel(canvas.metrics(), laidOut,
+                                                             render::Side::Question, questionBoxes),
+                                     render::black);
+    if (shown.answerVisible)
+        render::paintTextbookOnPanel(
+            canvas, laidOut,
+            render::textbookOnPanel(canvas.metrics(), laidOut, render::Side::Answer, answerBoxes),
+            shown.answerBlue ? render::answerBlue : render::black);
 }
 
 } // namespace kazumiru

@@ -375,6 +375,7 @@ TextbookBlock block(std::vector<Fragment> lines, const FontMetrics &metrics, con
             out.items.push_back(std::move(item));
         }
         out.width = std::max(out.width, line.width);
+        out.lines = int(i) + 1;
         out.height = baseline + std::max(descent, line.descent);
     }
     return out;

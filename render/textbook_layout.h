@@ -50,6 +50,7 @@ struct TextbookBlock
     double width = 0;
     double height = 0;
     double baseline = 0;
+    int lines = 0; // a plain line wrapped takes more than one
 };
 
 // Sets the boxes of one line; a plain line wraps at maxWidth (and at the author's "　"), a
