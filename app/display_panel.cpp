@@ -1,7 +1,6 @@
 #include "display_panel.h"
 
 #include "fonts.h"
-#include "render/textbook_panel.h"
 
 #include <QPainter>
 
@@ -154,8 +153,7 @@ void DisplayPanel::setTextbookShown(bool on)
 
 void DisplayPanel::setTextbookLines(std::vector<MathBox> question, std::vector<MathBox> answer)
 {
-    questionBoxes = std::move(question);
-    answerBoxes = std::move(answer);
+    lines = {std::move(question), std::move(answer)};
     if (textbook)
         update();
 }
@@ -169,21 +167,8 @@ void DisplayPanel::paintEvent(QPaintEvent *)
         render::paintPanel(painter, shown, laidOut, options);
         return;
     }
-    // The panel's surface and header as ever; the sides in the textbook's setting.
-    options.question = false;
-    options.answer = false;
-    render::paintPanel(painter, shown, laidOut, options);
     render::QtCanvas canvas(painter);
-    if (shown.questionVisible)
-        render::paintTextbookOnPanel(canvas, laidOut,
-                                     render::textbookOnPanel(canvas.metrics(), laidOut,
-                                                             render::Side::Question, questionBoxes),
-                                     render::black);
-    if (shown.answerVisible)
-        render::paintTextbookOnPanel(
-            canvas, laidOut,
-            render::textbookOnPanel(canvas.metrics(), laidOut, render::Side::Answer, answerBoxes),
-            shown.answerBlue ? render::answerBlue : render::black);
+    render::paintTextbookScene(canvas, shown, laidOut, lines, options);
 }
 
 } // namespace kazumiru

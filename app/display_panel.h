@@ -3,6 +3,7 @@
 #include "notation/notation_boxes.h"
 #include "platform/qt/panel_renderer.h"
 #include "render/slot_view.h"
+#include "render/textbook_panel.h"
 
 #include <QColor>
 #include <QList>
@@ -88,8 +89,7 @@ private:
     render::PanelScene shown;
     render::PanelLayout laidOut;
     bool textbook = false;
-    std::vector<MathBox> questionBoxes;
-    std::vector<MathBox> answerBoxes;
+    render::TextbookLines lines;
 };
 
 } // namespace kazumiru

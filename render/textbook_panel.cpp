@@ -52,4 +52,26 @@ void paintTextbookOnPanel(Canvas &canvas, const PanelLayout &layout, const Textb
     canvas.restore();
 }
 
+void paintTextbookScene(Canvas &canvas, const PanelScene &scene, const PanelLayout &layout,
+                        const TextbookLines &lines, RenderOptions options)
+{
+    const bool question = options.question && scene.questionVisible;
+    const bool answer = options.answer && scene.answerVisible;
+    options.question = false;
+    options.answer = false;
+    paintScene(canvas, scene, layout, options);
+    const bool blue = scene.answerBlue && !options.ink.valid;
+    const Color ink = options.ink.valid ? options.ink : black;
+    if (question)
+        paintTextbookOnPanel(canvas, layout,
+                             textbookOnPanel(canvas.metrics(), layout, Side::Question,
+                                             lines.question, options.fitToWidth),
+                             ink);
+    if (answer)
+        paintTextbookOnPanel(canvas, layout,
+                             textbookOnPanel(canvas.metrics(), layout, Side::Answer, lines.answer,
+                                             options.fitToWidth),
+                             blue ? answerBlue : ink);
+}
+
 } // namespace kazumiru::render

@@ -4,6 +4,7 @@
 #include "render/canvas.h"
 #include "render/font_metrics.h"
 #include "render/panel_layout.h"
+#include "render/panel_paint.h"
 #include "render/textbook_layout.h"
 
 #include <vector>
@@ -28,5 +29,17 @@ TextbookOnPanel textbookOnPanel(const FontMetrics &metrics, const PanelLayout &l
 // Draws it in ink, cut at the panel's edges.
 void paintTextbookOnPanel(Canvas &canvas, const PanelLayout &layout, const TextbookOnPanel &set,
                           Color ink);
+
+// The lines a scene shows, as boxes.
+struct TextbookLines
+{
+    std::vector<MathBox> question;
+    std::vector<MathBox> answer;
+};
+
+// The scene as the panel shows it, its surface and header as ever, but the sides the options
+// choose set as a textbook.
+void paintTextbookScene(Canvas &canvas, const PanelScene &scene, const PanelLayout &layout,
+                        const TextbookLines &lines, RenderOptions options = {});
 
 } // namespace kazumiru::render
