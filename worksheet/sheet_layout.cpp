@@ -72,9 +72,10 @@ public:
         }
     }
 
-    // Fills pages row by row, each row whole on one page; then no page that follows another
-    // is left holding one row the page before can take at its smallest size, and a key's last
-    // two pages share their rows evenly.
+    // Fills pages row by row, each row whole on one page. No page that follows another is left
+    // holding one row: the page before takes it in, its problems and the room between them
+    // down to the smallest size, or else gives it a row of its own to keep it company. A key's
+    // last two pages share their rows evenly.
     void addPages(std::vector<SheetPage> &pages, int sheetIndex)
     {
         std::vector<std::vector<std::size_t>> plan;
@@ -94,7 +95,7 @@ public:
             merged.push_back(plan.back().front());
             for (double scale = pageScale(merged); scale >= smallestPageScale - 1e-9;
                  scale -= 0.02) {
-                if (height(merged, scale) <= room(plan.size() == 2)) {
+                if (height(merged, scale, scale) <= room(plan.size() == 2)) {
                     plan.pop_back();
                     plan.back() = std::move(merged);
                     scales[plan.size() - 1] = scale;
@@ -102,11 +103,18 @@ public:
                 }
             }
         }
+        if (!key && plan.size() >= 2 && plan.back().size() == 1
+            && plan[plan.size() - 2].size() > 2) {
+            plan.back().insert(plan.back().begin(), plan[plan.size() - 2].back());
+            plan[plan.size() - 2].pop_back();
+        }
         if (key && plan.size() >= 2)
             balanceLastPages(plan);
         for (std::size_t i = 0; i < plan.size(); ++i) {
             const auto chosen = scales.find(i);
-            const double scale = chosen != scales.end() ? chosen->second : pageScale(plan[i]);
+            const bool shrunk = chosen != scales.end();
+            const double scale = shrunk ? chosen->second : pageScale(plan[i]);
+            const double pageGap = shrunk ? gap * scale : gap;
             // Every page of a key says so: a teacher picks it out of the pile at a glance.
             pages.push_back({sheetIndex, key, i == 0 || key, {}});
             double y = top(i == 0);
@@ -118,7 +126,7 @@ public:
                         panel.target.y += y + placed.above;
                     pages.back().problems.push_back(std::move(problem));
                 }
-                y += placed.height() + gap;
+                y += placed.height() + pageGap;
             }
         }
     }
@@ -190,9 +198,9 @@ private:
     }
     double room(bool first) const { return area.bottom() - top(first); }
 
-    double height(const std::vector<std::size_t> &rows, double scale)
+    double height(const std::vector<std::size_t> &rows, double scale, double gapScale = 1)
     {
-        double total = gap * double(rows.size() - 1);
+        double total = gap * gapScale * double(rows.size() - 1);
         for (std::size_t row : rows)
             total += placeRow(row, scale).height();
         return total;
@@ -265,7 +273,7 @@ private:
     double gap = 0;
     std::vector<Cell> cells;
     std::vector<double> rowNeeds; // the share of full size each row's widest side allows
-    std::map<std::size_t, double> scales; // pages set smaller to take a last row in
+    std::map<std::size_t, double> scales; // pages set smaller, gaps too, to take a last row in
     std::map<std::pair<std::size_t, double>, PlacedRow> placedRows;
 };
 
