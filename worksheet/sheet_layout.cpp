@@ -150,7 +150,8 @@ private:
         double answerWidth = answer;
         if (question + answer > room && question + answer > 0)
             answerWidth = room * answer / (question + answer);
-        answerWidth = std::clamp(answerWidth, std::min(room / 5, metrics.mainLine * 2), room / 2);
+        const double least = std::min(room / 5, metrics.mainLine * 2);
+        answerWidth = std::clamp(answerWidth, least, room - least);
         const double questionWidth = room - answerWidth;
         return {{PanelSide::Question, metrics.numberWidth, questionWidth},
                 {PanelSide::Answer, metrics.numberWidth + questionWidth + metrics.besideGap,
