@@ -25,6 +25,7 @@ struct TextbookStyle
 {
     double points = 24; // the type size of the mathematics and the Japanese text
     std::u16string japaneseFamily = std::u16string(textbookJapaneseFamily);
+    double lineSpacing = 1.6; // a wrapped plain line's pitch, in ems
 };
 
 // One thing drawn: a run of text, a rule (fraction bar, root's overline) or a filled outline

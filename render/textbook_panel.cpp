@@ -16,6 +16,12 @@ TextbookOnPanel textbookOnPanel(const FontMetrics &metrics, const PanelLayout &l
     const double room = std::max(1.0, layout.panel.width - left); // where a plain line wraps
     TextbookStyle style;
     style.points = main.points;
+    // A wrapped line's two lines stand where the panel's upper and lower lines do.
+    const SlotPlace &upper = layout.slot(side, upperLine);
+    const SlotPlace &lower = layout.slot(side, lowerLine);
+    const double em = main.points * 96.0 / 72.0;
+    if (lower.topLeft.y > upper.topLeft.y)
+        style.lineSpacing = (lower.topLeft.y - upper.topLeft.y) / em;
     TextbookOnPanel set;
     set.block = layTextbook(boxes, metrics, style, room);
     // The panel holds a plain line on two lines; a longer one is set smaller to keep to two,
