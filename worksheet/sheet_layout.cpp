@@ -103,6 +103,8 @@ public:
                 }
             }
         }
+        if (plan.empty())
+            plan.emplace_back(); // a sheet without problems still has its heading's page
         if (!key && plan.size() >= 2 && plan.back().size() == 1
             && plan[plan.size() - 2].size() > 2) {
             plan.back().insert(plan.back().begin(), plan[plan.size() - 2].back());
