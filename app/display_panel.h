@@ -1,7 +1,9 @@
 #pragma once
 
+#include "notation/notation_boxes.h"
 #include "platform/qt/panel_renderer.h"
 #include "render/slot_view.h"
+#include "render/textbook_panel.h"
 
 #include <QColor>
 #include <QList>
@@ -67,6 +69,12 @@ public:
     void setAnswerVisible(bool visible);
     void setAnswerBlue(bool blue);
 
+    // The two sides set as a textbook sets them, where and as large as the panel shows them,
+    // in place of the slots; the lines as boxes, the slots' texts staying what they are.
+    bool textbookShown() const { return textbook; }
+    void setTextbookShown(bool shown);
+    void setTextbookLines(std::vector<MathBox> question, std::vector<MathBox> answer);
+
     const render::PanelLayout &panelLayout() const { return laidOut; }
     void setPanelLayout(const render::PanelLayout &layout);
 
@@ -80,6 +88,8 @@ protected:
 private:
     render::PanelScene shown;
     render::PanelLayout laidOut;
+    bool textbook = false;
+    render::TextbookLines lines;
 };
 
 } // namespace kazumiru
