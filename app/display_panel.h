@@ -1,8 +1,10 @@
 #pragma once
 
 #include "drill/run_interfaces.h"
+#include "notation/notation_boxes.h"
 #include "platform/qt/panel_renderer.h"
 #include "render/slot_view.h"
+#include "render/textbook_panel.h"
 
 #include <QColor>
 #include <QList>
@@ -77,6 +79,12 @@ public:
     QRect endCardTitleRect() const;
     QRect endCardCountRect() const;
 
+    // The two sides set as a textbook sets them, where and as large as the panel shows them,
+    // in place of the slots; the lines as boxes, the slots' texts staying what they are.
+    bool textbookShown() const { return textbook; }
+    void setTextbookShown(bool shown);
+    void setTextbookLines(std::vector<MathBox> question, std::vector<MathBox> answer);
+
     const render::PanelLayout &panelLayout() const { return laidOut; }
     void setPanelLayout(const render::PanelLayout &layout);
 
@@ -91,6 +99,8 @@ private:
     render::PanelScene shown;
     render::PanelLayout laidOut;
     std::optional<EndCard> card;
+    bool textbook = false;
+    render::TextbookLines lines;
 };
 
 } // namespace kazumiru

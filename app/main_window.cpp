@@ -488,6 +488,8 @@ void MainWindow::setAnswerSlotsBlue(bool blue)
 void MainWindow::showLines(const DisplayValue &display)
 {
     Picture1->setDisplay(display);
+    Picture1->setTextbookLines(mathBoxes(drillState->shownQuestion(), true),
+                               mathBoxes(drillState->shownAnswer(), false));
     setRootSignVisible(display.rootSign.visible);
 }
 

@@ -90,6 +90,10 @@ public:
     // The order of the last run started; file order before any.
     bool lastRunWasRandom() const { return lastRunRandom; }
     const DisplayValue &shown() const { return display; }
+    // The lines the panel shows now, as the file has them, for a view that sets them in a
+    // layout of its own.
+    ShownLine shownQuestion() const { return {questionLine, questionKind}; }
+    ShownLine shownAnswer() const { return {answerLine, answerKind}; }
     // What is printed on the panel now, for printing it again after a repaint.
     const PanelHeader &header() const { return printed; }
 
@@ -131,6 +135,10 @@ private:
     ProblemSet set;
     bool lastRunRandom = false;
     DisplayValue display;
+    std::u16string questionLine;
+    LineKind questionKind = LineKind::Notation;
+    std::u16string answerLine;
+    LineKind answerKind = LineKind::Notation;
     PanelHeader printed;
     std::u16string gradeFolder;
     std::u16string loadedPath;
