@@ -124,6 +124,8 @@ void MainWindow::createSettingsMenu()
     connect(placeSaveTimer, &QTimer::timeout, this, &MainWindow::saveSettings);
     new EventWatch(this, {QEvent::Move, QEvent::Resize, QEvent::WindowStateChange},
                    [this] { windowPlaceChanged(); });
+    connect(this, &MainWindow::printStyleChanged, this, &MainWindow::settingsChanged);
+    connect(this, &MainWindow::textbookShownChanged, this, &MainWindow::settingsChanged);
 }
 
 void MainWindow::createQuestionTimeLabel()
@@ -169,6 +171,8 @@ Settings MainWindow::currentSettings() const
     s.count = fromQString(Combo2->currentText());
     s.answerTime = drillState->answerTime();
     s.endCard = drillState->endCardShown();
+    s.printLayout = printsAsTextbook() ? PrintLayout::Textbook : PrintLayout::Panel;
+    s.textbookView = textbookShown();
     s.show = isFullScreen() ? WindowShow::FullScreen
         : isMaximized()     ? WindowShow::Maximized
                             : WindowShow::Normal;
@@ -191,6 +195,8 @@ void MainWindow::applyChoices(const Settings &s)
     drillState->chooseAnswerTime(s.answerTime);
     endCardAction->setChecked(s.endCard);
     drillState->setEndCardShown(s.endCard);
+    setPrintsAsTextbook(s.printLayout == PrintLayout::Textbook);
+    setTextbookShown(s.textbookView);
 }
 
 void MainWindow::restoreSettings()
@@ -237,7 +243,6 @@ void MainWindow::resetSettings()
     s.endCard = remembersSettings();
     restoring = true;
     applyChoices(s);
-    kept.printLayout = s.printLayout;
     if (isFullScreen() || isMaximized())
         showNormal();
     resize(geometry::designClientWidth, geometry::designClientHeight);

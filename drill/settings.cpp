@@ -348,6 +348,7 @@ SettingsRead parseSettings(std::string_view bytes)
             = rowOf(layoutNames, fromUtf8(v), [](std::u16string_view n) { return n; });
         return row ? std::optional(PrintLayout(*row)) : std::nullopt;
     });
+    in.read("panel/textbook", s.textbookView, flagValue);
     return read;
 }
 
@@ -400,6 +401,8 @@ std::string settingsText(const Settings &given)
     }
     out += "\n[print]\n";
     out += "layout=" + name(layoutNames[std::size_t(s.printLayout)]) + '\n';
+    out += "\n[panel]\n";
+    out += std::string("textbook=") + flagText(s.textbookView) + '\n';
     return out;
 }
 

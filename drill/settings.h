@@ -45,6 +45,7 @@ struct Settings
     WindowShow show = WindowShow::Normal;
     std::optional<WindowPlace> place; // none: the design's size, where the desktop puts it
     PrintLayout printLayout = PrintLayout::Textbook;
+    bool textbookView = false; // the panel's sides set as a textbook ("教科書体で表示")
 
     bool operator==(const Settings &) const = default;
 };

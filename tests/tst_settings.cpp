@@ -81,6 +81,8 @@ void TestSettings::eachSettingComesBack_data()
     });
     QTest::newRow("printed as the panel shows")
         << Change([](Settings &s) { s.printLayout = PrintLayout::Panel; });
+    QTest::newRow("the panel set as a textbook")
+        << Change([](Settings &s) { s.textbookView = true; });
     QTest::newRow("all at once") << Change([](Settings &s) {
         s = {3,
              u"/srv/算数",
@@ -187,6 +189,7 @@ void TestSettings::valueOutOfRangeGivesItsDefault_data()
         << QByteArray("[window]\nx=0\ny=0\nwidth=800") << nothing;
     QTest::newRow("window minimised") << QByteArray("[window]\nshow=minimized") << nothing;
     QTest::newRow("print as a poster") << QByteArray("[print]\nlayout=poster") << nothing;
+    QTest::newRow("textbook maybe") << QByteArray("[panel]\ntextbook=maybe") << nothing;
 }
 
 // One value that cannot be used gives that setting's default; the others stay as saved.

@@ -185,6 +185,8 @@ void TestWindowSettings::comesBackAsLeft()
     c.Combo2->setEditText(u"20"_qs);
     action(w, u"answerTimeAction_3"_qs)->trigger();
     action(w, u"endCardAction"_qs)->trigger();
+    action(w, u"printPanelAction"_qs)->trigger();
+    action(w, u"textbookViewAction"_qs)->trigger();
     w.resize(1100, 700);
     w.move(40, 30);
     const QRect placed = w.geometry();
@@ -209,6 +211,10 @@ void TestWindowSettings::comesBackAsLeft()
     QCOMPARE(again.drill().answerTime(), 3);
     QVERIFY(!action(again, u"endCardAction"_qs)->isChecked());
     QVERIFY(!again.drill().endCardShown());
+    QVERIFY(!again.printsAsTextbook());
+    QVERIFY(action(again, u"printPanelAction"_qs)->isChecked());
+    QVERIFY(again.textbookShown());
+    QVERIFY(action(again, u"textbookViewAction"_qs)->isChecked());
     QCOMPARE(again.geometry(), placed);
 
     // The file has gone: the rest comes back, with no word about it.
@@ -278,6 +284,7 @@ void TestWindowSettings::noArgumentStartLeavesNoTrace()
         left.answers = false;
         left.count = u"50";
         left.answerTime = 4;
+        left.textbookView = true;
         left.place = WindowPlace {5, 5, 1200, 800};
         left.file = fromQString(home.library() + u"/中１/a.txt"_qs);
         QVERIFY(writeBytes(home.usualSettings(), QByteArray::fromStdString(settingsText(left))));
@@ -288,6 +295,7 @@ void TestWindowSettings::noArgumentStartLeavesNoTrace()
     verifyDesignChoices(w);
     QVERIFY(!action(w, u"endCardAction"_qs)->isChecked());
     QVERIFY(w.drill().loadedFile().empty());
+    QVERIFY(!w.textbookShown());
     QCOMPARE(w.size(), QSize(geometry::designClientWidth, geometry::designClientHeight));
     QVERIFY(!w.remembersSettings());
 
@@ -298,6 +306,8 @@ void TestWindowSettings::noArgumentStartLeavesNoTrace()
     c.Combo2->setEditText(u"10"_qs);
     action(w, u"answerTimeAction_0"_qs)->trigger();
     action(w, u"endCardAction"_qs)->trigger();
+    action(w, u"printPanelAction"_qs)->trigger();
+    action(w, u"textbookViewAction"_qs)->trigger();
     w.resize(1050, 650);
     QTest::qWait(MainWindow::placeSaveDelayMs + 200);
     action(w, u"resetSettingsAction"_qs)->trigger();
@@ -334,10 +344,14 @@ void TestWindowSettings::resetGoesBackToTheDesign()
     c.Combo2->setEditText(u"7"_qs);
     action(w, u"answerTimeAction_4"_qs)->trigger();
     action(w, u"endCardAction"_qs)->trigger();
+    action(w, u"printPanelAction"_qs)->trigger();
+    action(w, u"textbookViewAction"_qs)->trigger();
     w.resize(1200, 760);
 
     action(w, u"resetSettingsAction"_qs)->trigger();
     verifyDesignChoices(w);
+    QVERIFY(w.printsAsTextbook());
+    QVERIFY(!w.textbookShown());
     QVERIFY(action(w, u"endCardAction"_qs)->isChecked());
     QVERIFY(w.drill().endCardShown());
     QCOMPARE(w.size(), QSize(geometry::designClientWidth, geometry::designClientHeight));
