@@ -11,6 +11,7 @@ import { Layout } from './layout.js';
 import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
+import { wireSheets } from './sheets.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
@@ -220,9 +221,18 @@ const toggleFullScreen = () => {
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   else document.documentElement.requestFullscreen?.().catch(() => {});
 };
-wireKeys({ element, bridge, toggleFullScreen });
+wireKeys({ element, bridge, toggleFullScreen, longPressed: () => files?.longPressed() ?? false });
+// Worksheets through the browser's print, and the check of the loaded file.
+const sheets = wireSheets({
+  core, bridge, element, message: showMessage,
+  families: design.faces['ＭＳ Ｐゴシック'],
+  fontsFor: (lines) => panel.fontsFor(lines),
+  fontIndex: () => offline.fonts ?? loadFontIndex('fonts/'),
+});
 files = wireFiles({
   element, bridge, openFile,
+  menuEntries: sheets.menuEntries,
+  after: (ms, run) => bridge.clock.after(ms, run),
   running: () => bridge.running(),
   message: (text) => showMessage('エラー', text),
   listFolder(name, list) {
@@ -247,6 +257,6 @@ offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
 
-globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders,
+globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets,
                         pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';
