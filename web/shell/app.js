@@ -251,6 +251,8 @@ await bridge.whenQuiet();
 layout.run();
 layout.watch();
 await panel.paintNow();
+// The first panel is on the screen: the budget's end, read by web/bench/first_visit.mjs.
+performance.mark('kazumiru-first-panel');
 element('Picture1').focus();
 // After the first panel, in the background.
 offline.registered = startOffline();
