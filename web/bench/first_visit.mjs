@@ -3,8 +3,8 @@
 // first drawn panel, and how soon a later start draws it offline, in headless Chromium on
 // loopback (the site in build/web, or KAZUMIRU_SITE, served by web/serve.mjs, gzipped as a
 // web server sends it). Bytes are those on the wire (headers and compressed bodies) of every
-// response that finished before the first panel, from Chromium's network events; the
-// background precache after it is not counted. Times run from navigation to the page's
+// request made up to the first panel and the font slices its greetings then ask for, from
+// Chromium's network events; the background precache after it is not counted. Times run from navigation to the page's
 // 'kazumiru-first-panel' mark. Prints a Markdown table against the budgets; medians of N fresh
 // browsers.
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -56,10 +56,16 @@ async function visit(url) {
     });
     await page.goto(url);
     const firstMs = await firstPanel(page);
+    // The greetings' faces, which the browser asks for once they are laid out.
+    const facesMs = await page.evaluate(async () => {
+      await new Promise(requestAnimationFrame);
+      await document.fonts.ready;
+      return performance.now();
+    });
     // The document's request was sent at navigation's start, in the network events' clock.
     const start = Math.min(...[...requests.values()].filter((r) => r.type === 'Document').map((r) => r.sent));
-    const cutoff = start + firstMs / 1000;
-    const counted = finished.filter((f) => f.at <= cutoff);
+    const cutoff = start + Math.max(firstMs, facesMs) / 1000;
+    const counted = finished.filter((f) => f.sent <= cutoff);
     const bytes = {};
     for (const f of counted) bytes[kind(f.url, f.type)] = (bytes[kind(f.url, f.type)] ?? 0) + f.bytes;
     const total = counted.reduce((sum, f) => sum + f.bytes, 0);
@@ -96,8 +102,13 @@ try {
   console.log('| measure | measured | budget | |');
   console.log('|---|---|---|---|');
   console.log(row(`bytes up to the first panel (${parts})`, kB(total), '1500 kB', total <= budgets.bytes));
-  console.log(row('navigation to the first panel', ms(first), '1000 ms', first <= budgets.firstMs));
-  console.log(row('later start offline, to the first panel', ms(offline), '300 ms', offline <= budgets.offlineMs));
+  const range = (key) => {
+    const values = results.map((r) => r[key]);
+    return ` (${ms(Math.min(...values))}–${ms(Math.max(...values))})`;
+  };
+  console.log(row('navigation to the first panel', ms(first) + range('firstMs'), '1000 ms', first <= budgets.firstMs));
+  console.log(row('later start offline, to the first panel', ms(offline) + range('offlineMs'), '300 ms',
+                  offline <= budgets.offlineMs));
 } finally {
   await served.close();
 }

@@ -17,6 +17,8 @@ import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missi
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
 
 const simulatedTime = new URLSearchParams(location.search).has('simulated-time');
+// The sample sets' list is asked for while the core compiles.
+const bundled = bundledIndex();
 const core = await loadCore();
 const design = core.design();
 const root = document.getElementById('Form1');
@@ -83,7 +85,7 @@ const readLines = (bytes) => readLinesWith(bridge, bytes);
 
 // The file on the panel, and the load in progress (what waits on a load awaits it).
 const state = { loaded: null, loading: Promise.resolve(null) };
-const folders = await bundledIndex();
+const folders = await bundled;
 // The folder the file list shows: a grade folder's name, or a folder the teacher chose
 // ({ name, files: [{ name, file() }] }).
 let listed = null;
