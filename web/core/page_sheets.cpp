@@ -2,12 +2,12 @@
 // paper by the core's sheet layout, each problem's panel drawn by the core at print
 // resolution, and the core's check of the loaded file. The page only puts the places it is
 // given on paper and prints them through the browser.
-#include "canvas_2d.h"
 #include "check/file_check.h"
 #include "check/loaded_check.h"
 #include "drill/run_random.h"
-#include "page_drill.h"
 #include "render/panel_paint.h"
+#include "web/core/canvas_2d.h"
+#include "web/core/page_drill.h"
 #include "worksheet/panel_area.h"
 #include "worksheet/sheet_choice.h"
 #include "worksheet/sheet_layout.h"
