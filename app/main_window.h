@@ -31,6 +31,8 @@ class QTimer;
 namespace kazumiru {
 
 class DisplayPanel;
+class PresenterKeys;
+class PresenterView;
 struct ControlDesign;
 
 // What the window gets from outside; tests give it a simulated clock and a quiet beeper.
@@ -87,6 +89,16 @@ public:
     void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
     static constexpr int closeHintMs = 4000;
 
+    // In class (window_class.cpp): 発表者ビュー, 操作ボタンを隠す and 大きく表示.
+    void togglePresenterView(); // "発表者ビュー", P: on with two screens, else says there is one
+    void endPresenterView();
+    PresenterView *presenterView() const { return presenter.get(); }
+    void toggleControlsHidden(); // "操作ボタンを隠す", H: in full screen only
+    bool controlsHidden() const { return stripsHidden; }
+    void toggleLargeType(); // "大きく表示"
+    // How near the bottom edge a mouse move shows the hidden strips again.
+    static constexpr int showStripsEdge = 4;
+
     // The panel's parts, one at a time; the drill view below is made of them.
     void setGreetingsVisible(bool visible);
     void setQuestionSlotsVisible(bool visible); // mon(0) to mon(5)
@@ -115,6 +127,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -174,6 +187,12 @@ private:
     // The start-up question (Cancel ends the program) or a chosen folder's; false: cancelled.
     bool askForGradeFolders(bool atStartUp, bool withSamples, const QString &place);
     void showCloseHint();
+    // The panels that show what the run shows: the window's and, in the presenter view, the
+    // projector's.
+    QList<DisplayPanel *> panels() const;
+    void printHeaderOn(DisplayPanel *panel, const PanelHeader &header);
+    void setStripsHidden(bool hidden);
+    void refreshPresenter();
 
     std::unique_ptr<RunClock> ownClock;
     std::unique_ptr<Beeper> ownBeeper;
@@ -188,6 +207,9 @@ private:
     QList<QAction *> loadActions; // disabled with the load button during a run
     QString openingPath; // the file openFile is loading, named in its failure message
     QSize laidOutFrame; // the frame the last layout pass counted with
+    PresenterKeys *keys = nullptr;
+    std::unique_ptr<PresenterView> presenter;
+    bool stripsHidden = false;
     LocalDirectories directories;
     FolderPolicy folders {directories, LocalDirectories::sampleSets()};
 };

@@ -1,7 +1,9 @@
 #include "render/panel_layout.h"
 
 #include "notation/column_grid.h"
+#include "notation/panel_fit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kazumiru::render {
@@ -45,6 +47,68 @@ void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts
     setTop(5, top(2) - height(5) / 2 + hang);
 }
 
+// The gap between the question's lowest slot box and the answer's highest at the design's
+// size, kept at every size.
+double stackGap(double f)
+{
+    const double questionBottom = geometry::questionMainTop + geometry::setSlotHeight / 2.0
+        + geometry::slotBelowGap + geometry::setSlotHeight;
+    const double answerTop
+        = geometry::answerMainTop - geometry::setSlotHeight + 2 * geometry::slotHangDown;
+    return (answerTop - questionBottom) * f;
+}
+
+// One panel's slots at type factor f with its main line's top at mainTop.
+void placeSide(std::array<SlotPlace, 6> &slots, bool question, double mainTop, double width,
+               double f)
+{
+    const int exponentBelowMain = question
+        ? geometry::questionExponentTop - geometry::questionMainTop
+        : geometry::answerExponentTop - geometry::answerMainTop;
+    placeSlots(slots, question ? geometry::questionLefts : geometry::answerLefts,
+               question ? geometry::questionFollowsText : geometry::answerFollowsText, mainTop,
+               mainTop + exponentBelowMain * f, width, f);
+}
+
+void placeRootSign(PanelLayout &layout, double f)
+{
+    SlotPlace &sign = layout.rootSign;
+    sign.points = geometry::rootSignPoints * f;
+    sign.height = round(geometry::rootSignHeight * f);
+    sign.width = round(geometry::rootSignWidth * layout.scaleX);
+    sign.topLeft = {geometry::rootSignStartLeft,
+                    round(layout.question[1].topLeft.y - geometry::rootSignAboveUpper * f)};
+}
+
+// The top and bottom a panel's slot boxes reach, the question's large root sign included.
+std::pair<int, int> sideReach(const PanelLayout &layout, Side side)
+{
+    int top = layout.panel.height;
+    int bottom = 0;
+    for (int i = 0; i < 6; ++i) {
+        const SlotPlace &s = layout.slot(side, i);
+        top = std::min(top, s.topLeft.y);
+        bottom = std::max(bottom, s.topLeft.y + s.height);
+    }
+    if (side == Side::Question) {
+        top = std::min(top, layout.rootSign.topLeft.y);
+        bottom = std::max(bottom, layout.rootSign.topLeft.y + layout.rootSign.height);
+    }
+    return {top, bottom};
+}
+
+// The stacked height of both panels at type factor f, gap included.
+double stackHeight(const PanelLayout &base, double f)
+{
+    PanelLayout probe = base;
+    placeSide(probe.question, true, 0, 0, f);
+    placeSide(probe.answer, false, 0, 0, f);
+    placeRootSign(probe, f);
+    const auto [qTop, qBottom] = sideReach(probe, Side::Question);
+    const auto [aTop, aBottom] = sideReach(probe, Side::Answer);
+    return (qBottom - qTop) + stackGap(f) + (aBottom - aTop);
+}
+
 } // namespace
 
 PanelLayout panelLayout(PixelSize panel)
@@ -70,12 +134,60 @@ PanelLayout panelLayout(PixelSize panel, float scaleX, float scaleY)
     placeSlots(layout.answer, geometry::answerLefts, geometry::answerFollowsText,
                geometry::answerMainTop * scaleY, geometry::answerExponentTop * scaleY,
                geometry::setSlotWidth * scaleX, f);
-    SlotPlace &sign = layout.rootSign;
-    sign.points = geometry::rootSignPoints * f;
-    sign.height = round(geometry::rootSignHeight * f);
-    sign.width = round(geometry::rootSignWidth * scaleX);
-    sign.topLeft = {geometry::rootSignStartLeft,
-                    round(layout.question[1].topLeft.y - geometry::rootSignAboveUpper * f)};
+    placeRootSign(layout, f);
+    return layout;
+}
+
+double largeTypeFactor(const DisplayValue &pair, const PanelLayout &base)
+{
+    const geometry::PanelSize size {base.panel.width, base.scaleX, 1};
+    // Widest first: the factor at which each line of either panel just reaches its room.
+    double f = (base.panel.width - geometry::questionLefts[mainLine])
+        / (largeTypeFewestColumns * geometry::emPixels(geometry::mainPoints));
+    for (const bool question : {true, false}) {
+        const PanelValue &side = question ? pair.question : pair.answer;
+        for (int i = 0; i < 6; ++i) {
+            const double columns = geometry::columnsOf(side.slots[std::size_t(i)]);
+            if (columns <= 0)
+                continue;
+            const double left
+                = (question ? geometry::questionLefts : geometry::answerLefts)[std::size_t(i)];
+            const double em
+                = geometry::emPixels(i == 3 ? geometry::exponentPoints : geometry::mainPoints);
+            f = std::min(f, (geometry::cutEdge(i, question, 1, size) - left) / (columns * em));
+        }
+    }
+    // Then the height: the stack grows in step with the factor, but for whole-pixel rounding.
+    const double room = base.panel.height - largeTypeHeaderBand - largeTypeBottomMargin;
+    const double perFactor = stackHeight(base, 1);
+    f = std::min(f, room / perFactor);
+    while (f > base.fontScale && stackHeight(base, f) > room)
+        f -= 0.01;
+    return std::max(f, double(base.fontScale));
+}
+
+PanelLayout largeTypeLayout(const DisplayValue &pair, const PanelLayout &base)
+{
+    const double f = largeTypeFactor(pair, base);
+    if (f <= base.fontScale)
+        return base;
+    PanelLayout layout = base;
+    layout.fontScale = float(f);
+    const double width = geometry::setSlotWidth * base.scaleX;
+    // Laid out from a main top of 0, then moved down as a whole: both panels centred in the
+    // room below the header, the answer's highest box the gap below the question's lowest.
+    placeSide(layout.question, true, 0, width, f);
+    placeSide(layout.answer, false, 0, width, f);
+    placeRootSign(layout, f);
+    const auto [qTop, qBottom] = sideReach(layout, Side::Question);
+    const auto [aTop, aBottom] = sideReach(layout, Side::Answer);
+    const double room = base.panel.height - largeTypeHeaderBand - largeTypeBottomMargin;
+    const double stack = (qBottom - qTop) + stackGap(f) + (aBottom - aTop);
+    const double questionMain = largeTypeHeaderBand + (room - stack) / 2 - qTop;
+    const double answerMain = questionMain + qBottom + stackGap(f) - aTop;
+    placeSide(layout.question, true, questionMain, width, f);
+    placeSide(layout.answer, false, answerMain, width, f);
+    placeRootSign(layout, f);
     return layout;
 }
 
