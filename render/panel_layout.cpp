@@ -2,6 +2,7 @@
 
 #include "notation/column_grid.h"
 #include "notation/panel_fit.h"
+#include "render/panel_paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,32 +81,38 @@ void placeRootSign(PanelLayout &layout, double f)
                     round(layout.question[1].topLeft.y - geometry::rootSignAboveUpper * f)};
 }
 
-// The top and bottom a panel's slot boxes reach, the question's large root sign included.
-std::pair<int, int> sideReach(const PanelLayout &layout, Side side)
+// The top and bottom that a panel's slots showing something reach, its main line always and
+// the question's large root sign when it stands.
+std::pair<int, int> sideReach(const PanelLayout &layout, const DisplayValue &pair, Side side)
 {
-    int top = layout.panel.height;
+    const PanelValue &value = side == Side::Question ? pair.question : pair.answer;
+    int top = 0;
     int bottom = 0;
+    bool any = false;
+    auto reach = [&](const SlotPlace &s) {
+        top = any ? std::min(top, s.topLeft.y) : s.topLeft.y;
+        bottom = any ? std::max(bottom, s.topLeft.y + s.height) : s.topLeft.y + s.height;
+        any = true;
+    };
     for (int i = 0; i < 6; ++i) {
-        const SlotPlace &s = layout.slot(side, i);
-        top = std::min(top, s.topLeft.y);
-        bottom = std::max(bottom, s.topLeft.y + s.height);
+        const std::u16string &text = value.slots[std::size_t(i)];
+        if (i == mainLine || !allSpace(text))
+            reach(layout.slot(side, i));
     }
-    if (side == Side::Question) {
-        top = std::min(top, layout.rootSign.topLeft.y);
-        bottom = std::max(bottom, layout.rootSign.topLeft.y + layout.rootSign.height);
-    }
+    if (side == Side::Question && pair.rootSign.visible)
+        reach(layout.rootSign);
     return {top, bottom};
 }
 
-// The stacked height of both panels at type factor f, gap included.
-double stackHeight(const PanelLayout &base, double f)
+// The stacked height of both panels at type factor f, the gap between them included.
+double stackHeight(const PanelLayout &base, const DisplayValue &pair, double f)
 {
     PanelLayout probe = base;
     placeSide(probe.question, true, 0, 0, f);
     placeSide(probe.answer, false, 0, 0, f);
     placeRootSign(probe, f);
-    const auto [qTop, qBottom] = sideReach(probe, Side::Question);
-    const auto [aTop, aBottom] = sideReach(probe, Side::Answer);
+    const auto [qTop, qBottom] = sideReach(probe, pair, Side::Question);
+    const auto [aTop, aBottom] = sideReach(probe, pair, Side::Answer);
     return (qBottom - qTop) + stackGap(f) + (aBottom - aTop);
 }
 
@@ -147,9 +154,10 @@ double largeTypeFactor(const DisplayValue &pair, const PanelLayout &base)
     for (const bool question : {true, false}) {
         const PanelValue &side = question ? pair.question : pair.answer;
         for (int i = 0; i < 6; ++i) {
-            const double columns = geometry::columnsOf(side.slots[std::size_t(i)]);
-            if (columns <= 0)
-                continue;
+            const std::u16string &text = side.slots[std::size_t(i)];
+            if (allSpace(text))
+                continue; // a blank slot, as the typesetter primes them, shows nothing
+            const double columns = geometry::columnsOf(text);
             const double left
                 = (question ? geometry::questionLefts : geometry::answerLefts)[std::size_t(i)];
             const double em
@@ -159,9 +167,8 @@ double largeTypeFactor(const DisplayValue &pair, const PanelLayout &base)
     }
     // Then the height: the stack grows in step with the factor, but for whole-pixel rounding.
     const double room = base.panel.height - largeTypeHeaderBand - largeTypeBottomMargin;
-    const double perFactor = stackHeight(base, 1);
-    f = std::min(f, room / perFactor);
-    while (f > base.fontScale && stackHeight(base, f) > room)
+    f = std::min(f, room / stackHeight(base, pair, 1));
+    while (f > base.fontScale && stackHeight(base, pair, f) > room)
         f -= 0.01;
     return std::max(f, double(base.fontScale));
 }
@@ -179,8 +186,8 @@ PanelLayout largeTypeLayout(const DisplayValue &pair, const PanelLayout &base)
     placeSide(layout.question, true, 0, width, f);
     placeSide(layout.answer, false, 0, width, f);
     placeRootSign(layout, f);
-    const auto [qTop, qBottom] = sideReach(layout, Side::Question);
-    const auto [aTop, aBottom] = sideReach(layout, Side::Answer);
+    const auto [qTop, qBottom] = sideReach(layout, pair, Side::Question);
+    const auto [aTop, aBottom] = sideReach(layout, pair, Side::Answer);
     const double room = base.panel.height - largeTypeHeaderBand - largeTypeBottomMargin;
     const double stack = (qBottom - qTop) + stackGap(f) + (aBottom - aTop);
     const double questionMain = largeTypeHeaderBand + (room - stack) / 2 - qTop;
