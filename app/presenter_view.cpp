@@ -26,6 +26,14 @@ namespace {
 const QSize notePanelSize(geometry::panelWidth / 2, geometry::panelHeight / 2);
 constexpr int waitTickMs = 100; // the time left counts down in tenths of a second
 
+// The panel's own yellow, as the window's panel has it from the design.
+void paintYellow(DisplayPanel *panel)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, render::qtColor(render::panelYellow));
+    panel->setPalette(palette);
+}
+
 void showPair(DisplayPanel *panel, const std::optional<DisplayValue> &pair)
 {
     panel->setQuestionVisible(bool(pair));
@@ -42,6 +50,7 @@ DisplayPanel *notePanel(const QString &name, QWidget *parent)
     panel->setFixedSize(notePanelSize);
     panel->setPanelLayout(render::panelLayout(notePanelSize));
     panel->setAnswerBlue(true);
+    paintYellow(panel);
     return panel;
 }
 
@@ -171,6 +180,7 @@ PresenterView::PresenterView(const Drill &run, RunClock &runClock,
     notes->addWidget(notePanel(u"presenterNext"_qs, &c), 1, 1);
     rows->addLayout(notes);
     auto *status = new QHBoxLayout;
+    status->setSpacing(24);
     status->addWidget(noteLabel(u"presenterPosition"_qs, &c, 18));
     status->addWidget(noteLabel(u"presenterWait"_qs, &c, 18));
     status->addWidget(noteLabel(u"presenterResume"_qs, &c, 12));
@@ -189,6 +199,7 @@ PresenterView::PresenterView(const Drill &run, RunClock &runClock,
     p.setWindowTitle(programName);
     p.panel->setObjectName(u"projectorPanel"_qs);
     p.panel->setFocusPolicy(Qt::StrongFocus);
+    paintYellow(p.panel);
     p.resized = [this] {
         if (projectorResized)
             projectorResized();

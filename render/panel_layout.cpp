@@ -48,15 +48,11 @@ void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts
     setTop(5, top(2) - height(5) / 2 + hang);
 }
 
-// The gap between the question's lowest slot box and the answer's highest at the design's
-// size, kept at every size.
+// Between the question's lowest slot and the answer's highest: half a line of main type, so
+// the two read as two, however few lines they have.
 double stackGap(double f)
 {
-    const double questionBottom = geometry::questionMainTop + geometry::setSlotHeight / 2.0
-        + geometry::slotBelowGap + geometry::setSlotHeight;
-    const double answerTop
-        = geometry::answerMainTop - geometry::setSlotHeight + 2 * geometry::slotHangDown;
-    return (answerTop - questionBottom) * f;
+    return geometry::setSlotHeight / 2.0 * f;
 }
 
 // One panel's slots at type factor f with its main line's top at mainTop.

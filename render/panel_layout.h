@@ -102,7 +102,7 @@ inline constexpr int largeTypeBottomMargin = 8;
 double largeTypeFactor(const DisplayValue &pair, const PanelLayout &base);
 // The base layout with every slot at that factor and the slots' tops laid out again for it: the
 // question's panel (its large root sign included) above the answer's, their slot boxes apart
-// by the design's gap at that size, the two centred in the room below the header. At the base
+// by half a line of main type, the two centred in the room below the header. At the base
 // layout's own scale it is the base layout.
 PanelLayout largeTypeLayout(const DisplayValue &pair, const PanelLayout &base);
 
