@@ -1,8 +1,8 @@
-#include "check/tool_language.h"
 #include "command_line.h"
 #include "editor_host.h"
 #include "file_names.h"
 #include "main_window.h"
+#include "platform/qt/qt_tool_language.h"
 #include "single_window.h"
 
 #include <QApplication>

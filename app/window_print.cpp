@@ -1,9 +1,9 @@
 // Worksheets from the window: the loaded set on paper, as the last run showed it.
 #include "window_print.h"
 
-#include "check/write_messages.h"
 #include "drill_run.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_write_messages.h"
 #include "run_random.h"
 #include "sheet_messages.h"
 #include "sheet_pdf.h"

@@ -6,6 +6,7 @@
 #include "probe_util.h"
 
 #include "main_window.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,7 +51,7 @@ public:
         if (running) {
             const size_t problem = stamps.size() / 2;
             if (problem < speeds.size())
-                Option1[speeds[problem]]->click();
+                test::WindowControls(*this).Option1[speeds[problem]]->click();
         }
         MainWindow::showQuestion(display);
         stamp();
@@ -98,14 +99,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot load %s\n", argv[2]);
         return 1;
     }
-    window.Combo2->setCurrentText(QString::number(speeds.size()));
+    const test::WindowControls controls(window);
+    controls.Combo2->setCurrentText(QString::number(speeds.size()));
 
     QJsonObject result;
     QTimer::singleShot(200, &window, [&] {
         window.running = true;
         const double cpu0 = cpuSeconds();
         const std::int64_t wall0 = monotonicNs();
-        window.Command1->click(); // returns when the run has ended
+        controls.Command1->click(); // returns when the run has ended
         const std::int64_t wall1 = monotonicNs();
         const double cpu1 = cpuSeconds();
         window.running = false;

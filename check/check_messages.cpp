@@ -1,7 +1,5 @@
 #include "check/check_messages.h"
 
-#include <QtGlobal>
-
 #include <array>
 #include <cstddef>
 
@@ -9,16 +7,9 @@ namespace kazumiru::check {
 
 namespace {
 
-struct Texts
-{
-    Message message;
-    const char16_t *japanese;
-    const char16_t *english;
-};
-
 // One row per message, in the order of the enum; the texts name the characters as the
 // author types them.
-constexpr Texts texts[] = {
+constexpr MessageRow<Message> texts[] = {
     {Message::CannotOpen, u"ファイルを開けません", u"cannot open the file"},
     {Message::CannotRead, u"ファイルを最後まで読めません（読めた行だけを調べます）",
      u"cannot read the file to its end (checking the lines read so far)"},
@@ -194,6 +185,7 @@ constexpr Texts texts[] = {
     {Message::TryHelp, u"使い方は kazumiru-check --help を見てください",
      u"see kazumiru-check --help"},
 };
+static_assert(inKeyOrder(texts, Message::TryHelp));
 
 constexpr std::array<const char16_t *, 6> japaneseSlots
     = {u"主の行", u"上の行", u"下の行", u"指数の行", u"上の線の行", u"下の線の行"};
@@ -343,20 +335,18 @@ problem file, say), a device, a FIFO or a symbolic link is never replaced.
 
 } // namespace
 
-QString text(Message message, Language language)
+std::u16string_view text(Message message, Language language)
 {
-    const Texts &row = texts[static_cast<std::size_t>(message)];
-    Q_ASSERT(row.message == message);
-    return inLanguage(language, row.japanese, row.english);
+    return textOf(texts, message, language);
 }
 
-QString slotName(int slot, Language language)
+std::u16string_view slotName(int slot, Language language)
 {
     const auto &names = language == Language::English ? englishSlots : japaneseSlots;
-    return QString::fromUtf16(names.at(std::size_t(slot)));
+    return names.at(std::size_t(slot));
 }
 
-QString helpText(Language language)
+std::u16string_view helpText(Language language)
 {
     return inLanguage(language, helpJapanese, helpEnglish);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "check/tool_language.h"
+#include "check/message_table.h"
 
-#include <QString>
+#include <string_view>
 
 namespace kazumiru::check {
 
@@ -65,9 +65,9 @@ enum class Message {
     TryHelp,
 };
 
-QString text(Message message, Language language);
+std::u16string_view text(Message message, Language language);
 // Names of the six slots of a panel, by index.
-QString slotName(int slot, Language language);
-QString helpText(Language language);
+std::u16string_view slotName(int slot, Language language);
+std::u16string_view helpText(Language language);
 
 } // namespace kazumiru::check

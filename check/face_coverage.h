@@ -1,8 +1,8 @@
 #pragma once
 
-#include "typesetter.h"
+#include "notation/typesetter.h"
 
-#include <QString>
+#include <string>
 
 namespace kazumiru::check {
 
@@ -14,7 +14,10 @@ public:
     virtual ~FaceCoverage() = default;
     virtual bool canDraw(SlotFace face, char32_t c) const = 0;
     // The installed family the face resolves to, as the author can look it up.
-    virtual QString familyName(SlotFace face) const = 0;
+    virtual std::u16string familyName(SlotFace face) const = 0;
+    // Whether the character is assigned and no control, in the platform's character database:
+    // a finding shows such a character beside its code, any other by its code alone.
+    virtual bool isPrintable(char32_t c) const = 0;
 };
 
 } // namespace kazumiru::check

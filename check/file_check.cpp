@@ -1,10 +1,8 @@
 #include "check/file_check.h"
 
-#include "diagnostics.h"
-#include "full_width.h"
-#include "panel_fit.h"
-#include "platform/qt/qt_problem_file.h"
-#include "platform/qt/qt_text.h"
+#include "notation/diagnostics.h"
+#include "notation/full_width.h"
+#include "notation/panel_fit.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kazumiru::check {
@@ -52,117 +51,146 @@ std::size_t secondLineStart(std::u16string_view stored, std::u16string_view lowe
     return found == std::u16string_view::npos ? 0 : found;
 }
 
-std::u16string u16(const QString &text)
+bool isBlankLine(std::u16string_view line)
 {
-    return text.toStdU16String();
+    return std::all_of(line.begin(), line.end(),
+                       [](char16_t c) { return c == u' ' || c == ideographicSpace; });
 }
 
-const std::u16string &u16(const std::u16string &text)
+bool isHighSurrogate(char16_t c)
 {
-    return text;
+    return c >= 0xD800 && c <= 0xDBFF;
 }
 
-// A pair as shown with one of its lines read otherwise.
-DisplayValue showPairWith(const LoadedFile &loaded, int pair, int replacedLine,
-                          const ClassifiedLine &replacement)
+bool isLowSurrogate(char16_t c)
 {
-    LineTable lines = loaded.set.problem;
-    lines.lines[std::size_t(replacedLine)] = replacement.text;
-    lines.kinds[std::size_t(replacedLine)] = replacement.kind;
-    return kazumiru::typesetPair(lines, pair, loaded.set.lineCount);
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// What lies between two places of a line, as far as the line goes.
+std::u16string_view between(std::u16string_view line, std::size_t from, std::size_t to)
+{
+    from = std::min(from, line.size());
+    to = std::clamp(to, from, line.size());
+    return line.substr(from, to - from);
+}
+
+std::u16string utf16(char32_t c)
+{
+    if (c < 0x10000)
+        return std::u16string(1, char16_t(c));
+    return {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
 }
 
 class FileChecker
 {
 public:
-    FileChecker(const LoadedFile &file, Language messages, const FaceCoverage *coverage)
-        : loaded(file), language(messages), faces(coverage)
+    FileChecker(const LoadFacts &file, Language messages, const FaceCoverage *coverage)
+        : facts(file), language(messages), faces(coverage), lineCount(int(file.lines.size()))
     {
+        classified.reserve(file.lines.size());
+        for (const std::u16string &line : file.lines)
+            classified.push_back(classifyLine(line));
     }
-    QList<Diagnostic> run();
+    std::vector<Diagnostic> run();
 
 private:
-    QString raw(int n) const { return toQString(loaded.file.lines.at(std::size_t(n))); }
+    const std::u16string &raw(int n) const { return facts.lines[std::size_t(n)]; }
+    // The line as the tables store it: a marked line without its "&".
+    std::u16string_view stored(int n) const { return classified[std::size_t(n)].text; }
+    LineKind kindAt(int n) const { return classified[std::size_t(n)].kind; }
     // Offset of the stored text in the file's line: a marked line lost its "&".
-    int markOffset(int n) const
-    {
-        return loaded.set.problem.kindAt(n) == LineKind::MarkedText ? 1 : 0;
-    }
-    int column(int n, qsizetype unit) const;
-    void add(int line, int column, Severity severity, const QString &message);
-    void addAt(int n, qsizetype unit, Severity severity, const QString &message);
+    int markOffset(int n) const { return kindAt(n) == LineKind::MarkedText ? 1 : 0; }
+    // Pairs as shown: the title pair, the problems, and an unpaired last question.
+    int pairCount() const { return (lineCount + 1) / 2; }
+    bool hasAnswer(int pair) const { return 2 * pair + 1 < lineCount; }
+    // A pair as shown, with line replacedLine read as replacement when there is one.
+    DisplayValue showPair(int pair, int replacedLine = -1, ShownLine replacement = {}) const;
+    int column(int n, std::size_t unit) const;
+    void add(int line, int column, Severity severity, std::u16string message);
+    void addAt(int n, std::size_t unit, Severity severity, std::u16string message);
 
     void checkBlankLines();
-    QString lineRole(int n) const;
+    std::u16string lineRole(int n) const;
     void checkLine(int n, const DisplayValue &before, const DisplayValue &after);
     void checkDecoding(int n);
     void checkAmpersand(int n);
     void checkNotation(int n);
-    QString notationMessage(int n, const NotationIssue &issue, Severity &severity) const;
-    QString rootOverEachPart(int n, int position) const;
+    std::u16string notationMessage(int n, const NotationIssue &issue, Severity &severity) const;
+    std::u16string rootOverEachPart(int n, int position) const;
     void checkGlyphs(int n, const DisplayValue &after);
-    QString characterLabel(char32_t c) const;
+    std::u16string characterLabel(char32_t c) const;
     void checkWidth(int n, const DisplayValue &before, const DisplayValue &after);
     void checkSplit(int n);
 
-    const LoadedFile &loaded;
+    const LoadFacts &facts;
     Language language;
     const FaceCoverage *faces;
-    QList<Diagnostic> found;
+    int lineCount;
+    std::vector<ShownLine> classified; // every line classified, as the load writes the tables
+    std::vector<Diagnostic> found;
 };
 
-int FileChecker::column(int n, qsizetype unit) const
+DisplayValue FileChecker::showPair(int pair, int replacedLine, ShownLine replacement) const
 {
-    const QString line = raw(n);
-    unit = std::clamp<qsizetype>(unit, 0, line.size());
+    const auto line
+        = [&](int n) { return n == replacedLine ? replacement : classified[std::size_t(n)]; };
+    std::optional<ShownLine> answer;
+    if (hasAnswer(pair))
+        answer = line(2 * pair + 1);
+    return typesetPair(line(2 * pair), answer);
+}
+
+int FileChecker::column(int n, std::size_t unit) const
+{
+    const std::u16string &line = raw(n);
+    unit = std::min(unit, line.size());
     int characters = 0;
-    for (qsizetype i = 0; i < unit; ++i) {
-        if (line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+    for (std::size_t i = 0; i < unit; ++i) {
+        if (isHighSurrogate(line[i]) && i + 1 < line.size() && isLowSurrogate(line[i + 1]))
             ++i;
         ++characters;
     }
     return characters + 1;
 }
 
-void FileChecker::add(int line, int column, Severity severity, const QString &message)
+void FileChecker::add(int line, int column, Severity severity, std::u16string message)
 {
-    found.append({line, column, severity, message});
+    found.push_back({line, column, severity, std::move(message)});
 }
 
-void FileChecker::addAt(int n, qsizetype unit, Severity severity, const QString &message)
+void FileChecker::addAt(int n, std::size_t unit, Severity severity, std::u16string message)
 {
-    add(n + 1, column(n, unit), severity, message);
+    add(n + 1, column(n, unit), severity, std::move(message));
 }
 
-QList<Diagnostic> FileChecker::run()
+std::vector<Diagnostic> FileChecker::run()
 {
-    if (loaded.error == ReadError::CannotOpen) {
-        add(1, 1, Severity::Error, text(Message::CannotOpen, language));
+    const auto says = [this](Message message) { return std::u16string(text(message, language)); };
+    if (facts.state == LoadState::CannotOpen) {
+        add(1, 1, Severity::Error, says(Message::CannotOpen));
         return found;
     }
     // The program refuses such a file whole: nothing else about it would be true.
-    if (const NotTextFinding &notText = loaded.file.notText; notText.found()) {
-        const bool control = notText.kind == NotText::ControlCharacter;
-        add(control ? notText.line + 1 : 1, control ? notText.column : 1, Severity::Error,
-            toQString(notTextMessage(notText, language == Language::English, false)));
+    if (facts.state == LoadState::NotText) {
+        const bool control = facts.controlCharacter;
+        add(control ? facts.notTextLine + 1 : 1, control ? facts.notTextColumn : 1, Severity::Error,
+            facts.notTextMessage);
         return found;
     }
-    if (loaded.error == ReadError::CannotRead)
-        add(1, 1, Severity::Error, text(Message::CannotRead, language));
-    const int lineCount = loaded.set.lineCount;
-    if (lineCount == 0 && loaded.error == ReadError::None)
-        add(1, 1, Severity::Warning, text(Message::EmptyFile, language));
+    if (facts.state == LoadState::CannotRead)
+        add(1, 1, Severity::Error, says(Message::CannotRead));
+    if (lineCount == 0 && facts.state == LoadState::Read)
+        add(1, 1, Severity::Warning, says(Message::EmptyFile));
 
-    for (int pair = 0; pair < loaded.pairCount(); ++pair) {
+    for (int pair = 0; pair < pairCount(); ++pair) {
         const DisplayValue start;
         DisplayValue afterQuestion = start;
-        std::u16string currentText = u16(loaded.set.problem.lineAt(2 * pair));
-        typesetQuestion(afterQuestion, currentText, loaded.set.problem.kindAt(2 * pair));
+        typesetQuestion(afterQuestion, stored(2 * pair), kindAt(2 * pair));
         checkLine(2 * pair, start, afterQuestion);
-        if (loaded.hasAnswer(pair)) {
+        if (hasAnswer(pair)) {
             DisplayValue afterAnswer = afterQuestion;
-            currentText = u16(loaded.set.problem.lineAt(2 * pair + 1));
-            typesetAnswer(afterAnswer, currentText, loaded.set.problem.kindAt(2 * pair + 1));
+            typesetAnswer(afterAnswer, stored(2 * pair + 1), kindAt(2 * pair + 1));
             checkLine(2 * pair + 1, afterQuestion, afterAnswer);
         }
     }
@@ -170,17 +198,17 @@ QList<Diagnostic> FileChecker::run()
     checkBlankLines();
     if (lineCount % 2 == 1)
         add(lineCount, 1, Severity::Warning,
-            text(lineCount == 1 ? Message::UnpairedTitle : Message::UnpairedQuestion, language));
-    if (loaded.file.moreLines)
-        add(maxFileLines + 1, 1, Severity::Warning,
-            text(Message::LinesNotRead, language)
-                .arg(QString::number(maxFileLines), QString::number(maxFileLines + 1)));
-    if (loaded.file.mayBeEucJp)
-        add(1, 1, Severity::Warning, text(Message::MayBeEucJp, language));
-    if (loaded.file.byteLimitReached && lineCount > 0)
+            says(lineCount == 1 ? Message::UnpairedTitle : Message::UnpairedQuestion));
+    if (facts.moreLines)
+        add(facts.lineLimit + 1, 1, Severity::Warning,
+            withArguments(text(Message::LinesNotRead, language),
+                          {integerText(facts.lineLimit), integerText(facts.lineLimit + 1)}));
+    if (facts.mayBeEucJp)
+        add(1, 1, Severity::Warning, says(Message::MayBeEucJp));
+    if (facts.byteLimitReached && lineCount > 0)
         addAt(lineCount - 1, raw(lineCount - 1).size(), Severity::Warning,
-              text(Message::BytesNotRead, language)
-                  .arg(QString::number(maxFileBytes / (1024 * 1024))));
+              withArguments(text(Message::BytesNotRead, language),
+                            {integerText(facts.byteLimit / (1024 * 1024))}));
 
     std::stable_sort(found.begin(), found.end(), [](const Diagnostic &a, const Diagnostic &b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -188,12 +216,13 @@ QList<Diagnostic> FileChecker::run()
 
     std::array<int, 3> kinds {};
     for (int n = 0; n < lineCount; ++n)
-        ++kinds[std::size_t(loaded.set.problem.kindAt(n))];
+        ++kinds[std::size_t(kindAt(n))];
+    // The problems the count header prints: none until a problem pair follows the title.
+    const int problems = std::max(0, lineCount / 2 - 1);
     add(1, 1, Severity::Note,
-        text(Message::Summary, language)
-            .arg(QString::fromLatin1(encodingName(loaded.file.encoding)),
-                 QString::number(lineCount), QString::number(std::max(0, loaded.questionTotal())),
-                 QString::number(kinds[0]), QString::number(kinds[1]), QString::number(kinds[2])));
+        withArguments(text(Message::Summary, language),
+                      {facts.encoding, integerText(lineCount), integerText(problems),
+                       integerText(kinds[0]), integerText(kinds[1]), integerText(kinds[2])}));
     return found;
 }
 
@@ -201,7 +230,6 @@ QList<Diagnostic> FileChecker::run()
 // to the other side. Said once for each run of them, where it starts.
 void FileChecker::checkBlankLines()
 {
-    const int lineCount = loaded.set.lineCount;
     for (int n = 0; n < lineCount; ++n) {
         if (!isBlankLine(raw(n)))
             continue;
@@ -213,31 +241,32 @@ void FileChecker::checkBlankLines()
         if (next == lineCount)
             return;
         if (n == 1 && blanks == 1) {
-            addAt(n, 0, Severity::Note, text(Message::BlankSubtitle, language));
+            addAt(n, 0, Severity::Note, std::u16string(text(Message::BlankSubtitle, language)));
         } else {
             const Message message
                 = blanks % 2 == 1 ? Message::BlankLinesShift : Message::BlankLinesInStep;
             addAt(n, 0, Severity::Warning,
-                  text(message, language).arg(QString::number(blanks), lineRole(next)));
+                  withArguments(text(message, language), {integerText(blanks), lineRole(next)}));
         }
         n = next;
     }
 }
 
 // What the program reads line n as, in the words of a problem set.
-QString FileChecker::lineRole(int n) const
+std::u16string FileChecker::lineRole(int n) const
 {
     if (n < 2)
-        return text(Message::LineAsSubtitle, language);
-    return text(n % 2 == 0 ? Message::LineAsQuestion : Message::LineAsAnswer, language)
-        .arg(QString::number(n / 2));
+        return std::u16string(text(Message::LineAsSubtitle, language));
+    return withArguments(
+        text(n % 2 == 0 ? Message::LineAsQuestion : Message::LineAsAnswer, language),
+        {integerText(n / 2)});
 }
 
 void FileChecker::checkLine(int n, const DisplayValue &before, const DisplayValue &after)
 {
     checkDecoding(n);
     checkAmpersand(n);
-    if (loaded.set.problem.kindAt(n) == LineKind::Notation)
+    if (kindAt(n) == LineKind::Notation)
         checkNotation(n);
     else
         checkSplit(n);
@@ -247,142 +276,150 @@ void FileChecker::checkLine(int n, const DisplayValue &before, const DisplayValu
 
 void FileChecker::checkDecoding(int n)
 {
-    const auto line = std::size_t(n);
-    const int replaced
-        = line < loaded.file.replacedSequences.size() ? loaded.file.replacedSequences[line] : 0;
+    const std::size_t line = std::size_t(n);
+    const int replaced = line < facts.replacedSequences.size() ? facts.replacedSequences[line] : 0;
     if (replaced > 0) {
-        const qsizetype at = std::max<qsizetype>(0, raw(n).indexOf(QChar(replacementCharacter)));
-        addAt(n, at, Severity::Warning,
-              text(Message::ReplacedSequences, language)
-                  .arg(QString::number(replaced),
-                       QString::fromLatin1(encodingName(loaded.file.encoding))));
+        const std::size_t at = raw(n).find(replacementCharacter);
+        addAt(n, at == std::u16string::npos ? 0 : at, Severity::Warning,
+              withArguments(text(Message::ReplacedSequences, language),
+                            {integerText(replaced), facts.encoding}));
     }
-    if (line < loaded.file.cut.size() && loaded.file.cut[line]) {
-        const qsizetype end = raw(n).size();
+    if (line < facts.cut.size() && facts.cut[line]) {
+        const std::size_t end = raw(n).size();
         addAt(n, end, Severity::Warning,
-              text(Message::LineCut, language).arg(QString::number(column(n, end) - 1)));
+              withArguments(text(Message::LineCut, language), {integerText(column(n, end) - 1)}));
     }
 }
 
 void FileChecker::checkAmpersand(int n)
 {
-    const QString line = raw(n);
-    const LineKind kind = loaded.set.problem.kindAt(n);
+    const std::u16string &line = raw(n);
+    const LineKind kind = kindAt(n);
     if (kind == LineKind::MarkedText) {
         // The mark matters only if the line without it would be shown otherwise, on its own
         // panel or, through what a question leaves behind, on the answer's.
-        const ClassifiedLine unmarked = classifyLine(loaded.set.problem.lineAt(n));
-        const DisplayValue marked
-            = kazumiru::typesetPair(loaded.set.problem, n / 2, loaded.set.lineCount);
-        const DisplayValue plain = showPairWith(loaded, n / 2, n, unmarked);
+        const ShownLine unmarked = classifyLine(stored(n));
+        const DisplayValue marked = showPair(n / 2);
+        const DisplayValue plain = showPair(n / 2, n, unmarked);
         if (marked.question == plain.question && marked.rootSign == plain.rootSign
             && marked.answer == plain.answer)
-            addAt(n, 0, Severity::Warning, text(Message::AmpersandNoEffect, language));
+            addAt(n, 0, Severity::Warning,
+                  std::u16string(text(Message::AmpersandNoEffect, language)));
         return;
     }
     if (kind != LineKind::Notation)
         return;
-    if (line.startsWith(QChar(fullWidthAmpersand)))
-        addAt(n, 0, Severity::Warning, text(Message::FullWidthAmpersand, language));
-    const qsizetype amp = line.indexOf(u'&');
-    if (amp < 0)
+    if (line.starts_with(fullWidthAmpersand))
+        addAt(n, 0, Severity::Warning, std::u16string(text(Message::FullWidthAmpersand, language)));
+    const std::size_t amp = line.find(u'&');
+    if (amp == std::u16string::npos)
         return;
-    const bool afterBlanks = std::all_of(line.cbegin(), line.cbegin() + amp, [](QChar c) {
-        return c == u' ' || c == QChar(ideographicSpace);
-    });
+    const bool afterBlanks = isBlankLine(std::u16string_view(line).substr(0, amp));
     addAt(
         n, amp, Severity::Warning,
-        text(afterBlanks ? Message::AmpersandAfterSpaces : Message::AmpersandInNotation, language));
+        std::u16string(text(
+            afterBlanks ? Message::AmpersandAfterSpaces : Message::AmpersandInNotation, language)));
 }
 
 void FileChecker::checkNotation(int n)
 {
     const bool question = n % 2 == 0;
     const std::vector<int> smallRoots
-        = question ? std::vector<int>() : smallRootsBeforeFractions(u16(raw(n)));
+        = question ? std::vector<int>() : smallRootsBeforeFractions(raw(n));
     for (int position : smallRoots)
-        addAt(n, position - 1, Severity::Warning,
-              text(Message::SmallRootBeforeFraction, language).arg(rootOverEachPart(n, position)));
-    for (const NotationIssue &issue : diagnoseNotation(u16(raw(n)), question)) {
+        addAt(n, std::size_t(position - 1), Severity::Warning,
+              withArguments(text(Message::SmallRootBeforeFraction, language),
+                            {rootOverEachPart(n, position)}));
+    for (const NotationIssue &issue : diagnoseNotation(raw(n), question)) {
         // What such a root leaves open is said by its own finding.
         if (issue.kind == NotationIssueKind::UnclosedRoot
             && std::find(smallRoots.begin(), smallRoots.end(), issue.position) != smallRoots.end())
             continue;
         Severity severity = Severity::Warning;
-        const QString message = notationMessage(n, issue, severity);
-        addAt(n, issue.position - 1, severity, message);
+        std::u16string message = notationMessage(n, issue, severity);
+        addAt(n, std::size_t(issue.position - 1), severity, std::move(message));
     }
 }
 
-QString FileChecker::notationMessage(int n, const NotationIssue &issue, Severity &severity) const
+std::u16string FileChecker::notationMessage(int n, const NotationIssue &issue,
+                                            Severity &severity) const
 {
-    const QChar at = raw(n).at(issue.position - 1);
-    const QString typed(at);
+    const char16_t at = raw(n).at(std::size_t(issue.position - 1));
+    const std::u16string typed(1, at);
+    const auto says = [this](Message message) { return std::u16string(text(message, language)); };
     switch (issue.kind) {
     case NotationIssueKind::MalformedFraction:
         severity = Severity::Error;
-        return text(Message::MalformedFraction, language);
+        return says(Message::MalformedFraction);
     case NotationIssueKind::RootAtEndOfPart:
         severity = Severity::Error;
-        return text(Message::RootAtEndOfPart, language);
+        return says(Message::RootAtEndOfPart);
     case NotationIssueKind::UnclosedRoot:
-        return text(Message::UnclosedRoot, language);
+        return says(Message::UnclosedRoot);
     case NotationIssueKind::TrailingCaret:
-        return text(Message::TrailingCaret, language);
+        return says(Message::TrailingCaret);
     case NotationIssueKind::TrailingRoot:
-        return text(Message::TrailingRoot, language);
+        return says(Message::TrailingRoot);
     case NotationIssueKind::StrayColon:
-        return text(Message::StrayColon, language);
+        return says(Message::StrayColon);
     case NotationIssueKind::CaretInFraction:
-        return text(Message::CaretInFraction, language);
+        return says(Message::CaretInFraction);
     case NotationIssueKind::RootEndsOnLast:
-        return text(Message::RootEndsOnLast, language).arg(typed);
+        return withArguments(text(Message::RootEndsOnLast, language), {typed});
     case NotationIssueKind::CaretBeforeOperator:
-        return text(Message::CaretBeforeOperator, language);
+        return says(Message::CaretBeforeOperator);
     case NotationIssueKind::CaretBeforeFraction:
-        return text(Message::CaretBeforeFraction, language);
+        return says(Message::CaretBeforeFraction);
     case NotationIssueKind::BracketInFraction:
-        return text(Message::BracketInFraction, language);
+        return says(Message::BracketInFraction);
     case NotationIssueKind::DisplayForm:
         break;
     }
     // What the notation writes for each shown form typed as a character.
-    switch (at.unicode()) {
+    switch (at) {
     case u'²':
-        return text(Message::DisplayFormPower, language).arg(typed, u"2"_qs);
+        return withArguments(text(Message::DisplayFormPower, language), {typed, u"2"});
     case u'³':
-        return text(Message::DisplayFormPower, language).arg(typed, u"3"_qs);
+        return withArguments(text(Message::DisplayFormPower, language), {typed, u"3"});
     case u'½':
-        return text(Message::DisplayFormHalf, language);
+        return says(Message::DisplayFormHalf);
     case u'÷':
-        return text(Message::DisplayFormOperator, language).arg(typed, u"/"_qs);
+        return withArguments(text(Message::DisplayFormOperator, language), {typed, u"/"});
     case u'×':
-        return text(Message::DisplayFormOperator, language).arg(typed, u"*"_qs);
+        return withArguments(text(Message::DisplayFormOperator, language), {typed, u"*"});
     default:
-        return text(Message::DisplayFormRoot, language);
+        return says(Message::DisplayFormRoot);
     }
 }
 
 // "r[N/D]" written as the answer panel can show it: "[rN:/rD:]", a root over each part.
-QString FileChecker::rootOverEachPart(int n, int position) const
+std::u16string FileChecker::rootOverEachPart(int n, int position) const
 {
-    const QString line = raw(n);
-    const qsizetype open = position; // the "[" after the "r"
-    const qsizetype slash = line.indexOf(u'/', open);
-    const qsizetype close = line.indexOf(u']', open);
-    return u"[r"_qs + line.mid(open + 1, slash - open - 1) + u":/r"_qs
-        + line.mid(slash + 1, close - slash - 1) + u":]"_qs;
+    const std::u16string_view line = raw(n);
+    const std::size_t open = std::size_t(position); // the "[" after the "r"
+    const std::size_t slash = std::min(line.find(u'/', open), line.size());
+    const std::size_t close = std::min(line.find(u']', open), line.size());
+    std::u16string written = u"[r";
+    written += between(line, open + 1, slash);
+    written += u":/r";
+    written += between(line, slash + 1, close);
+    written += u":]";
+    return written;
 }
 
-QString FileChecker::characterLabel(char32_t c) const
+std::u16string FileChecker::characterLabel(char32_t c) const
 {
-    QString code = u"U+"_qs + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
-    if (!QChar::isPrint(c))
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::u16string code;
+    for (char32_t rest = c; rest != 0 || code.size() < 4; rest >>= 4)
+        code.insert(code.begin(), char16_t(hexDigits[rest & 0xF]));
+    code.insert(0, u"U+");
+    if (!faces->isPrintable(c))
         return code;
-    const QString shown = QString::fromUcs4(&c, 1);
+    const std::u16string character = utf16(c);
     if (language == Language::English)
-        return u'"' + shown + u"\" ("_qs + code + u')';
-    return u"「"_qs + shown + u"」（"_qs + code + u"）"_qs;
+        return u'"' + character + u"\" (" + code + u')';
+    return u"「" + character + u"」（" + code + u"）";
 }
 
 void FileChecker::checkGlyphs(int n, const DisplayValue &after)
@@ -391,17 +428,16 @@ void FileChecker::checkGlyphs(int n, const DisplayValue &after)
         return;
     const bool question = n % 2 == 0;
     const SlotFace face = question ? after.question.face : after.answer.face;
-    const bool notation = loaded.set.problem.kindAt(n) == LineKind::Notation;
-    const QString line = raw(n);
+    const bool notation = kindAt(n) == LineKind::Notation;
+    const std::u16string &line = raw(n);
     // One finding per character a line cannot show, at its first column: a line of the same
     // control character pasted a thousand times is one mistake.
     std::vector<char32_t> told;
-    for (qsizetype i = markOffset(n); i < line.size(); ++i) {
-        const qsizetype start = i;
-        char32_t c = line.at(i).unicode();
-        if (line.at(i).isHighSurrogate() && i + 1 < line.size()
-            && line.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(line.at(i), line.at(i + 1));
+    for (std::size_t i = std::size_t(markOffset(n)); i < line.size(); ++i) {
+        const std::size_t start = i;
+        char32_t c = line[i];
+        if (isHighSurrogate(line[i]) && i + 1 < line.size() && isLowSurrogate(line[i + 1])) {
+            c = 0x10000 + ((char32_t(line[i]) - 0xD800) << 10) + (char32_t(line[i + 1]) - 0xDC00);
             ++i;
         }
         // A notation line shows what it does not build in full-width form.
@@ -414,8 +450,9 @@ void FileChecker::checkGlyphs(int n, const DisplayValue &after)
         told.push_back(shown);
         const bool otherFace = face == SlotFace::Gyosho && faces->canDraw(SlotFace::Mincho, shown);
         addAt(n, start, Severity::Warning,
-              text(otherFace ? Message::MissingGlyphBrush : Message::MissingGlyph, language)
-                  .arg(characterLabel(shown), faces->familyName(face)));
+              withArguments(
+                  text(otherFace ? Message::MissingGlyphBrush : Message::MissingGlyph, language),
+                  {characterLabel(shown), faces->familyName(face)}));
     }
 }
 
@@ -424,20 +461,20 @@ void FileChecker::checkSplit(int n)
     // The plain path is the same on both panels; the question panel leaves unwritten slots
     // empty, so a second line shows as a non-empty lower line.
     DisplayValue scratch;
-    const std::u16string stored = u16(loaded.set.problem.lineAt(n));
-    typesetQuestion(scratch, stored, loaded.set.problem.kindAt(n));
+    const std::u16string_view stored = this->stored(n);
+    typesetQuestion(scratch, stored, kindAt(n));
     const std::u16string &lower = scratch.question.slots[lowerLine];
     if (lower.empty())
         return;
     bool byLength = false;
     const std::size_t start = secondLineStart(stored, lower, byLength);
-    const qsizetype unit = qsizetype(start) + markOffset(n);
+    const std::size_t unit = start + std::size_t(markOffset(n));
     if (byLength)
         addAt(n, unit, Severity::Warning,
-              text(Message::FixedSplit, language)
-                  .arg(QString::number(scratch.question.slots[upperLine].size())));
+              withArguments(text(Message::FixedSplit, language),
+                            {integerText(std::int64_t(scratch.question.slots[upperLine].size()))}));
     else
-        addAt(n, unit, Severity::Note, text(Message::SpaceSplit, language));
+        addAt(n, unit, Severity::Note, std::u16string(text(Message::SpaceSplit, language)));
 }
 
 void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayValue &after)
@@ -454,15 +491,15 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
     const bool cut = cutAt(panelOf(after), question, k);
     const double atFactor = cut ? geometry::minimumFit : 1;
 
-    const std::u16string stored = u16(loaded.set.problem.lineAt(n));
-    const LineKind kind = loaded.set.problem.kindAt(n);
+    const std::u16string_view stored = this->stored(n);
+    const LineKind kind = kindAt(n);
     std::size_t cutIndex = 0;
     if (kind == LineKind::Notation) {
         // The pass only appends, so the shortest prefix that is too wide ends in the first
         // character that does not fit.
         auto tooWide = [&](std::size_t length) {
             DisplayValue display = before;
-            std::u16string prefix = stored.substr(0, length);
+            const std::u16string_view prefix = stored.substr(0, length);
             if (question)
                 typesetQuestion(display, prefix, kind);
             else
@@ -515,39 +552,33 @@ void FileChecker::checkWidth(int n, const DisplayValue &before, const DisplayVal
         }
     }
     const int percent = int(std::floor(k * 100 + 1e-9));
-    const QString message = cut
-        ? text(Message::TooWide, language)
-              .arg(QString::number(columns), QString::number(percent),
-                   QString::number(std::floor(shownColumns)))
-        : text(Message::Shrunk, language)
-              .arg(QString::number(columns),
-                   QString::number(std::lround(geometry::mainColumnsAtStart)),
-                   QString::number(percent));
-    addAt(n, qsizetype(cutIndex) + markOffset(n), Severity::Warning, message);
+    std::u16string message = cut
+        ? withArguments(
+            text(Message::TooWide, language),
+            {numberText(columns), integerText(percent), numberText(std::floor(shownColumns))})
+        : withArguments(text(Message::Shrunk, language),
+                        {numberText(columns),
+                         integerText(std::lround(geometry::mainColumnsAtStart)),
+                         integerText(percent)});
+    addAt(n, cutIndex + std::size_t(markOffset(n)), Severity::Warning, std::move(message));
 }
 
 } // namespace
 
-std::vector<std::u16string> loadedLines(const LoadedFile &loaded)
+std::vector<Diagnostic> checkFile(const LoadFacts &facts, Language language,
+                                  const FaceCoverage *faces)
 {
-    std::vector<std::u16string> lines;
-    lines.reserve(std::size_t(loaded.set.lineCount));
-    for (int n = 0; n < loaded.set.lineCount; ++n)
-        lines.push_back(u16(loaded.file.lines.at(n)));
-    return lines;
+    return FileChecker(facts, language, faces).run();
 }
 
-QList<Diagnostic> checkFile(const LoadedFile &loaded, Language language, const FaceCoverage *faces)
+std::u16string formatDiagnostic(std::u16string_view fileName, const Diagnostic &diagnostic)
 {
-    return FileChecker(loaded, language, faces).run();
-}
-
-QString formatDiagnostic(const QString &fileName, const Diagnostic &diagnostic)
-{
-    static const char *const severities[] = {"error", "warning", "note"};
-    return fileName + u':' + QString::number(diagnostic.line) + u':'
-        + QString::number(diagnostic.column) + u": "_qs
-        + QLatin1StringView(severities[int(diagnostic.severity)]) + u": "_qs + diagnostic.message;
+    static constexpr std::u16string_view severities[] = {u"error", u"warning", u"note"};
+    std::u16string line(fileName);
+    line += u':' + integerText(diagnostic.line) + u':' + integerText(diagnostic.column) + u": ";
+    line += severities[std::size_t(diagnostic.severity)];
+    line += u": " + diagnostic.message;
+    return line;
 }
 
 } // namespace kazumiru::check

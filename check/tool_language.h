@@ -1,38 +1,17 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-#include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace kazumiru {
 
-// The language of a command-line tool's messages and help.
+// The language of a program's messages and help.
 enum class Language { Japanese, English };
 
 // Japanese unless the messages locale (LC_ALL, then LC_MESSAGES, then LANG) is English.
 Language environmentLanguage();
 
 // The value of --lang: "ja" or "en"; anything else is no language.
-std::optional<Language> languageNamed(const QString &name);
-
-// One row of a tool's message table, as both languages have it.
-QString inLanguage(Language language, const char16_t *japanese, const char16_t *english);
-
-// The arguments after the program's name, read before any application object exists: Qt's own
-// options ("-platform", "-style") are file names to a tool like any other word. Names are read
-// as decodeArguments reads them, so a code page 932 file name given by its bytes is found.
-QStringList toolArguments(int argc, char *argv[]);
-
-// Text to a standard stream as UTF-8, whatever the locale.
-void writeText(std::FILE *stream, const QString &text);
-
-// "TOOL VERSION", the answer to --version.
-QString versionLine(const char *tool);
-
-// Loads Qt's own Japanese texts, so standard buttons and file dialogs speak the windows'
-// language. Returns false when the translation is not installed.
-bool installQtTranslations();
+std::optional<Language> languageNamed(std::u16string_view name);
 
 } // namespace kazumiru

@@ -1,23 +1,31 @@
 #pragma once
 
-#include "check/tool_language.h"
-#include "file_writer.h"
+#include "check/message_table.h"
 
-#include <QString>
+#include <optional>
+#include <string_view>
 
 namespace kazumiru {
 
-// What a failed write means to the teacher, the same words in every program.
+// What a failed write means to the teacher, the same words in every program: one message for
+// each way a checked write fails.
+enum class WriteMessage {
+    ReplacesInput,
+    FolderMissing,
+    IsFolder,
+    NotRegularFile,
+    SymbolicLink,
+    OtherKind, // %1 the kind being written ("PDF", "PNG")
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    WriteFailed, // %1 the system's reason
+};
 
-// The reason alone, a sentence without the file's name: the editor puts it under its own.
-QString writeFailureReason(const WriteResult &result, const QString &kind, Language language);
+// The reason alone, a sentence without the file's name.
+std::u16string_view text(WriteMessage message, Language language);
 
-// "OUTPUT: reason", as the tools and the window say it; kind names what was being written
-// ("PDF", "PNG") for an existing file of another kind.
-QString writeFailureText(const WriteResult &result, const QString &shownPath, const QString &kind,
-                         Language language);
-
-// The system's error number in words, in the program's language where it is a common one.
-QString systemReason(int error, Language language);
+// The system's error number in words, where it is a common one; the rest say it in the
+// system's own words.
+std::optional<std::u16string_view> commonSystemReason(int error, Language language);
 
 } // namespace kazumiru

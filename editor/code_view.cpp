@@ -69,7 +69,7 @@ protected:
             QStringList messages;
             for (const check::Diagnostic &finding : view->shown) {
                 if (finding.line == line)
-                    messages.append(finding.message);
+                    messages.append(QString::fromStdU16String(finding.message));
             }
             if (messages.isEmpty())
                 QToolTip::hideText();
@@ -274,7 +274,7 @@ TextLines CodeView::lines(qsizetype limit) const
     return split;
 }
 
-void CodeView::setFindings(const QList<check::Diagnostic> &findings)
+void CodeView::setFindings(const std::vector<check::Diagnostic> &findings)
 {
     shown = findings;
     underlineFindings();
@@ -312,7 +312,7 @@ QString CodeView::findingsAt(int line, int column) const
         const int from = characterColumn(block.text(), marked.selectionStart() - block.position());
         const int to = characterColumn(block.text(), marked.selectionEnd() - block.position());
         if (column >= from && column < std::max(to, from + 1))
-            messages.append(finding.message);
+            messages.append(QString::fromStdU16String(finding.message));
     }
     return messages.join(u'\n');
 }

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include <limits>
+#include <vector>
 
 namespace kazumiru::editor {
 
@@ -27,8 +28,8 @@ public:
     // whole text's.
     TextLines lines(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
 
-    void setFindings(const QList<check::Diagnostic> &findings);
-    const QList<check::Diagnostic> &findings() const { return shown; }
+    void setFindings(const std::vector<check::Diagnostic> &findings);
+    const std::vector<check::Diagnostic> &findings() const { return shown; }
     // The messages of the findings at a 1-based line and column, one to a line.
     QString findingsAt(int line, int column) const;
 
@@ -62,7 +63,7 @@ private:
     void keepCursorLineShaped();
 
     Gutter *gutterWidget;
-    QList<check::Diagnostic> shown;
+    std::vector<check::Diagnostic> shown;
     QTextCursor shapedLine; // follows its block through edits
     bool settingText = false;
 };

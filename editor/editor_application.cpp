@@ -1,6 +1,6 @@
 #include "editor_application.h"
 
-#include "check/tool_language.h"
+#include "platform/qt/qt_tool_language.h"
 #include "version.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "editor_window.h"
 
-#include "check/write_messages.h"
 #include "choices.h"
 #include "code_view.h"
 #include "drill/line_table.h"
@@ -9,6 +8,7 @@
 #include "notation_highlighter.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_write_messages.h"
 #include "preview_pane.h"
 
 #include <QAction>
@@ -354,27 +354,28 @@ void EditorWindow::refresh()
 
 void EditorWindow::updateFindings()
 {
-    const QList<check::Diagnostic> findings = check::checkFile(current, language, &faces);
+    const std::vector<check::Diagnostic> findings = check::checkFile(current, language, &faces);
     // Most keystrokes change no finding; laying the list out again would cost more than the
     // check itself.
     const auto same = [](const check::Diagnostic &a, const check::Diagnostic &b) {
         return a.line == b.line && a.column == b.column && a.severity == b.severity
             && a.message == b.message;
     };
-    const QList<check::Diagnostic> &shown = codeView->findings();
-    if (findings.size() == shown.size() && findingList->count() == findings.size()
+    const std::vector<check::Diagnostic> &shown = codeView->findings();
+    if (findings.size() == shown.size() && std::size_t(findingList->count()) == findings.size()
         && std::equal(findings.cbegin(), findings.cend(), shown.cbegin(), same))
         return;
     codeView->setFindings(findings);
     findingList->clear();
     for (const check::Diagnostic &finding : findings) {
+        const QString message = QString::fromStdU16String(finding.message);
         auto *item = new QListWidgetItem(QStringLiteral("%1:%2  %3  %4")
                                              .arg(finding.line)
                                              .arg(finding.column)
-                                             .arg(severityName(finding.severity), finding.message));
+                                             .arg(severityName(finding.severity), message));
         item->setData(Qt::UserRole, finding.line);
         item->setData(Qt::UserRole + 1, finding.column);
-        item->setToolTip(finding.message);
+        item->setToolTip(message);
         findingList->addItem(item);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "check/file_check.h"
 #include "platform/qt/installed_faces.h"
+#include "platform/qt/qt_file_check.h"
 #include "problem_document.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // loaded_lines FILE: what the program's load makes of a problem file, for another build of the
 // core to typeset: the name as the dump shows it, then the lines the tables are loaded from,
 // UTF-8, each ended by a line feed.
-#include "check/file_check.h"
 #include "platform/qt/file_names.h"
 #include "platform/qt/local_files.h"
+#include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
 

@@ -1,6 +1,5 @@
 // The editor as a teacher uses it: open, edit, check, preview, save and run problem files.
 #include "byte_names.h"
-#include "check/file_check.h"
 #include "code_view.h"
 #include "display_panel.h"
 #include "editor_application.h"
@@ -13,6 +12,7 @@
 #include "main_window.h"
 #include "message_boxes.h"
 #include "platform/qt/installed_faces.h"
+#include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
 #include "preview_pane.h"
@@ -110,7 +110,7 @@ struct Editor
     }
 };
 
-QStringList formatted(const QList<check::Diagnostic> &findings)
+QStringList formatted(const std::vector<check::Diagnostic> &findings)
 {
     QStringList lines;
     for (const check::Diagnostic &finding : findings)
@@ -411,13 +411,14 @@ void TestEditorWindow::findingsAreTheCheckers()
     Editor editor;
     QVERIFY(editor->openFile(path));
     const check::InstalledFaces faces;
-    const QList<check::Diagnostic> expected = check::checkFile(
+    const std::vector<check::Diagnostic> expected = check::checkFile(
         kazumiru::load(openFile(path).get(), path), check::environmentLanguage(), &faces);
     QCOMPARE(formatted(editor->view()->findings()), formatted(expected));
     QListWidget *list = editor->findingsList();
-    QCOMPARE(list->count(), expected.size());
+    QCOMPARE(std::size_t(list->count()), expected.size());
     for (int i = 0; i < list->count(); ++i) {
-        QVERIFY(list->item(i)->text().contains(expected[i].message));
+        QVERIFY(list->item(i)->text().contains(
+            QString::fromStdU16String(expected[std::size_t(i)].message)));
         Q_EMIT list->itemActivated(list->item(i));
         QCOMPARE(editor->view()->cursorLine() + 1,
                  std::min(expected[i].line, editor->view()->blockCount()));
@@ -448,7 +449,7 @@ void TestEditorWindow::blankEndFindingsAreTheCheckers()
     QVERIFY(editor->openFile(path));
     const LoadedFile loaded = kazumiru::load(openFile(path).get(), path);
     const check::InstalledFaces faces;
-    const QList<check::Diagnostic> expected
+    const std::vector<check::Diagnostic> expected
         = check::checkFile(loaded, check::environmentLanguage(), &faces);
     QCOMPARE(formatted(editor->view()->findings()), formatted(expected));
     QCOMPARE(editor->loaded().file.moreLines, loaded.file.moreLines);
@@ -490,7 +491,7 @@ void TestEditorWindow::findingUnderlinedWithItsMessage()
     const QPoint bracket = caret.center() + QPoint(3, 0);
     QHelpEvent hover(QEvent::ToolTip, bracket, view->viewport()->mapToGlobal(bracket));
     QCoreApplication::sendEvent(view, &hover);
-    QCOMPARE(QToolTip::text(), malformed->message);
+    QCOMPARE(QToolTip::text(), QString::fromStdU16String(malformed->message));
     QCOMPARE(view->findingsAt(3, 2), QString());
 }
 
@@ -890,8 +891,8 @@ void TestEditorWindow::newFileFromTemplate()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(editor->view()->toPlainText(), EditorWindow::templateText());
     // A title pair and one example pair the program shows without a single complaint.
-    const QList<check::Diagnostic> findings = editor->view()->findings();
-    QCOMPARE(findings.size(), 1);
+    const std::vector<check::Diagnostic> findings = editor->view()->findings();
+    QCOMPARE(findings.size(), std::size_t(1));
     QCOMPARE(findings[0].severity, check::Severity::Note);
     QCOMPARE(editor->loaded().questionTotal(), 1);
 

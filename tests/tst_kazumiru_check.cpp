@@ -174,6 +174,8 @@ private Q_SLOTS:
     void exitStatus();
     void language_data();
     void language();
+    void usageErrors_data();
+    void usageErrors();
     void namedCharacters_data();
     void namedCharacters();
     void notText_data();
@@ -429,6 +431,38 @@ void TestKazumiruCheck::language()
                    "\"/\" denominator \"]\"); it is shown as \"［\""_qs
                  : u"f.txt:2:3: error: この「[」は分数になりません（「[」分子「/」分母「]」の順に"
                    "書きます）。「［」と表示されます"_qs);
+}
+
+void TestKazumiruCheck::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown option") << QStringList {u"--fast"_qs, u"f.txt"_qs}
+                                    << u"kazumiru-check: 知らないオプションです: --fast"_qs;
+    QTest::newRow("option without its value")
+        << QStringList {u"f.txt"_qs, u"--png"_qs}
+        << u"kazumiru-check: オプション --png には値が必要です"_qs;
+    QTest::newRow("unknown language")
+        << QStringList {u"--lang=fr"_qs}
+        << u"kazumiru-check: --lang には ja か en を指定します: fr"_qs;
+    // A terminal's control characters in a mistyped word are written out, never sent raw.
+    QTest::newRow("control characters in an option")
+        << QStringList {u"--x\x1b]0;t\x07"_qs}
+        << u"kazumiru-check: 知らないオプションです: --x\\x1B]0;t\\x07"_qs;
+    QTest::newRow("control characters in a language")
+        << QStringList {u"--lang"_qs, u"e\x1bn"_qs}
+        << u"kazumiru-check: --lang には ja か en を指定します: e\\x1Bn"_qs;
+}
+
+void TestKazumiruCheck::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const Run run = runTool(arguments, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, (QStringList {message, u"使い方は kazumiru-check --help を見てください"_qs}));
 }
 
 // The findings that name what the author typed, or count it, in both languages.

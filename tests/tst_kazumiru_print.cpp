@@ -179,6 +179,8 @@ private Q_SLOTS:
     void notTextNameShown();
     void language_data();
     void language();
+    void answerToAFullDisk_data();
+    void answerToAFullDisk();
     void replacesGoodFileWhole();
     void shortOfRoom_data();
     void shortOfRoom();
@@ -667,6 +669,31 @@ void TestKazumiruPrint::language()
     const ToolRun run = print(arguments, dir.path(), env);
     const QString shown = (run.exitCode == 0 ? run.out : run.err).join(u'\n');
     QVERIFY2(shown.contains(expected), qPrintable(shown));
+}
+
+void TestKazumiruPrint::answerToAFullDisk_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("help") << u"--help"_qs;
+    QTest::newRow("version") << u"--version"_qs;
+}
+
+// An answer that never reached its reader is no success.
+void TestKazumiruPrint::answerToAFullDisk()
+{
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setStandardOutputFile(u"/dev/full"_qs);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
+    process.setProcessEnvironment(environment);
+    process.start(toolPath(), {option});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith(u"kazumiru-print: 標準出力に書き込めません（"_qs), qPrintable(err));
 }
 
 // A new sheet replaces an old one only once it is whole, and leaves no temporary file.

@@ -1,5 +1,5 @@
-#include "check/file_check.h"
 #include "local_files.h"
+#include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
 #include "problem_document.h"
@@ -264,7 +264,7 @@ void TestProblemDocument::loadMatchesTheLoader()
             const auto expected = check::checkFile(fromDisk, check::Language::English);
             const auto found = check::checkFile(edited, check::Language::English);
             QCOMPARE(found.size(), expected.size());
-            for (qsizetype i = 0; i < found.size(); ++i) {
+            for (std::size_t i = 0; i < found.size(); ++i) {
                 QCOMPARE(check::formatDiagnostic(path, found[i]),
                          check::formatDiagnostic(path, expected[i]));
             }
@@ -365,7 +365,7 @@ void TestProblemDocument::blankAndControlLinesMatchTheLoader()
     const auto expected = check::checkFile(fromDisk, check::Language::English);
     const auto found = check::checkFile(edited, check::Language::English);
     QCOMPARE(found.size(), expected.size());
-    for (qsizetype i = 0; i < found.size(); ++i)
+    for (std::size_t i = 0; i < found.size(); ++i)
         QCOMPARE(check::formatDiagnostic(path, found[i]),
                  check::formatDiagnostic(path, expected[i]));
     QVERIFY(document.encode(document.text()).ok());

@@ -1,7 +1,7 @@
-#include "check/tool_language.h"
 #include "command_line.h"
 #include "message_boxes.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_tool_language.h"
 #include "test_services.h"
 #include "window_fixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/file_check.h"
+#include "drill/loaded_file.h"
 
 #include <QImage>
 

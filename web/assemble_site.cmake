@@ -1,8 +1,10 @@
 # cmake -DSHELL=web/shell -DMODULE=.../kazumiru_page.js -DEXAMPLES=examples -DICON=...svg
-#       -DSITE=build/web -P assemble_site.cmake
-# The site: the page's shell at its root, the module beside it, and the bundled sample sets in
-# their grade folders with an index the page lists them from (a static host lists no folder).
-foreach(variable IN ITEMS SHELL MODULE EXAMPLES ICON SITE)
+#       -DICON_PNG=...png -DFONTS=.../web-fonts -DNODE=node -DSTAMP=web/stamp_sw.mjs
+#       -DRELEASE=0.1 -DSITE=build/web -P assemble_site.cmake
+# The site: the page's shell at its root, the module beside it, the sliced fonts in fonts/, and
+# the bundled sample sets in their grade folders with an index the page lists them from (a
+# static host lists no folder); last, the service worker stamped with what the site holds.
+foreach(variable IN ITEMS SHELL MODULE EXAMPLES ICON ICON_PNG FONTS NODE STAMP RELEASE SITE)
     if(NOT ${variable})
         message(FATAL_ERROR "assemble_site.cmake needs -D${variable}=")
     endif()
@@ -13,6 +15,10 @@ file(GLOB shell_files LIST_DIRECTORIES false ${SHELL}/*)
 string(REGEX REPLACE "\\.js$" ".wasm" module_wasm ${MODULE})
 file(COPY ${shell_files} ${MODULE} ${module_wasm} DESTINATION ${SITE})
 file(COPY_FILE ${ICON} ${SITE}/icon.svg ONLY_IF_DIFFERENT)
+file(COPY_FILE ${ICON_PNG} ${SITE}/icon-256.png ONLY_IF_DIFFERENT)
+# Slices that left the fonts leave the site too.
+file(REMOVE_RECURSE ${SITE}/fonts)
+file(COPY ${FONTS}/ DESTINATION ${SITE}/fonts)
 
 # Files that left the sample sets leave the site too.
 file(REMOVE_RECURSE ${SITE}/examples)
@@ -47,3 +53,9 @@ foreach(folder IN LISTS folders)
 endforeach()
 string(APPEND index "}}\n")
 file(WRITE ${SITE}/examples/index.json "${index}")
+
+# Any change to the site is a new service worker, which browsers take on their next start.
+execute_process(COMMAND ${NODE} ${STAMP} ${SITE} ${RELEASE} RESULT_VARIABLE stamped)
+if(NOT stamped EQUAL 0)
+    message(FATAL_ERROR "could not stamp ${SITE}/sw.js")
+endif()

@@ -1,22 +1,14 @@
-#include "sheet_messages.h"
+#include "worksheet/sheet_messages.h"
 
-#include <QtGlobal>
-
-#include <cstddef>
+#include "check/message_table.h"
+#include "platform/qt/qt_tool_language.h"
 
 namespace kazumiru::worksheet {
 
 namespace {
 
-struct Texts
-{
-    SheetMessage message;
-    const char16_t *japanese;
-    const char16_t *english;
-};
-
 // One row per message, in the order of the enum.
-constexpr Texts texts[] = {
+constexpr MessageRow<SheetMessage> texts[] = {
     {SheetMessage::CannotRead, u"%1: ファイルを読めません", u"%1: cannot read the file"},
     {SheetMessage::NoProblems, u"%1: 問題の対がありません（タイトルの対だけです）",
      u"%1: the file holds no problem pairs (only its title pair)"},
@@ -33,6 +25,7 @@ constexpr Texts texts[] = {
     {SheetMessage::TryHelp, u"使い方は kazumiru-print --help で表示されます",
      u"try kazumiru-print --help"},
 };
+static_assert(inKeyOrder(texts, SheetMessage::TryHelp));
 
 const char16_t helpJapanese[] = uR"(使い方: kazumiru-print [オプション] ファイル... -o 出力.pdf
 
@@ -102,14 +95,12 @@ output that cannot be written. Whenever it fails, nothing is written.
 
 QString text(SheetMessage message, Language language)
 {
-    const Texts &row = texts[static_cast<std::size_t>(message)];
-    Q_ASSERT(row.message == message);
-    return inLanguage(language, row.japanese, row.english);
+    return qtText(textOf(texts, message, language));
 }
 
 QString printHelpText(Language language)
 {
-    return inLanguage(language, helpJapanese, helpEnglish);
+    return qtText(inLanguage(language, helpJapanese, helpEnglish));
 }
 
 } // namespace kazumiru::worksheet

@@ -44,9 +44,14 @@ bool InstalledFaces::canDraw(SlotFace which, char32_t c) const
     return drawn;
 }
 
-QString InstalledFaces::familyName(SlotFace which) const
+std::u16string InstalledFaces::familyName(SlotFace which) const
 {
-    return face(which).family;
+    return face(which).family.toStdU16String();
+}
+
+bool InstalledFaces::isPrintable(char32_t c) const
+{
+    return QChar::isPrint(c);
 }
 
 } // namespace kazumiru::check

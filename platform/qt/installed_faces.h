@@ -17,7 +17,8 @@ class InstalledFaces : public FaceCoverage
 public:
     InstalledFaces();
     bool canDraw(SlotFace face, char32_t c) const override;
-    QString familyName(SlotFace face) const override;
+    std::u16string familyName(SlotFace face) const override;
+    bool isPrintable(char32_t c) const override;
 
 private:
     struct Face

@@ -1,11 +1,14 @@
 #include "fuzz_checks.h"
 
-#include "check/file_check.h"
 #include "drill/line_table.h"
 #include "platform/qt/decoding.h"
+#include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_text.h"
 
 #include <QByteArray>
+#include <QChar>
+
+#include <vector>
 
 namespace kazumiru::fuzz {
 
@@ -19,10 +22,11 @@ public:
     {
         return (c + (face == SlotFace::Mincho ? 1 : 0)) % 2 == 0;
     }
-    QString familyName(SlotFace face) const override
+    std::u16string familyName(SlotFace face) const override
     {
-        return face == SlotFace::Mincho ? u"mincho"_qs : u"gyosho"_qs;
+        return face == SlotFace::Mincho ? u"mincho" : u"gyosho";
     }
+    bool isPrintable(char32_t c) const override { return QChar::isPrint(c); }
 };
 
 } // namespace
@@ -37,20 +41,20 @@ void checkChecker(const std::uint8_t *data, std::size_t size)
 
     const PatchyFaces faces;
     for (check::Language language : {check::Language::Japanese, check::Language::English}) {
-        const QList<check::Diagnostic> found = check::checkFile(loaded, language, &faces);
+        const std::vector<check::Diagnostic> found = check::checkFile(loaded, language, &faces);
         // A file that is no text gets its one error. Any other gets at least the summary,
         // which comes last; every other one points into the file (or just past its last line
         // read), in line order.
-        KAZUMIRU_FUZZ_REQUIRE(!found.isEmpty());
+        KAZUMIRU_FUZZ_REQUIRE(!found.empty());
         if (loaded.file.notText.found())
             KAZUMIRU_FUZZ_REQUIRE(found.size() == 1
-                                  && found.first().severity == check::Severity::Error);
+                                  && found.front().severity == check::Severity::Error);
         else
-            KAZUMIRU_FUZZ_REQUIRE(found.last().severity == check::Severity::Note);
+            KAZUMIRU_FUZZ_REQUIRE(found.back().severity == check::Severity::Note);
         int previousLine = 1;
-        for (qsizetype i = 0; i < found.size(); ++i) {
-            const check::Diagnostic &d = found.at(i);
-            KAZUMIRU_FUZZ_REQUIRE(!d.message.isEmpty());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const check::Diagnostic &d = found[i];
+            KAZUMIRU_FUZZ_REQUIRE(!d.message.empty());
             KAZUMIRU_FUZZ_REQUIRE(d.line >= 1 && d.line <= maxFileLines + 1);
             KAZUMIRU_FUZZ_REQUIRE(d.column >= 1);
             if (d.line <= loaded.set.lineCount)

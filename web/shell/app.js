@@ -6,6 +6,8 @@ import { loadCore } from './core.js';
 import { buildWindow } from './window.js';
 import { Panel } from './panel.js';
 import { bundledIndex, fetchSample, readLines } from './samples.js';
+import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
+  showOfflineNotice, showVersion, pageTexts } from './offline.js';
 
 const core = await loadCore();
 const design = core.design();
@@ -67,7 +69,34 @@ async function loadSample(folder, name) {
   const loaded = { folder, name, lines };
   state.loaded = loaded;
   await view.showPair({ lines, pair: 0, blue: false, total: core.problemCount(lines) });
+  keepFaces(lines.join(''));
   return loaded;
+}
+
+// Offline: a site kept after the first panel, and the font slices of every file shown kept too
+// (or, with no network, its characters that a system face draws named).
+const offline = { registered: null, fonts: null };
+
+function keepFaces(text) {
+  if (!offline.fonts) return;
+  offline.fonts.then(async (index) => {
+    await precache(fontSlices(index, text));
+    showOfflineNotice(document.getElementById('offlineNotice'), await missingOffline(index, text));
+  }).catch(() => {});
+}
+
+async function keepSite() {
+  await offline.registered;
+  const index = await offline.fonts;
+  const files = Object.entries(folders).flatMap(([folder, names]) => names.map((name) =>
+    `examples/${encodeURIComponent(folder)}/${encodeURIComponent(name)}`));
+  const texts = await Promise.all(Object.entries(folders).flatMap(([folder, names]) =>
+    names.map(async (name) => readLines(await fetchSample(folder, name)).join(''))));
+  // The captions' face also for the messages not shown yet (a system face may go by its name).
+  await precache([...files, 'examples/index.json',
+    ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
+    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
+  await showVersion(document.getElementById('version'));
 }
 
 // The file chosen in the list; none chosen, or one that cannot be read, is the load's error.
@@ -96,6 +125,10 @@ document.getElementById('message-ok')
 await resetDisplay();
 pointFileList(gradeOptions.find((d) => d.initiallyOn).caption);
 element('Picture1').focus();
+// After the first panel, in the background.
+offline.registered = startOffline();
+offline.fonts = loadFontIndex('fonts/');
+keepSite().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, view, state, folders,
                         pointFileList, loadSample, readLines, ready: true };

@@ -45,7 +45,8 @@ export class Panel {
     if (scene) {
       // The faces' web fonts for these lines first: a canvas draws with what it has.
       const text = scene.lines.slice(2 * scene.pair, 2 * scene.pair + 2).join('') || ' ';
-      await Promise.all(this.families.map((f) => document.fonts.load(`64px ${f}`, text)));
+      // Offline, a slice never kept fails to load: its characters come in a face of the system's.
+      await Promise.all(this.families.map((f) => document.fonts.load(`64px ${f}`, text).catch(() => [])));
     }
     if (scene !== this.scene) return; // shown again meanwhile: that paint draws
     const ratio = devicePixelRatio || 1;

@@ -1,5 +1,6 @@
 // The bundled sample sets: the site's index of them (written when the site is put together)
 // and their files' bytes, fetched from the page's own origin.
+import { decode } from './decode.js';
 
 export async function bundledIndex() {
   const response = await fetch('examples/index.json');
@@ -17,7 +18,8 @@ export async function fetchSample(folder, name) {
 // As the desktop's load keeps a file's lines: at most 201, line ends (CR, LF, CRLF) removed,
 // the blank lines that end the file dropped, composed (NFC), each cut at 4096 units.
 // The bundled sets are code page 932 and UTF-8; until the core's load reads files in the page
-// (with its encoding rule), UTF-8 and UTF-16 by their marks, strict UTF-8, else code page 932.
+// (with its encoding rule), UTF-8 and UTF-16 by their marks, strict UTF-8, else code page 932
+// read as the desktop reads it.
 export function readLines(bytes) {
   let text;
   if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) {
@@ -30,7 +32,7 @@ export function readLines(bytes) {
     try {
       text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
     } catch {
-      text = new TextDecoder('shift_jis').decode(bytes);
+      text = decode(bytes, 'CP932').text;
     }
   }
   const lines = text.split(/\r\n|\r|\n/);

@@ -105,8 +105,12 @@ async function desktopProfile(png) {
 // The pair as --png shows it: the title pair black with the count, a problem blue with its
 // number and the count.
 async function pageProfile(lines, pair, width, height, ratio) {
-  return evaluateWith(session.page, (profile, lines, pair, width, height, ratio) => {
-    const { core } = globalThis.kazumiru;
+  return evaluateWith(session.page, async (profile, lines, pair, width, height, ratio) => {
+    const { core, panel } = globalThis.kazumiru;
+    // As the panel paints: the faces' web font slices for the pair first.
+    const text = lines.slice(2 * pair, 2 * pair + 2).join('') || ' ';
+    await Promise.all(panel.families.map((f) => document.fonts.load(`64px ${f}`, text)));
+    core.forgetMetrics();
     const canvas = document.createElement('canvas');
     canvas.width = width * ratio;
     canvas.height = height * ratio;
