@@ -7,6 +7,7 @@
 #include "presenter_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -79,6 +80,10 @@ void MainWindow::togglePresenterView()
     presenter->projectorResized
         = [this] { printHeaderOn(presenter->projectorPanel(), drillState->header()); };
     presenter->closeRequested = [this] { endPresenterView(); };
+    // A projector unplugged mid-lesson would bring its full-screen panel over the teacher's
+    // screen: the view ends with it.
+    connect(qApp, &QGuiApplication::screenRemoved, presenter->console(),
+            [this] { QTimer::singleShot(0, this, [this] { endPresenterView(); }); });
     keys->setPresenterWindows(presenter->console(), presenter->projector(), shown);
     check(this, "presenterAction", true);
     presenter->show();
