@@ -326,6 +326,9 @@ int main(int argc, char **argv)
     if (!x.display.empty()) {
         qputenv("DISPLAY", QByteArray::fromStdString(x.display + ".0"));
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // No session bus on the test's X server: given no address, the platform's bus library
+        // would try to start one there, and keep what it allocated for it.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
     }
     QApplication app(argc, argv);
     TestPresenterView test;
