@@ -1,10 +1,11 @@
 # cmake -DSHELL=web/shell -DMODULE=.../kazumiru_page.js -DEXAMPLES=examples -DICON=...svg
-#       -DICON_PNG=...png -DFONTS=.../web-fonts -DNODE=node -DSTAMP=web/stamp_sw.mjs
-#       -DRELEASE=0.1 -DSITE=build/web -P assemble_site.cmake
-# The site: the page's shell at its root, the module beside it, the sliced fonts in fonts/, and
-# the bundled sample sets in their grade folders with an index the page lists them from (a
-# static host lists no folder); last, the service worker stamped with what the site holds.
-foreach(variable IN ITEMS SHELL MODULE EXAMPLES ICON ICON_PNG FONTS NODE STAMP RELEASE SITE)
+#       -DICON_PNG=...png -DBEEP=app/sound/beep.wav -DFONTS=.../web-fonts -DNODE=node
+#       -DSTAMP=web/stamp_sw.mjs -DRELEASE=0.1 -DSITE=build/web -P assemble_site.cmake
+# The site: the page's shell at its root, the module beside it, the run's beep, the sliced fonts
+# in fonts/, and the bundled sample sets in their grade folders with an index the page lists
+# them from (a static host lists no folder); last, the service worker stamped with what the
+# site holds.
+foreach(variable IN ITEMS SHELL MODULE EXAMPLES ICON ICON_PNG BEEP FONTS NODE STAMP RELEASE SITE)
     if(NOT ${variable})
         message(FATAL_ERROR "assemble_site.cmake needs -D${variable}=")
     endif()
@@ -15,6 +16,7 @@ file(GLOB shell_files LIST_DIRECTORIES false ${SHELL}/*)
 string(REGEX REPLACE "\\.js$" ".wasm" module_wasm ${MODULE})
 file(COPY ${shell_files} ${MODULE} ${module_wasm} DESTINATION ${SITE})
 file(COPY_FILE ${ICON} ${SITE}/icon.svg ONLY_IF_DIFFERENT)
+file(COPY_FILE ${BEEP} ${SITE}/beep.wav ONLY_IF_DIFFERENT) # the run's beep, the desktop's sound
 file(COPY_FILE ${ICON_PNG} ${SITE}/icon-256.png ONLY_IF_DIFFERENT)
 # Slices that left the fonts leave the site too.
 file(REMOVE_RECURSE ${SITE}/fonts)

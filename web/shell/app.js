@@ -1,76 +1,96 @@
-// The page: the window built from the design, the panel drawn by the core, the bundled sample
-// sets in the file list. The later pieces (the drill run, the layout pass, keys, sound, files
-// opened from the device) plug in through globalThis.kazumiru: `view` is what the drill shows
-// through, `controls` the elements by design name.
+// The page: the window built from the design, and the core's drill run behind its controls,
+// as the desktop's window wires them (app/main_window.cpp): the run, its waits, the layout
+// pass, the loads and the panel's scene are the core's; the page carries clicks, keys, files,
+// sound and time to it. Tests open the page with ?simulated-time and move its time themselves.
 import { loadCore } from './core.js';
 import { buildWindow } from './window.js';
 import { Panel } from './panel.js';
-import { bundledIndex, fetchSample, readLines } from './samples.js';
+import { bundledIndex, fetchSample, readLinesWith } from './samples.js';
+import { Act, DrillBridge, controlNames } from './drill.js';
+import { Layout } from './layout.js';
+import { Beep } from './sound.js';
+import { wireKeys } from './keys.js';
+import { wireFiles } from './files.js';
+import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
 
+const simulatedTime = new URLSearchParams(location.search).has('simulated-time');
 const core = await loadCore();
 const design = core.design();
-const controls = buildWindow(document.getElementById('Form1'), design);
+const root = document.getElementById('Form1');
+const controls = buildWindow(root, design);
 const element = (name) => controls.get(name).element;
 const outer = (name) => controls.get(name).outer;
-const panel = new Panel(element('Picture1'), core, design);
 const greetings = ['Label2_0', 'Label2_1'];
 const gradeOptions = design.controls.filter((d) => /^Option2_\d+$/.test(d.name));
+const speedOptions = design.controls.filter((d) => /^Option1_\d+$/.test(d.name));
+const beep = new Beep();
+let files = null;
+let layout = null;
+let panel = null;
 
-// The window's side of a run, in the drill's terms.
-const view = {
-  setEnabled(name, enabled) {
-    element(name).disabled = !enabled;
-  },
-  setVisible(name, visible) {
-    outer(name).hidden = !visible;
-  },
-  showGreeting() {
-    for (const name of greetings) view.setVisible(name, true);
-    return panel.show(null);
-  },
-  // A pair of the file's lines on the panel: { lines, pair, question, answer, blue, number,
-  // total }, as core.drawPair takes them.
-  showPair(scene) {
-    for (const name of greetings) view.setVisible(name, false);
-    return panel.show(scene);
-  },
-  showMessage(title, text) {
-    document.getElementById('message-title').textContent = title;
-    document.getElementById('message-text').textContent = text;
-    document.getElementById('message').showModal();
-  },
-};
-
-// As the program starts: the greetings, no run to start, nothing paused.
-function resetDisplay() {
-  for (const name of ['Command1', 'Command3', 'Command4']) view.setEnabled(name, false);
-  for (const name of ['Label6', 'Label7', 'Command5_0', 'Command5_1', 'manualButton', 'endButton'])
-    view.setVisible(name, false);
-  return view.showGreeting();
+function showMessage(title, text) {
+  document.getElementById('message-title').textContent = title;
+  document.getElementById('message-text').textContent = text;
+  const dialog = document.getElementById('message');
+  if (!dialog.open) dialog.showModal();
 }
+
+// The window's side of a run, as the core's DrillView asks for it.
+const bridge = new DrillBridge(core.module, {
+  setEnabled(control, enabled) {
+    const e = element(controlNames[control]);
+    // The focus goes to the panel, not on to the count box, where a remote's keys would type.
+    if (!enabled && e === document.activeElement) element('Picture1').focus();
+    e.disabled = !enabled;
+    if (controlNames[control] === 'Command6') files?.setLoadsEnabled(enabled);
+  },
+  setVisible(control, visible) {
+    const o = outer(controlNames[control]);
+    if (!visible && o.contains(document.activeElement)) element('Picture1').focus();
+    o.hidden = !visible;
+  },
+  resumeCaption(text) {
+    element('Label7').textContent = text;
+    layout?.request(); // it follows its text
+  },
+  greetings(visible) {
+    for (const name of greetings) outer(name).hidden = !visible;
+  },
+  panelChanged() {
+    panel?.request();
+  },
+  message: (text) => showMessage('エラー', text),
+  checked: (which) => element(which === 1 ? 'Check1' : 'Check2').checked,
+  countText: () => element('Combo2').value,
+  beep: () => beep.beep(),
+  fittedSize: (name) => layout.fittedSize(name),
+  narrowestWidth: (name) => layout.narrowestWidth(name),
+  decode(bytes, encoding) {
+    const { text, replaced } = decode(bytes, encoding);
+    return { text, replaced };
+  },
+}, { simulatedTime });
+
+panel = new Panel(element('Picture1'), bridge, design);
+layout = new Layout(root, controls, bridge);
+layout.listeners.push(() => panel.request());
+
+// The page's load of a file's bytes, through the core: the lines its tables are loaded from.
+const readLines = (bytes) => readLinesWith(bridge, bytes);
 
 // The file on the panel, and the load in progress (what waits on a load awaits it).
 const state = { loaded: null, loading: Promise.resolve(null) };
 const folders = await bundledIndex();
-let listedFolder = null;
+// The folder the file list shows: a grade folder's name, or a folder the teacher chose
+// ({ name, files: [{ name, file() }] }).
+let listed = null;
 
-// The file list shows the chosen grade folder's problem files.
 function pointFileList(folder) {
-  listedFolder = folder;
-  const list = element('File1');
-  list.replaceChildren(...(folders[folder] ?? []).map((name) => new Option(name, name)));
-}
-
-// The title pair of the file, as a load shows it: its answer black, the problem count printed.
-async function loadSample(folder, name) {
-  const lines = readLines(await fetchSample(folder, name));
-  const loaded = { folder, name, lines };
-  state.loaded = loaded;
-  await view.showPair({ lines, pair: 0, blue: false, total: core.problemCount(lines) });
-  keepFaces(lines.join(''));
-  return loaded;
+  listed = typeof folder === 'string' ? { grade: folder, files: null } : folder;
+  const names = listed.files ? listed.files.map((f) => f.name) : folders[folder] ?? [];
+  element('File1').replaceChildren(...names.map((name) => new Option(name, name)));
 }
 
 // Offline: a site kept after the first panel, and the font slices of every file shown kept too
@@ -93,43 +113,140 @@ async function keepSite() {
   const texts = await Promise.all(Object.entries(folders).flatMap(([folder, names]) =>
     names.map(async (name) => readLines(await fetchSample(folder, name)).join(''))));
   // The captions' face also for the messages not shown yet (a system face may go by its name).
-  await precache([...files, 'examples/index.json',
+  await precache([...files, 'examples/index.json', 'beep.wav',
     ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
     ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
   await showVersion(document.getElementById('version'));
 }
 
-// The file chosen in the list; none chosen, or one that cannot be read, is the load's error.
-async function loadSelected() {
-  const name = element('File1').value;
-  try {
-    if (name) return await loadSample(listedFolder, name);
-  } catch {
-    // said below, as for no file
+// After a load: what the core loaded, its faces' fonts for its lines, and the panel painted.
+async function afterLoad(name) {
+  await bridge.whenQuiet();
+  const { file, lines } = bridge.loaded();
+  state.loaded = file ? { name, file, lines } : null;
+  if (file) {
+    await panel.fontsFor(lines);
+    keepFaces(lines.join(''));
   }
-  state.loaded = null;
-  await resetDisplay();
-  view.showMessage('エラー', '問題ファイルを選んでください。');
-  return null;
+  await panel.paintNow();
+  return state.loaded;
 }
 
-for (const d of gradeOptions)
-  element(d.name).addEventListener('change', () => pointFileList(d.caption));
+// Command6: the file chosen in the list, from the grade folder or the folder chosen.
+async function loadSelected() {
+  const name = element('File1').value;
+  if (listed?.files) {
+    const entry = listed.files.find((f) => f.name === name);
+    if (entry) return openBytes(await entry.file(), `${listed.name}/${name}`);
+  }
+  const grade = bridge.shown().grade;
+  if (name && listed?.grade === grade) {
+    const bytes = await fetchSample(grade, name).catch(() => null);
+    if (bytes) bridge.putFile(`${grade}/${name}`, bytes);
+  }
+  bridge.act(Act.LoadListed, 0, name);
+  return afterLoad(name);
+}
+
+// A file opened from the device (picker, drop, a chosen folder's list), at its shown path.
+async function openBytes(file, path) {
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch {
+    bytes = null; // unreadable: the core says so as for a file it cannot open
+  }
+  if (bytes) bridge.putFile(path, bytes);
+  bridge.act(Act.LoadPath, 0, path);
+  return afterLoad(path);
+}
+
+// A file chosen or dropped is no grade folder's: the grade options let go, as the desktop's
+// do for a folder that is no grade's, and the list keeps what it showed.
+function openFile(file, path) {
+  state.loading = openBytes(file, path);
+  return state.loading;
+}
+
 const load = () => { state.loading = loadSelected(); };
-element('File1').addEventListener('change', load);
+
+// A bundled file loaded as a teacher loads it: its grade chosen, the file chosen in the list,
+// the load button.
+function loadSample(folder, name) {
+  const option = gradeOptions.find((d) => d.caption === folder);
+  if (option && !element(option.name).checked) element(option.name).click();
+  element('File1').value = name;
+  load();
+  return state.loading;
+}
+// Choosing in the list loads too, where the load button could be clicked.
+element('File1').addEventListener('change', () => { if (!element('Command6').disabled) load(); });
 element('Command6').addEventListener('click', load);
+
+element('Command1').addEventListener('click', () => {
+  beep.resumeOnGesture(); // browsers start sound only on a gesture
+  bridge.act(Act.RunSequential);
+});
+element('Command4').addEventListener('click', () => {
+  beep.resumeOnGesture();
+  bridge.act(Act.RunRandom);
+});
+element('Command3').addEventListener('click', () => bridge.act(Act.PauseResume));
+element('Command5_0').addEventListener('click', () => bridge.act(Act.Step, 0));
+element('Command5_1').addEventListener('click', () => bridge.act(Act.Step, 1));
+element('manualButton').addEventListener('click', (event) => {
+  beep.resumeOnGesture();
+  bridge.act(Act.RunManual, event.shiftKey ? 1 : 0);
+});
+element('endButton').addEventListener('click', () => bridge.act(Act.EndRun));
+// 終了: a page cannot close its tab; it ends every run and leaves the start screen.
+element('Command2').addEventListener('click', () => {
+  bridge.act(Act.EndRun);
+  window.close();
+});
+for (const d of speedOptions) {
+  const index = Number(d.name.split('_')[1]);
+  element(d.name).addEventListener('change', () => bridge.act(Act.ChooseSpeed, index));
+}
+for (const d of gradeOptions) {
+  const index = Number(d.name.split('_')[1]);
+  element(d.name).addEventListener('change', () => {
+    pointFileList(d.caption);
+    bridge.act(Act.ChooseGrade, index);
+  });
+}
+
+const toggleFullScreen = () => {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  else document.documentElement.requestFullscreen?.().catch(() => {});
+};
+wireKeys({ element, bridge, toggleFullScreen });
+files = wireFiles({
+  element, bridge, openFile,
+  running: () => bridge.running(),
+  message: (text) => showMessage('エラー', text),
+  listFolder(name, list) {
+    // A chosen folder is no grade folder: no grade option stays checked.
+    for (const d of gradeOptions) element(d.name).checked = false;
+    pointFileList({ name, files: list });
+  },
+});
 
 document.getElementById('message-ok')
   .addEventListener('click', () => document.getElementById('message').close());
 
-await resetDisplay();
 pointFileList(gradeOptions.find((d) => d.initiallyOn).caption);
+bridge.act(Act.StartUp);
+await bridge.whenQuiet();
+layout.run();
+layout.watch();
+await panel.paintNow();
 element('Picture1').focus();
 // After the first panel, in the background.
 offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
 
-globalThis.kazumiru = { core, design, controls, panel, view, state, folders,
+globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders,
                         pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

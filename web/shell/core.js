@@ -21,6 +21,8 @@ export async function loadCore() {
   }
 
   return {
+    // The module itself, for the drill's bridge (drill.js).
+    module: m,
     // The window's controls, the count box's list, the faces' CSS families, the design sizes.
     design() {
       const units = m._kzDesign();
