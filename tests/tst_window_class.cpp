@@ -1,8 +1,10 @@
 // The window in class on one screen: the presenter view's word that there is no second
 // screen, the control strips hidden in full screen, large type on the window's panel.
+#include "message_boxes.h"
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QScreen>
 
 using namespace kazumiru;
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void hiddenStripsComeBack_data();
     void hiddenStripsComeBack();
     void largeTypeOnTheWindow();
+    void countBoxKeepsPAndH();
 };
 
 void TestWindowClass::presenterViewNeedsASecondScreen_data()
@@ -199,6 +202,22 @@ void TestWindowClass::largeTypeOnTheWindow()
     large->trigger();
     w.drill().showProblem(1);
     QCOMPARE(ui(w).mon(0).pointSize(), question);
+}
+
+// Typed into the count box, P and H are letters: no box about screens, no strips hidden.
+void TestWindowClass::countBoxKeepsPAndH()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QTest::keyClick(ui(w).Picture1, Qt::Key_F11);
+    QTRY_COMPARE(w.size(), w.screen()->size());
+    ShownBoxes boxes;
+    ui(w).Combo2->setFocus();
+    ui(w).Combo2->clearEditText();
+    QTest::keyClicks(ui(w).Combo2->lineEdit(), u"hp"_qs);
+    QCOMPARE(ui(w).Combo2->currentText(), u"hp"_qs);
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!w.controlsHidden());
 }
 
 QTEST_MAIN(TestWindowClass)
