@@ -1,6 +1,6 @@
-#include "beeper.h"
+#include "app/beeper.h"
 
-#include "sound_output.h"
+#include "app/sound/sound_output.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill_run.h"
+#include "drill/drill_run.h"
 
 #include <QString>
 

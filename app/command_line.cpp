@@ -1,7 +1,7 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include "check/tool_language.h"
-#include "file_names.h"
+#include "platform/qt/file_names.h"
 #include "version.h"
 
 #include <QCommandLineParser>

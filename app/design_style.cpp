@@ -1,4 +1,4 @@
-#include "design_style.h"
+#include "app/design_style.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "display_panel.h"
+#include "app/display_panel.h"
 
-#include "fonts.h"
+#include "platform/qt/fonts.h"
 
 #include <QPainter>
 

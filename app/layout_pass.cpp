@@ -1,8 +1,8 @@
 // The layout pass on every size change: the core's pass (layout/layout_pass.h) computes where
 // every control stands, and the window applies it to its widgets.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "display_panel.h"
+#include "app/display_panel.h"
 #include "layout/layout_pass.h"
 
 #include "platform/qt/qt_layout.h"

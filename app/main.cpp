@@ -1,9 +1,9 @@
-#include "command_line.h"
-#include "editor_host.h"
-#include "file_names.h"
-#include "main_window.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/single_window.h"
+#include "editor/editor_host.h"
+#include "platform/qt/file_names.h"
 #include "platform/qt/qt_tool_language.h"
-#include "single_window.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,17 +1,17 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "beeper.h"
-#include "design_style.h"
-#include "display_panel.h"
-#include "file_names.h"
-#include "fonts.h"
+#include "app/beeper.h"
+#include "app/design_style.h"
+#include "app/display_panel.h"
+#include "app/presenter_keys.h"
+#include "app/presenter_view.h"
+#include "drill/run_random.h"
 #include "layout/control_table.h"
 #include "layout/layout_pass.h"
 #include "platform/qt/decoding.h"
-#include "presenter_keys.h"
-#include "presenter_view.h"
-#include "run_clock.h"
-#include "run_random.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/run_clock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "command_line.h"
+#include "app/command_line.h"
+#include "drill/drill_run.h"
 #include "drill/folder_policy.h"
-#include "drill_run.h"
-#include "local_files.h"
 #include "platform/qt/local_directories.h"
+#include "platform/qt/local_files.h"
 #include "platform/qt/qt_text.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "presenter_keys.h"
+#include "app/presenter_keys.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 // Keys of a presenter remote, so that a teacher can run a whole drill away from the mouse: what
 // each key stands for, and the event filter that uses them on the window.
-#include "drill_run.h"
+#include "drill/drill_run.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "presenter_view.h"
+#include "app/presenter_view.h"
 
-#include "display_panel.h"
-#include "fonts.h"
-#include "main_window.h"
+#include "app/display_panel.h"
+#include "app/main_window.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/qt_layout.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "single_window.h"
+#include "app/single_window.h"
 
-#include "start_listener.h"
+#include "app/handover/start_listener.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The window in class: the presenter view on a projector, the control strips hidden in full
 // screen, and large type.
-#include "display_panel.h"
-#include "main_window.h"
+#include "app/display_panel.h"
+#include "app/main_window.h"
+#include "app/presenter_keys.h"
+#include "app/presenter_view.h"
 #include "platform/qt/qt_layout.h"
-#include "presenter_keys.h"
-#include "presenter_view.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The window as a desktop program: the display panel's context menu, problem files and folders
 // from anywhere (command line, drop, dialogs), the question before the grade folders are made,
 // the refused-close hint.
-#include "display_panel.h"
+#include "app/display_panel.h"
+#include "app/main_window.h"
+#include "app/window_edit.h"
+#include "app/window_print.h"
 #include "drill/folder_policy.h"
-#include "file_names.h"
-#include "fonts.h"
-#include "main_window.h"
-#include "window_edit.h"
-#include "window_print.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/fonts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "window_edit.h"
+#include "app/window_edit.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 // Worksheets from the window: the loaded set on paper, as the last run showed it.
-#include "window_print.h"
+#include "app/window_print.h"
 
-#include "drill_run.h"
+#include "drill/drill_run.h"
+#include "drill/run_random.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_write_messages.h"
-#include "run_random.h"
-#include "sheet_messages.h"
-#include "sheet_pdf.h"
-#include "worksheet.h"
+#include "worksheet/sheet_messages.h"
+#include "worksheet/sheet_pdf.h"
+#include "worksheet/worksheet.h"
 
 #include <QDir>
 #include <QFileDialog>

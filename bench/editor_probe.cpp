@@ -12,10 +12,10 @@
 // Every mode prints one JSON object.
 #include "probe_util.h"
 
-#include "code_view.h"
-#include "decoding.h"
-#include "editor_window.h"
-#include "preview_pane.h"
+#include "editor/code_view.h"
+#include "editor/editor_window.h"
+#include "editor/preview_pane.h"
+#include "platform/qt/decoding.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,8 +4,8 @@
 // argv: GRADE-INDEX FILE-NAME LINE-INDEX (the question; the answer is the line after it)
 #include "probe_util.h"
 
-#include "main_window.h"
-#include "typesetter.h"
+#include "app/main_window.h"
+#include "notation/typesetter.h"
 
 #include <QApplication>
 #include <QJsonArray>

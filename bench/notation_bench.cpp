@@ -1,9 +1,9 @@
 // Typesetting a question and its answer, and loading a full problem file.
-#include "loaded_file.h"
-#include "local_files.h"
+#include "drill/loaded_file.h"
+#include "drill/problem_set.h"
+#include "notation/typesetter.h"
+#include "platform/qt/local_files.h"
 #include "platform/qt/qt_problem_file.h"
-#include "problem_set.h"
-#include "typesetter.h"
 
 #include <QByteArray>
 #include <QFile>

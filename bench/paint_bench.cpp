@@ -1,6 +1,6 @@
 // Typesetting a pair and painting it onto the panel at scale 1, as a run shows each problem.
-#include "panel_renderer.h"
-#include "typesetter.h"
+#include "notation/typesetter.h"
+#include "platform/qt/panel_renderer.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 // argv: GRADE-INDEX FILE-NAME SPEED-INDEX... (working directory: the grade folders)
 #include "probe_util.h"
 
-#include "main_window.h"
+#include "app/main_window.h"
 #include "window_controls.h"
 
 #include <QApplication>

@@ -34,8 +34,8 @@
 #include <algorithm>
 #include <string_view>
 #elif !defined(KAZUMIRU_EMPTY_WINDOW)
-#include "main_window.h"
-#include "typesetter.h"
+#include "app/main_window.h"
+#include "notation/typesetter.h"
 
 #include <QDir>
 #include <QFileInfo>

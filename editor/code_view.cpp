@@ -1,4 +1,4 @@
-#include "code_view.h"
+#include "editor/code_view.h"
 
 #include "platform/qt/qt_problem_file.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/file_check.h"
-#include "problem_document.h"
+#include "editor/problem_document.h"
 
 #include <QList>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "editor_application.h"
+#include "editor/editor_application.h"
 
 #include "platform/qt/qt_tool_language.h"
 #include "version.h"

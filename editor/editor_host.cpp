@@ -1,6 +1,6 @@
-#include "editor_host.h"
+#include "editor/editor_host.h"
 
-#include "file_names.h"
+#include "platform/qt/file_names.h"
 
 namespace kazumiru::editor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
 #include <QList>
 #include <QPointer>

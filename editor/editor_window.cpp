@@ -1,15 +1,15 @@
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
-#include "choices.h"
-#include "code_view.h"
+#include "drill/choices.h"
 #include "drill/line_table.h"
-#include "file_names.h"
-#include "file_writer.h"
-#include "notation_highlighter.h"
+#include "editor/code_view.h"
+#include "editor/notation_highlighter.h"
+#include "editor/preview_pane.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/file_writer.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_write_messages.h"
-#include "preview_pane.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/problem_document.h"
 #include "platform/qt/installed_faces.h"
 #include "platform/qt/qt_file_check.h"
-#include "problem_document.h"
 
 #include <QByteArray>
 #include <QMainWindow>

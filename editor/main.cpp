@@ -1,8 +1,8 @@
 // kazumiru-edit: writes and checks problem files, showing each problem as the class will see it.
 #include "check/tool_language.h"
-#include "editor_application.h"
-#include "editor_window.h"
-#include "file_names.h"
+#include "editor/editor_application.h"
+#include "editor/editor_window.h"
+#include "platform/qt/file_names.h"
 #include "version.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "notation_highlighter.h"
+#include "editor/notation_highlighter.h"
 
-#include "line_table.h"
-#include "notation_tokens.h"
-#include "problem_file.h"
+#include "drill/line_table.h"
+#include "drill/problem_file.h"
+#include "notation/notation_tokens.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "preview_pane.h"
+#include "editor/preview_pane.h"
 
 #include <QPainter>
 

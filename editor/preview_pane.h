@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_renderer.h"
+#include "platform/qt/panel_renderer.h"
 
 #include <QWidget>
 

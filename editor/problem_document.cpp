@@ -1,4 +1,4 @@
-#include "problem_document.h"
+#include "editor/problem_document.h"
 
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drill/loaded_file.h"
-#include "file_encoder.h"
+#include "platform/qt/file_encoder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

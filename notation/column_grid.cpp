@@ -1,6 +1,6 @@
-#include "column_grid.h"
+#include "notation/column_grid.h"
 
-#include "full_width.h"
+#include "notation/full_width.h"
 
 namespace kazumiru::geometry {
 

@@ -1,6 +1,6 @@
-#include "diagnostics.h"
+#include "notation/diagnostics.h"
 
-#include "notation_pass.h"
+#include "notation/notation_pass.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "fraction.h"
+#include "notation/fraction.h"
 
-#include "full_width.h"
-#include "glyphs.h"
+#include "notation/full_width.h"
+#include "notation/glyphs.h"
 
 #include <algorithm>
 #include <utility>

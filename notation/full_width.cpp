@@ -1,4 +1,4 @@
-#include "full_width.h"
+#include "notation/full_width.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "notation_boxes.h"
+#include "notation/notation_boxes.h"
 
-#include "notation_pass.h"
-#include "stand_ins.h"
+#include "notation/notation_pass.h"
+#include "notation/stand_ins.h"
 
 namespace kazumiru {
 

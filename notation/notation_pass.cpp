@@ -1,9 +1,9 @@
-#include "notation_pass.h"
+#include "notation/notation_pass.h"
 
-#include "fraction.h"
-#include "full_width.h"
-#include "glyphs.h"
-#include "stand_ins.h"
+#include "notation/fraction.h"
+#include "notation/full_width.h"
+#include "notation/glyphs.h"
+#include "notation/stand_ins.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "diagnostics.h"
-#include "notation_boxes.h"
-#include "notation_tokens.h"
-#include "typesetter.h"
+#include "notation/diagnostics.h"
+#include "notation/notation_boxes.h"
+#include "notation/notation_tokens.h"
+#include "notation/typesetter.h"
 
 #include <string_view>
 #include <vector>

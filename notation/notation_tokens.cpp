@@ -1,6 +1,6 @@
-#include "notation_tokens.h"
+#include "notation/notation_tokens.h"
 
-#include "notation_pass.h"
+#include "notation/notation_pass.h"
 
 namespace kazumiru {
 

@@ -1,6 +1,6 @@
-#include "panel_fit.h"
+#include "notation/panel_fit.h"
 
-#include "column_grid.h"
+#include "notation/column_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "typesetter.h"
+#include "notation/typesetter.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "stand_ins.h"
+#include "notation/stand_ins.h"
 
 #include <algorithm>
 #include <map>

@@ -1,9 +1,9 @@
-#include "typesetter.h"
+#include "notation/typesetter.h"
 
-#include "full_width.h"
-#include "glyphs.h"
-#include "notation_pass.h"
-#include "stand_ins.h"
+#include "notation/full_width.h"
+#include "notation/glyphs.h"
+#include "notation/notation_pass.h"
+#include "notation/stand_ins.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_geometry.h"
+#include "notation/panel_geometry.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 // Services for a window a test builds by itself: simulated time, a counting beeper, and an end
 // of the program that is only counted.
-#include "main_window.h"
+#include "app/main_window.h"
 #include "sim_clock.h"
 
 namespace kazumiru::test {

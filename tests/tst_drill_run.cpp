@@ -1,6 +1,6 @@
 #include "fake_view.h"
-#include "local_files.h"
-#include "run_clock.h"
+#include "platform/qt/local_files.h"
+#include "platform/qt/run_clock.h"
 #include "window_fixture.h"
 
 #include <QElapsedTimer>

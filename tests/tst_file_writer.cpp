@@ -1,7 +1,7 @@
 // The one writer every program saves through: a file is replaced whole or not at all.
 #include "file_bytes.h"
-#include "file_writer.h"
 #include "limited_room.h"
+#include "platform/qt/file_writer.h"
 #include "unprivileged.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The design's face names resolve to the face Qt's own substitution would pick, so asking for
 // the installed family draws the same pixels without the failed lookup first.
-#include "fonts.h"
+#include "platform/qt/fonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

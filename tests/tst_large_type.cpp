@@ -1,7 +1,7 @@
 // 大きく表示 measured as ink: a problem grows to fill the panel, question and answer at one
 // size, never meeting, and a short answer does not swallow the screen.
-#include "panel_renderer.h"
-#include "typesetter.h"
+#include "notation/typesetter.h"
+#include "platform/qt/panel_renderer.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "fonts.h"
 #include "layout/control_table.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"
 #include "test_services.h"
 #include "window_fixture.h"

@@ -1,4 +1,4 @@
-#include "notation_boxes.h"
+#include "notation/notation_boxes.h"
 
 #include <QString>
 #include <QTest>

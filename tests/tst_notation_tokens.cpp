@@ -1,4 +1,4 @@
-#include "notation_tokens.h"
+#include "notation/notation_tokens.h"
 
 #include <QString>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The panel's drawing core on a canvas and metrics of the test's own, as another front end
 // would give it: bars, overlines and colours follow the metrics, not one platform's fonts.
-#include "canvas.h"
-#include "panel_paint.h"
-#include "qt_layout.h"
-#include "typesetter.h"
+#include "notation/typesetter.h"
+#include "platform/qt/qt_layout.h"
+#include "render/canvas.h"
+#include "render/panel_paint.h"
 
 #include <QtTest>
 

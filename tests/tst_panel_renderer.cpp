@@ -1,13 +1,13 @@
 // The panel renderer, measured as ink in rendered images: where the large root signs and the
 // exponents stand, and that the window's panel draws exactly what a bare renderer draws.
-#include "loaded_file.h"
-#include "local_files.h"
-#include "panel_drawing.h"
-#include "panel_renderer.h"
+#include "drill/loaded_file.h"
+#include "drill/problem_set.h"
+#include "platform/qt/local_files.h"
+#include "platform/qt/panel_renderer.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
-#include "problem_set.h"
 #include "window_fixture.h"
+#include "worksheet/panel_drawing.h"
 
 #include <QDirIterator>
 #include <QImage>

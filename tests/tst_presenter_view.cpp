@@ -1,7 +1,7 @@
 // The presenter view on two X screens, each with its window manager, as a laptop with a
 // projector gives them: the panel alone in full screen on the screen the window is not on,
 // the presenter's window beside the window, and the run driven from there.
-#include "presenter_view.h"
+#include "app/presenter_view.h"
 #include "window_fixture.h"
 
 #include <QAction>

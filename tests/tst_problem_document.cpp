@@ -1,8 +1,8 @@
-#include "local_files.h"
+#include "editor/problem_document.h"
+#include "platform/qt/local_files.h"
 #include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
-#include "problem_document.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The Qt side of the drawing's seams: what the font metrics report is where the canvas puts
 // ink, on the panel's raster and on a device of another resolution.
-#include "design_faces.h"
-#include "qt_canvas.h"
+#include "platform/qt/qt_canvas.h"
+#include "render/design_faces.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // One window per user and display: later starts of the real program hand their file or folder
 // to a window listening through the handover module, in a runtime folder of the test's own.
+#include "app/single_window.h"
 #include "byte_names.h"
-#include "file_names.h"
 #include "message_boxes.h"
+#include "platform/qt/file_names.h"
 #include "platform/qt/qt_text.h"
-#include "single_window.h"
 #include "tool_process.h"
 #include "window_fixture.h"
 

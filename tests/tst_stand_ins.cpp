@@ -1,6 +1,6 @@
 // Characters beyond the basic plane through the typesetters: one character, one cell.
-#include "diagnostics.h"
-#include "typesetter.h"
+#include "notation/diagnostics.h"
+#include "notation/typesetter.h"
 
 #include <QtTest>
 

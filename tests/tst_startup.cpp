@@ -1,8 +1,8 @@
 // Start-up as the user meets it: the real program under an X server, and the sound, which must
 // never hold the window up.
-#include "beeper.h"
-#include "fonts.h"
-#include "main_window.h"
+#include "app/beeper.h"
+#include "app/main_window.h"
+#include "platform/qt/fonts.h"
 #include "x_server.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "qt_canvas.h"
+#include "platform/qt/qt_canvas.h"
 #include "render/textbook_layout.h"
 
 #include <hb-ot.h>

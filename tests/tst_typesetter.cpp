@@ -3,9 +3,9 @@
 #define QT_NO_KEYWORDS
 #endif
 
-#include "diagnostics.h"
-#include "full_width.h"
-#include "typesetter.h"
+#include "notation/diagnostics.h"
+#include "notation/full_width.h"
+#include "notation/typesetter.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "app/command_line.h"
 #include "message_boxes.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tool_language.h"

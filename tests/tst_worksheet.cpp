@@ -1,13 +1,13 @@
 // What a sheet holds: the problems a run would show, in its order, laid out whole on pages.
+#include "app/window_print.h"
+#include "drill/run_random.h"
 #include "limited_room.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
-#include "run_random.h"
 #include "tool_process.h"
 #include "window_fixture.h"
-#include "window_print.h"
-#include "worksheet.h"
 #include "worksheet/sheet_pdf.h"
+#include "worksheet/worksheet.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 
 // The window's controls as a test reaches them: by the names the design gives them, found
 // among the window's children as any tool would find them.
-#include "display_panel.h"
+#include "app/display_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 // A window in a temporary working directory holding the grade folders, driven in simulated
 // time, with problem files written as the test needs them.
-#include "display_panel.h"
-#include "main_window.h"
+#include "app/display_panel.h"
+#include "app/main_window.h"
 #include "sim_clock.h"
 #include "window_controls.h"
 

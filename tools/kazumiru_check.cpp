@@ -1,16 +1,16 @@
 // kazumiru-check: tells the author of a problem file what カズミル will make of it.
 #include "check/check_messages.h"
 #include "check/json_dump.h"
-#include "local_files.h"
-#include "overview_sheet.h"
 #include "platform/qt/command_line_tool.h"
 #include "platform/qt/file_names.h"
 #include "platform/qt/installed_faces.h"
+#include "platform/qt/local_files.h"
 #include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_tool_language.h"
 #include "platform/qt/qt_write_messages.h"
-#include "png_preview.h"
+#include "tools/overview_sheet.h"
+#include "tools/png_preview.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "overview_sheet.h"
+#include "tools/overview_sheet.h"
 
-#include "png_preview.h"
+#include "tools/png_preview.h"
 
 #include <QPainter>
 

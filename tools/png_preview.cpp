@@ -1,7 +1,7 @@
-#include "png_preview.h"
+#include "tools/png_preview.h"
 
 #include "drill/line_table.h"
-#include "file_names.h"
+#include "platform/qt/file_names.h"
 
 #include <QBuffer>
 #include <QDir>

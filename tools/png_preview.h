@@ -1,8 +1,8 @@
 #pragma once
 
 #include "drill/loaded_file.h"
-#include "file_writer.h"
-#include "panel_renderer.h"
+#include "platform/qt/file_writer.h"
+#include "platform/qt/panel_renderer.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "worksheet/sheet_pdf.h"
 
-#include "file_names.h"
-#include "fonts.h"
+#include "platform/qt/file_names.h"
+#include "platform/qt/fonts.h"
 #include "version.h"
 #include "worksheet/panel_drawing.h"
 #include "worksheet/textbook_drawing.h"

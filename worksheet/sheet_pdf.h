@@ -1,9 +1,9 @@
 #pragma once
 
-#include "file_writer.h"
-#include "sheet_messages.h"
-#include "worksheet.h"
+#include "platform/qt/file_writer.h"
 #include "worksheet/sheet_layout.h"
+#include "worksheet/sheet_messages.h"
+#include "worksheet/worksheet.h"
 
 #include <QList>
 #include <QPageSize>

@@ -1,4 +1,4 @@
-#include "worksheet.h"
+#include "worksheet/worksheet.h"
 
 #include "drill/choices.h"
 #include "drill/loaded_file.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "drill/problem_set.h"
 #include "notation/notation_boxes.h"
-#include "problem_set.h"
-#include "typesetter.h"
+#include "notation/typesetter.h"
 
 #include <QList>
 #include <QString>

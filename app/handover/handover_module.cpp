@@ -1,6 +1,6 @@
 // The handover module: Qt's local server, in a module of its own so that the network library
 // and what it pulls in are loaded only once the window is up.
-#include "start_listener.h"
+#include "app/handover/start_listener.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
 // The sound module: Qt Multimedia and the sound server's libraries come in with it, after the
 // window's first frame and off its thread.
-#include "sound_output.h"
+#include "app/sound/sound_output.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "platform/qt/fonts.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design_faces.h"
+#include "render/design_faces.h"
 
 #include <QFont>
 #include <QString>

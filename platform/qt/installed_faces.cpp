@@ -1,6 +1,6 @@
 #include "platform/qt/installed_faces.h"
 
-#include "fonts.h"
+#include "platform/qt/fonts.h"
 
 #include <QFontInfo>
 #include <QPainterPath>

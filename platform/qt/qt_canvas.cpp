@@ -1,6 +1,6 @@
-#include "qt_canvas.h"
+#include "platform/qt/qt_canvas.h"
 
-#include "panel_geometry.h"
+#include "notation/panel_geometry.h"
 
 #include <QPaintDevice>
 #include <QPainter>

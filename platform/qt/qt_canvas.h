@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas.h"
-#include "qt_font_metrics.h"
+#include "platform/qt/qt_font_metrics.h"
+#include "render/canvas.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
-#include "qt_font_metrics.h"
+#include "platform/qt/qt_font_metrics.h"
 
-#include "fonts.h"
-#include "panel_geometry.h"
+#include "notation/panel_geometry.h"
+#include "platform/qt/fonts.h"
 
 #include <QHash>
 #include <QImage>

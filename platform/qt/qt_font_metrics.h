@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font_metrics.h"
+#include "render/font_metrics.h"
 
 #include <QFont>
 #include <QFontMetricsF>

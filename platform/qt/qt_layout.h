@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_layout.h"
+#include "render/panel_layout.h"
 
 #include <QSize>
 

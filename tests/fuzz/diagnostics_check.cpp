@@ -1,7 +1,7 @@
 #include "fuzz_checks.h"
 #include "fuzz_input.h"
 
-#include "diagnostics.h"
+#include "notation/diagnostics.h"
 
 #include <algorithm>
 

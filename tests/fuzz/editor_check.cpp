@@ -1,8 +1,8 @@
 #include "fuzz_checks.h"
 
+#include "editor/problem_document.h"
 #include "platform/qt/decoding.h"
 #include "platform/qt/qt_text.h"
-#include "problem_document.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "fuzz_checks.h"
 #include "fuzz_input.h"
 
-#include "glyphs.h"
-#include "typesetter.h"
+#include "notation/glyphs.h"
+#include "notation/typesetter.h"
 
 #include <string>
 

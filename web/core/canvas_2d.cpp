@@ -1,7 +1,7 @@
-#include "canvas_2d.h"
+#include "web/core/canvas_2d.h"
 
 #include "notation/panel_geometry.h"
-#include "web_faces.h"
+#include "web/core/web_faces.h"
 
 #include <emscripten.h>
 

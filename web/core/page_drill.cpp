@@ -3,12 +3,12 @@
 // ask of the run comes in as an act (kzAct's codes, web/shell/drill.js) that the run takes in
 // turn: at the top, or inside a run's wait, where a click nests a whole run as on the desktop.
 // A wait yields to the browser through Asyncify; only kz_sleep unwinds.
-#include "canvas_2d.h"
 #include "drill/drill_run.h"
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
+#include "web/core/canvas_2d.h"
 
 #include <emscripten.h>
 

@@ -2,14 +2,14 @@
 // the page's scripts (web/shell/core.js). Text comes in as UTF-16 units in the room kzText
 // makes: a prepared file, its name and then its lines as the load keeps them, each ended by a
 // line feed. Answers go out in kzOutput, UTF-8 (the dump) or UTF-16 (the design).
-#include "canvas_2d.h"
 #include "check/json_dump.h"
 #include "layout/control_table.h"
 #include "notation/panel_geometry.h"
 #include "render/design_faces.h"
 #include "render/panel_layout.h"
 #include "render/panel_paint.h"
-#include "web_faces.h"
+#include "web/core/canvas_2d.h"
+#include "web/core/web_faces.h"
 
 #include <emscripten.h>
 

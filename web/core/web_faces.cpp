@@ -1,4 +1,4 @@
-#include "web_faces.h"
+#include "web/core/web_faces.h"
 
 #include "render/design_faces.h"
 
