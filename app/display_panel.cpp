@@ -165,12 +165,30 @@ QList<PanelSlot> DisplayPanel::slotStack() const
     return stack;
 }
 
+void DisplayPanel::setTextbookShown(bool on)
+{
+    textbook = on;
+    update();
+}
+
+void DisplayPanel::setTextbookLines(std::vector<MathBox> question, std::vector<MathBox> answer)
+{
+    lines = {std::move(question), std::move(answer)};
+    if (textbook)
+        update();
+}
+
 void DisplayPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     render::RenderOptions options;
     options.background = render::colorOf(palette().color(QPalette::Window));
-    render::paintPanel(painter, shown, laidOut, options);
+    if (!textbook) {
+        render::paintPanel(painter, shown, laidOut, options);
+        return;
+    }
+    render::QtCanvas canvas(painter);
+    render::paintTextbookScene(canvas, shown, laidOut, lines, options);
 }
 
 } // namespace kazumiru

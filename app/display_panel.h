@@ -1,7 +1,9 @@
 #pragma once
 
+#include "notation/notation_boxes.h"
 #include "platform/qt/panel_renderer.h"
 #include "render/slot_view.h"
+#include "render/textbook_panel.h"
 
 #include <QColor>
 #include <QList>
@@ -67,6 +69,12 @@ public:
     void setAnswerVisible(bool visible);
     void setAnswerBlue(bool blue);
 
+    // The two sides set as a textbook sets them, where and as large as the panel shows them,
+    // in place of the slots; the lines as boxes, the slots' texts staying what they are.
+    bool textbookShown() const { return textbook; }
+    void setTextbookShown(bool shown);
+    void setTextbookLines(std::vector<MathBox> question, std::vector<MathBox> answer);
+
     const render::PanelLayout &panelLayout() const { return laidOut; }
     void setPanelLayout(const render::PanelLayout &layout);
     // 大きく表示: each problem as large as the panel allows, sized for the pair on show (its
@@ -90,6 +98,8 @@ private:
     render::PanelLayout laidOut; // what is drawn: the base, or the large type's
     bool large = false;
     DisplayValue largePair;
+    bool textbook = false;
+    render::TextbookLines lines;
 };
 
 } // namespace kazumiru

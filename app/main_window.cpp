@@ -478,8 +478,12 @@ void MainWindow::setAnswerSlotsBlue(bool blue)
 
 void MainWindow::showLines(const DisplayValue &display)
 {
-    for (DisplayPanel *panel : panels())
+    const std::vector<MathBox> question = mathBoxes(drillState->shownQuestion(), true);
+    const std::vector<MathBox> answer = mathBoxes(drillState->shownAnswer(), false);
+    for (DisplayPanel *panel : panels()) {
         panel->setDisplay(display);
+        panel->setTextbookLines(question, answer);
+    }
     setRootSignVisible(display.rootSign.visible);
 }
 

@@ -87,6 +87,13 @@ public:
     QString fileToEdit() const;
     // The loaded set as a worksheet with its key (printLoadedSet).
     void printSheetDialog(); // "プリントを作る（PDF）…", Ctrl+P
+    // How プリントを作る sets a sheet ("プリントの組み方"): as a textbook sets it (教科書体, the
+    // default) or as the panel shows it (パネルと同じ). Settings remember it through these.
+    bool printsAsTextbook() const { return printAsTextbook; }
+    void setPrintsAsTextbook(bool textbook);
+    // The panel's two sides set as a textbook in place of the design's look ("教科書体で表示").
+    bool textbookShown() const;
+    void setTextbookShown(bool shown);
     static constexpr int closeHintMs = 4000;
 
     // In class (window_class.cpp): 発表者ビュー, 操作ボタンを隠す and 大きく表示.
@@ -124,6 +131,10 @@ public:
     bool answersOn() override;
     bool beepsOff() override;
     std::u16string countText() override;
+
+Q_SIGNALS:
+    void printStyleChanged(bool textbook);
+    void textbookShownChanged(bool shown);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -205,6 +216,10 @@ private:
     QString listedFolder;
     StartOptions startOptions;
     QList<QAction *> loadActions; // disabled with the load button during a run
+    bool printAsTextbook = true;
+    QAction *printTextbookAction = nullptr;
+    QAction *printPanelAction = nullptr;
+    QAction *textbookViewAction = nullptr;
     QString openingPath; // the file openFile is loading, named in its failure message
     QSize laidOutFrame; // the frame the last layout pass counted with
     PresenterKeys *keys = nullptr;

@@ -77,6 +77,9 @@ void MainWindow::togglePresenterView()
     shown->setRootSignVisible(scene.rootSignVisible);
     shown->setLargeTypePair(drillState->pairOnShow());
     shown->setLargeType(Picture1->largeType());
+    shown->setTextbookLines(mathBoxes(drillState->shownQuestion(), true),
+                            mathBoxes(drillState->shownAnswer(), false));
+    shown->setTextbookShown(Picture1->textbookShown());
     presenter->projectorResized
         = [this] { printHeaderOn(presenter->projectorPanel(), drillState->header()); };
     presenter->closeRequested = [this] { endPresenterView(); };

@@ -10,6 +10,7 @@
 #include "platform/qt/fonts.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -81,6 +83,30 @@ void MainWindow::createPanelMenu()
         if (e.loads)
             loadActions.append(action);
     }
+
+    auto *styleMenu = new QMenu(u"プリントの組み方"_qs, this);
+    styleMenu->setObjectName(u"printStyleMenu"_qs);
+    auto *styles = new QActionGroup(styleMenu);
+    printTextbookAction = styleMenu->addAction(u"教科書体"_qs);
+    printTextbookAction->setObjectName(u"printTextbookAction"_qs);
+    printPanelAction = styleMenu->addAction(u"パネルと同じ"_qs);
+    printPanelAction->setObjectName(u"printPanelAction"_qs);
+    for (QAction *action : {printTextbookAction, printPanelAction}) {
+        action->setCheckable(true);
+        styles->addAction(action);
+    }
+    printTextbookAction->setChecked(printAsTextbook);
+    printPanelAction->setChecked(!printAsTextbook);
+    connect(printTextbookAction, &QAction::triggered, this, [this] { setPrintsAsTextbook(true); });
+    connect(printPanelAction, &QAction::triggered, this, [this] { setPrintsAsTextbook(false); });
+    Picture1->addAction(styleMenu->menuAction());
+
+    textbookViewAction = new QAction(u"教科書体で表示"_qs, this);
+    textbookViewAction->setObjectName(u"textbookViewAction"_qs);
+    textbookViewAction->setCheckable(true);
+    connect(textbookViewAction, &QAction::toggled, this, &MainWindow::setTextbookShown);
+    Picture1->addAction(textbookViewAction);
+
     // In class: each of these is on or off, and its mark says which.
     const Entry inClass[] = {
         {"presenterAction", u"発表者ビュー"_qs, {}, &MainWindow::togglePresenterView, false},
@@ -103,6 +129,32 @@ void MainWindow::createPanelMenu()
     }
     // The strips can be hidden only in full screen, where the panel takes their room.
     findChild<QAction *>(u"hideControlsAction"_qs)->setEnabled(false);
+}
+
+void MainWindow::setPrintsAsTextbook(bool textbook)
+{
+    if (printTextbookAction)
+        (textbook ? printTextbookAction : printPanelAction)->setChecked(true);
+    if (printAsTextbook == textbook)
+        return;
+    printAsTextbook = textbook;
+    Q_EMIT printStyleChanged(textbook);
+}
+
+bool MainWindow::textbookShown() const
+{
+    return Picture1->textbookShown();
+}
+
+void MainWindow::setTextbookShown(bool shown)
+{
+    if (textbookViewAction)
+        textbookViewAction->setChecked(shown);
+    if (Picture1->textbookShown() == shown)
+        return;
+    for (DisplayPanel *panel : panels())
+        panel->setTextbookShown(shown);
+    Q_EMIT textbookShownChanged(shown);
 }
 
 bool MainWindow::askForGradeFolders(bool atStartUp, bool withSamples, const QString &place)
@@ -291,7 +343,8 @@ void MainWindow::editFile()
 
 void MainWindow::printSheetDialog()
 {
-    printLoadedSet(this, *drillState, toQString(countText()), services.chooseSheetPath);
+    printLoadedSet(this, *drillState, toQString(countText()), printAsTextbook,
+                   services.chooseSheetPath);
 }
 
 void MainWindow::showCloseHint()

@@ -63,7 +63,7 @@ QString askSheetPath(QWidget *parent, const QString &suggested)
     }
 }
 
-void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
+void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText, bool textbook,
                     const std::function<QString(const QString &suggested)> &choosePath)
 {
     using namespace worksheet;
@@ -102,8 +102,10 @@ void printLoadedSet(QWidget *parent, const Drill &d, const QString &countText,
         return;
     const QString path = withPdfEnding(chosen);
     int pages = 0;
+    SheetOptions options;
+    options.style = textbook ? SheetStyle::Textbook : SheetStyle::Panel;
     const WriteResult written
-        = writeSheets(path, {sheet}, SheetOptions {}, {toQString(d.loadedFile())}, &pages);
+        = writeSheets(path, {sheet}, options, {toQString(d.loadedFile())}, &pages);
     if (!written.ok()) {
         QMessageBox::warning(
             parent, u"エラー"_qs,

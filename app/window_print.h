@@ -17,9 +17,9 @@ class Drill;
 QString askSheetPath(QWidget *parent, const QString &suggested);
 
 // The loaded set as a worksheet with its key, in the last run's order and the count box's
-// count, written where choosePath says (default: askSheetPath); what came of it is told in
-// message boxes over parent.
-void printLoadedSet(QWidget *parent, const Drill &drill, const QString &countText,
+// count, set as a textbook or as the panel shows it, written where choosePath says (default:
+// askSheetPath); what came of it is told in message boxes over parent.
+void printLoadedSet(QWidget *parent, const Drill &drill, const QString &countText, bool textbook,
                     const std::function<QString(const QString &suggested)> &choosePath);
 
 } // namespace kazumiru

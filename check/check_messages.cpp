@@ -180,6 +180,8 @@ constexpr MessageRow<Message> texts[] = {
     {Message::SheetOfOneFile,
      u"--sheet の一覧は 1 つの問題ファイルにつき 1 枚です。ファイルを 1 つだけ指定します",
      u"--sheet makes one overview of one problem file: give a single file"},
+    {Message::BadStyle, u"--style には panel か textbook を指定します: %1",
+     u"--style takes panel or textbook: %1"},
     {Message::CannotWriteOutput, u"標準出力に書き込めません（%1）",
      u"cannot write to standard output (%1)"},
     {Message::TryHelp, u"使い方は kazumiru-check --help を見てください",
@@ -213,6 +215,9 @@ const char16_t helpJapanese[] = uR"(使い方: kazumiru-check [オプション] 
   --sheet ファイル.png
                    全部の対（タイトルと、番号付きの問題と答え）を並べた一覧を 1 枚の
                    画像に書き出します。問題ファイルは 1 つだけ。ディスプレイは不要です
+  --style panel|textbook
+                   --png と --sheet の組み方（panel: 画面のパネルのとおり（既定）、
+                   textbook: 「教科書体で表示」のとおり、教科書のように組む）
   --               これより後はすべてファイル名として扱います
 
 error（表示が崩れるもの）:
@@ -281,6 +286,9 @@ Options:
   --sheet FILE.png write one overview image of every pair (the title pair, then each
                    problem with its number, question and answer) in a grid; one problem
                    file only. Needs no display
+  --style panel|textbook
+                   how --png and --sheet set each pair: as the panel shows it (panel, the
+                   default), or as a textbook sets it, as "教科書体で表示" shows it (textbook)
   --               everything after this is a file name
 
 error (the display goes wrong):

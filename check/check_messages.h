@@ -61,6 +61,7 @@ enum class Message {
     NoFiles,
     SameImageFolder, // %1 folder
     SheetOfOneFile,
+    BadStyle, // %1 value
     CannotWriteOutput, // %1 the system's reason
     TryHelp,
 };

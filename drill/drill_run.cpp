@@ -351,13 +351,18 @@ void Drill::showQuestion(const LineTable &table, std::int64_t line)
 {
     shownTable = &table;
     shownLine = line;
-    typesetQuestion(display, table.lineAt(line), table.kindAt(line));
+    questionLine = table.lineAt(line);
+    questionKind = table.kindAt(line);
+    answerLine.clear();
+    typesetQuestion(display, questionLine, questionKind);
     view.showQuestion(display);
 }
 
 void Drill::showAnswer(const LineTable &table, std::int64_t line, AnswerLook look)
 {
-    typesetAnswer(display, table.lineAt(line), table.kindAt(line));
+    answerLine = table.lineAt(line);
+    answerKind = table.kindAt(line);
+    typesetAnswer(display, answerLine, answerKind);
     view.showAnswer(display, look);
 }
 

@@ -82,6 +82,10 @@ public:
     // The order of the last run started; file order before any.
     bool lastRunWasRandom() const { return lastRunRandom; }
     const DisplayValue &shown() const { return display; }
+    // The lines the panel shows now, as the file has them, for a view that sets them in a
+    // layout of its own.
+    ShownLine shownQuestion() const { return {questionLine, questionKind}; }
+    ShownLine shownAnswer() const { return {answerLine, answerKind}; }
     // What is printed on the panel now, for printing it again after a repaint.
     const PanelHeader &header() const { return printed; }
     // The problem on show with its answer, as the panel shows the pair once the answer is up.
@@ -125,6 +129,10 @@ private:
     ProblemSet set;
     bool lastRunRandom = false;
     DisplayValue display;
+    std::u16string questionLine;
+    LineKind questionKind = LineKind::Notation;
+    std::u16string answerLine;
+    LineKind answerKind = LineKind::Notation;
     PanelHeader printed;
     const LineTable *shownTable = nullptr; // where the question on show came from
     std::int64_t shownLine = 0;

@@ -4,12 +4,14 @@
 #include "drill/line_table.h"
 #include "editor/code_view.h"
 #include "editor/notation_highlighter.h"
+#include "editor/paper_preview.h"
 #include "editor/preview_pane.h"
 #include "platform/qt/file_names.h"
 #include "platform/qt/file_writer.h"
 #include "platform/qt/qt_problem_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_write_messages.h"
+#include "worksheet/worksheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -199,8 +202,9 @@ std::optional<QByteArray> readFileBytes(const QString &path, QString &why)
 EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     : QMainWindow(parent), services(std::move(given)), codeView(new CodeView),
       highlighter(new NotationHighlighter(codeView->document())), findingList(new QListWidget),
-      previewPane(new PreviewPane), previewCaption(new QLabel), statusLabel(new QLabel),
-      findingsTimer(new QTimer(this)), watcher(new QFileSystemWatcher(this)), runAction(nullptr),
+      previewPane(new PreviewPane), paperPane(new PaperPreview), previewCaption(new QLabel),
+      statusLabel(new QLabel), findingsTimer(new QTimer(this)),
+      watcher(new QFileSystemWatcher(this)), runAction(nullptr),
       opened(ProblemDocument::fromText({}, newFileEncoding)), language(check::environmentLanguage())
 {
     setObjectName(QStringLiteral("EditorWindow"));
@@ -220,7 +224,12 @@ EditorWindow::EditorWindow(EditorServices given, QWidget *parent)
     auto *preview = new QWidget;
     auto *previewColumn = new QVBoxLayout(preview);
     previewColumn->addWidget(previewCaption);
-    previewColumn->addWidget(previewPane, 1);
+    // The panel as the class sees it, and the pair as the sheet prints it.
+    auto *previewTabs = new QTabWidget;
+    previewTabs->setObjectName(u"previewTabs"_qs);
+    previewTabs->addTab(previewPane, u"パネル"_qs);
+    previewTabs->addTab(paperPane, u"プリント"_qs);
+    previewColumn->addWidget(previewTabs, 1);
     auto *findings = new QWidget;
     auto *findingsColumn = new QVBoxLayout(findings);
     findingsColumn->addWidget(new QLabel(QStringLiteral("チェックの結果（選ぶとその場所へ）")));
@@ -394,6 +403,13 @@ void EditorWindow::updatePreview()
         scene.header.push_back(render::numberHeader(shownPair));
     scene.header.push_back(render::countHeader(current.questionTotal(), geometry::panelWidth));
     previewPane->setScene(scene);
+    const auto boxes = [&](int at, bool question) {
+        return at < current.set.lineCount
+            ? mathBoxes({current.set.problem.lineAt(at), current.set.problem.kindAt(at)}, question)
+            : std::vector<MathBox> {};
+    };
+    paperPane->setPair(shownPair, boxes(2 * shownPair, true), boxes(2 * shownPair + 1, false),
+                       worksheet::inPrimarySchoolFolder(path));
     QString caption = shownPair == 0 ? QStringLiteral("題（読み込んだときの表示）")
                                      : QStringLiteral("問 %1").arg(shownPair);
     if (!current.hasAnswer(shownPair))

@@ -23,6 +23,7 @@ namespace kazumiru::editor {
 
 class CodeView;
 class PreviewPane;
+class PaperPreview;
 class NotationHighlighter;
 
 // What the editor gets from outside. Tests answer its questions and hear its messages.
@@ -68,6 +69,7 @@ public:
     // The pair under the cursor (0 the title pair), shown on the preview as the panel shows it.
     int previewPair() const { return shownPair; }
     PreviewPane *preview() const { return previewPane; }
+    PaperPreview *paperPreview() const { return paperPane; }
     // What the program's load makes of the text as it stands.
     const LoadedFile &loaded() const { return current; }
     // Brings the findings and the preview up to the text at once (they follow it after each
@@ -112,6 +114,7 @@ private:
     NotationHighlighter *highlighter;
     QListWidget *findingList;
     PreviewPane *previewPane;
+    PaperPreview *paperPane;
     QLabel *previewCaption;
     QLabel *statusLabel;
     QTimer *findingsTimer;

@@ -29,6 +29,9 @@ Transform fitTransform(const DisplayValue &display, Side side, const PanelLayout
 void drawSlot(Canvas &canvas, const marks::SlotMarks &slot, const SlotPlace &place,
               const Transform &fit, Color ink, Color fill)
 {
+    // A slot with nothing to draw changes no pixel; on paper it would still cost its state.
+    if (slot.glyphs.empty() && slot.rules.empty() && !(slot.opaque && fill.valid))
+        return;
     canvas.save();
     Rect box = fit.mapRect(slot.box);
     if (slot.opaque && fill.valid)

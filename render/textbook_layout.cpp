@@ -19,7 +19,6 @@ constexpr double scriptGap = 0.04; // between a base's ink and its exponent's
 constexpr double fractionSide = 0.1; // space beside a fraction, as a textbook leaves it
 constexpr double barOverhang = 0.08; // a bar reaches this far past its longer part
 constexpr double radicandKern = 0.06; // between the sign and what it covers
-constexpr double lineSpacing = 1.6; // a plain line's pitch, in ems
 // Japanese beside the mathematics face's Latin: a kanji's face is some 1.15 times the height
 // of a digit at the same size, so the Japanese is set a little smaller, as Japanese
 // mathematics typesetting does, to look the same size.
@@ -375,6 +374,7 @@ TextbookBlock block(std::vector<Fragment> lines, const FontMetrics &metrics, con
             out.items.push_back(std::move(item));
         }
         out.width = std::max(out.width, line.width);
+        out.lines = int(i) + 1;
         out.height = baseline + std::max(descent, line.descent);
     }
     return out;
@@ -389,10 +389,10 @@ TextbookBlock layTextbook(const std::vector<MathBox> &boxes, const FontMetrics &
     const Face japanese {style.japaneseFamily, style.points * japaneseScale, false};
     if (boxes.size() == 1 && boxes.front().kind == MathKind::TextLine)
         return block(setter.paragraph(boxes.front().text, maxWidth), metrics, japanese,
-                     lineSpacing * setter.em(0));
+                     style.lineSpacing * setter.em(0));
     std::vector<Fragment> line;
     line.push_back(setter.list(boxes, 0));
-    return block(std::move(line), metrics, japanese, lineSpacing * setter.em(0));
+    return block(std::move(line), metrics, japanese, style.lineSpacing * setter.em(0));
 }
 
 void paintTextbook(Canvas &canvas, const TextbookBlock &block, Point origin, Color color)

@@ -25,6 +25,7 @@ struct TextbookStyle
 {
     double points = 24; // the type size of the mathematics and the Japanese text
     std::u16string japaneseFamily = std::u16string(textbookJapaneseFamily);
+    double lineSpacing = 1.6; // a wrapped plain line's pitch, in ems
 };
 
 // One thing drawn: a run of text, a rule (fraction bar, root's overline) or a filled outline
@@ -50,6 +51,7 @@ struct TextbookBlock
     double width = 0;
     double height = 0;
     double baseline = 0;
+    int lines = 0; // a plain line wrapped takes more than one
 };
 
 // Sets the boxes of one line; a plain line wraps at maxWidth (and at the author's "　"), a

@@ -6,6 +6,7 @@
 #include "editor/editor_application.h"
 #include "editor/editor_host.h"
 #include "editor/editor_window.h"
+#include "editor/paper_preview.h"
 #include "editor/preview_pane.h"
 #include "file_bytes.h"
 #include "limited_room.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringEncoder>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -173,6 +175,7 @@ private Q_SLOTS:
     void saveKeepsOwnerModeAndLink();
     void previewFollowsTheCursor_data();
     void previewFollowsTheCursor();
+    void paperPreview();
     void lineMarks_data();
     void lineMarks();
     void trailingBlankLinesUnmarked_data();
@@ -827,6 +830,50 @@ void TestEditorWindow::previewFollowsTheCursor()
     QCOMPARE(after.question, wantedAfter.question);
     QCOMPARE(after.rootSign, wantedAfter.rootSign);
     QCOMPARE(after.answer, wantedAfter.answer);
+}
+
+// Beside the panel, a tab shows the pair under the cursor as the sheet prints it: its
+// question on a page's line and its answer under the key's rule, in black on white.
+void TestEditorWindow::paperPreview()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.txt"_qs);
+    QVERIFY(writeBytes(
+        path,
+        QString::fromUtf16(u"題\r\n副題\r\n11+25\r\n36\r\n[1/2]+[1/3]\r\n[5/6]\r\n").toUtf8()));
+    Editor editor;
+    QVERIFY(editor->openFile(path));
+    editor->resize(1200, 800);
+    auto *tabs = editor->findChild<QTabWidget *>(u"previewTabs"_qs);
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), u"パネル"_qs);
+    QCOMPARE(tabs->tabText(1), u"プリント"_qs);
+    QCOMPARE(tabs->widget(0), editor->preview());
+    PaperPreview *paper = editor->paperPreview();
+    QCOMPARE(tabs->widget(1), paper);
+    tabs->setCurrentIndex(1);
+
+    const auto inkIn = [](const QImage &image, const QRectF &box) {
+        int ink = 0;
+        for (int y = int(box.top()); y <= int(box.bottom()); ++y)
+            for (int x = int(box.left()); x <= int(box.right()); ++x)
+                ink += image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128;
+        return ink;
+    };
+    QImage shown;
+    for (int line : {3, 5}) {
+        editor->view()->goTo(line, 1);
+        const QImage drawn = paper->grab().toImage();
+        const QRectF question = paper->questionRect();
+        const QRectF answer = paper->answerRect();
+        QVERIFY(!question.isEmpty() && !answer.isEmpty());
+        QVERIFY(answer.top() > question.bottom());
+        QVERIFY(inkIn(drawn, question) > 0);
+        QVERIFY(inkIn(drawn, answer) > 0);
+        QVERIFY(drawn != shown); // the next pair, drawn afresh
+        shown = drawn;
+    }
 }
 
 void TestEditorWindow::lineMarks_data()

@@ -186,6 +186,8 @@ private Q_SLOTS:
     void dump();
     void images_data();
     void images();
+    void imageStyles_data();
+    void imageStyles();
     void sheet_data();
     void sheet();
     void imageFolderNames();
@@ -443,6 +445,9 @@ void TestKazumiruCheck::usageErrors_data()
     QTest::newRow("option without its value")
         << QStringList {u"f.txt"_qs, u"--png"_qs}
         << u"kazumiru-check: オプション --png には値が必要です"_qs;
+    QTest::newRow("unknown style")
+        << QStringList {u"--style=tex"_qs, u"--png"_qs, u"out"_qs, u"f.txt"_qs}
+        << u"kazumiru-check: --style には panel か textbook を指定します: tex"_qs;
     QTest::newRow("unknown language")
         << QStringList {u"--lang=fr"_qs}
         << u"kazumiru-check: --lang には ja か en を指定します: fr"_qs;
@@ -729,6 +734,49 @@ void TestKazumiruCheck::images()
         }
         QCOMPARE(blue > 0, name == u"a/001.png"_qs || name == u"001.png"_qs);
     }
+}
+
+void TestKazumiruCheck::imageStyles_data()
+{
+    QTest::addColumn<QStringList>("output"); // the option and what it writes
+    QTest::newRow("--png") << QStringList {u"--png"_qs, u"out"_qs, u"out/001.png"_qs};
+    QTest::newRow("--sheet") << QStringList {u"--sheet"_qs, u"s.png"_qs, u"s.png"_qs};
+}
+
+// --style textbook sets the pairs as 教科書体で表示 does: "11 + 25" as two words and a sign,
+// far narrower than the panel's five full-width cells; the panel's look stays the default.
+void TestKazumiruCheck::imageStyles()
+{
+    QFETCH(QStringList, output);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"f.txt"_qs), utf8(u"題名\n副題\n11+25\n36\n")));
+    const auto questionInk = [&](const QStringList &style) {
+        QDir(dir.filePath(u"out"_qs)).removeRecursively();
+        QFile::remove(dir.filePath(u"s.png"_qs));
+        const Run run = runTool(style + output.mid(0, 2) + QStringList {u"f.txt"_qs}, dir.path());
+        if (run.exitCode != 0)
+            return QRect();
+        const QImage image(dir.filePath(output.at(2)));
+        QRect ink;
+        // The question's black below the printed number, in the problem's own panel: the
+        // image, or the sheet's second cell of half size.
+        const bool png = output.first() == u"--png"_qs;
+        const int left = png ? 0 : image.width() / 2;
+        const int top = png ? 100 : 16 + 50;
+        for (int y = top; y < image.height(); ++y)
+            for (int x = left; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qGray(c.rgb()) < 90 && !(c.blue() > 160 && c.red() < 110))
+                    ink = ink.united(QRect(x, y, 1, 1));
+            }
+        return ink;
+    };
+    const QRect panel = questionInk({});
+    QCOMPARE(questionInk({u"--style"_qs, u"panel"_qs}), panel);
+    const QRect textbook = questionInk({u"--style"_qs, u"textbook"_qs});
+    QVERIFY(!panel.isEmpty() && !textbook.isEmpty());
+    QVERIFY2(textbook.width() < panel.width() * 0.75,
+             qPrintable(u"%1 against %2"_qs.arg(textbook.width()).arg(panel.width())));
 }
 
 void TestKazumiruCheck::sheet_data()

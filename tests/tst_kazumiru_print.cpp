@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +155,68 @@ bool hasFractionBar(const QImage &image, int em)
     return false;
 }
 
+// A word as pdftotext reads it off a page, with its box in points; its height is its type
+// size.
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+QList<QList<Word>> pageWords(const QString &pdf)
+{
+    const QString xml = toolOutput(u"pdftotext"_qs, {u"-bbox"_qs, pdf, u"-"_qs});
+    QList<QList<Word>> pages;
+    static const QRegularExpression tag(
+        u"<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+        u"yMax=\"([\\d.]+)\">([^<]*)</word>"_qs);
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(u"<page"_qs)) {
+            pages.append(QList<Word> {});
+            continue;
+        }
+        if (pages.isEmpty())
+            continue;
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        pages.last().append({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return pages;
+}
+
+// A sheet's lines: the title pair, then each question with its answer.
+QByteArray sheetFile(const QStringList &pairs)
+{
+    QString text = u"題\n副題\n"_qs;
+    for (const QString &line : pairs)
+        text += line + u'\n';
+    return text.toUtf8();
+}
+
+QStringList repeated(const QStringList &pair, int times)
+{
+    QStringList lines;
+    for (int i = 0; i < times; ++i)
+        lines += pair;
+    return lines;
+}
+
+// How many problems each page holds, the key's pages marked.
+struct PageCounts
+{
+    QList<int> problems;
+    QList<int> key;
+};
+PageCounts pageCounts(const QString &pdf)
+{
+    PageCounts counts;
+    for (const QString &page : pageTexts(pdf))
+        (page.trimmed().startsWith(u"解答"_qs) ? counts.key : counts.problems)
+            .append(int(numbers(page).size()));
+    return counts;
+}
+
 } // namespace
 
 class TestKazumiruPrint : public QObject
@@ -168,6 +234,12 @@ private Q_SLOTS:
     void fontsAndProperties();
     void textbookFaces_data();
     void textbookFaces();
+    void plainLineWrapsAtItsCell_data();
+    void plainLineWrapsAtItsCell();
+    void oneSizeOnAPage_data();
+    void oneSizeOnAPage();
+    void lastPagesKeepCompany_data();
+    void lastPagesKeepCompany();
     void randomOrder();
     void paper_data();
     void paper();
@@ -344,6 +416,164 @@ void TestKazumiruPrint::longLineWhole()
              qPrintable(pages.value(0)));
     QVERIFY2(pages.value(1).contains(QRegularExpression(u"\\b91\\b"_qs)),
              qPrintable(pages.value(1)));
+}
+
+void TestKazumiruPrint::plainLineWrapsAtItsCell_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("cellRight"); // points: where the question's room ends
+    QTest::addColumn<int>("moreThan"); // characters the first line holds more of
+    // A4: 42-point margins; two columns with 24 points between them.
+    QTest::newRow("one column") << QStringList {u"--answers=none"_qs} << 553.0 << 14;
+    QTest::newRow("two columns") << QStringList {u"--answers=none"_qs, u"--columns=2"_qs} << 285.5
+                                 << 10;
+    QTest::newRow("answers beside")
+        << QStringList {u"--answers=beside"_qs} << 553.0 - 12 - 36 << 14; // the answer's least
+}
+
+// A plain line wraps where its cell ends, whatever the panel's 14 characters, and loses no
+// character; the author's "　" still starts a line of its own.
+void TestKazumiruPrint::plainLineWrapsAtItsCell()
+{
+    QFETCH(QStringList, options);
+    QFETCH(double, cellRight);
+    QFETCH(int, moreThan);
+    const QString longLine
+        = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも"
+          u"やゆよらりるれろわをんアイウエオ"_qs;
+    const QString authorsBreak = u"まえのぶん。　うしろのぶんはここからはじまる"_qs;
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"w.txt"_qs),
+                      sheetFile({longLine, u"1"_qs, authorsBreak, u"2"_qs})));
+    QCOMPARE(print(QStringList {u"w.txt"_qs, u"-o"_qs, u"w.pdf"_qs} + options, dir.path()).exitCode,
+             0);
+    const QList<Word> words = pageWords(dir.filePath(u"w.pdf"_qs)).value(0);
+    QString joined;
+    QList<Word> lines;
+    for (const Word &word : words) {
+        if (!longLine.contains(word.text))
+            continue;
+        lines.append(word);
+        joined += word.text;
+    }
+    QCOMPARE(joined, longLine);
+    QVERIFY(lines.size() > 1);
+    QVERIFY2(lines.first().text.size() > moreThan, qPrintable(lines.first().text));
+    for (const Word &line : lines)
+        QVERIFY2(line.box.right() <= cellRight + 0.5, qPrintable(line.text));
+    // The room is used: a line ends less than two characters short of the cell's end.
+    QVERIFY(lines.first().box.right() > cellRight - 2 * lines.first().box.height());
+    const bool secondLineStarts = std::any_of(words.begin(), words.end(), [](const Word &w) {
+        return w.text.startsWith(u"うしろのぶん"_qs);
+    });
+    QVERIFY(secondLineStarts);
+}
+
+void TestKazumiruPrint::oneSizeOnAPage_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("wide"); // the one wide question among short ones
+    QTest::addColumn<QString>("wideAnswer");
+    QTest::addColumn<double>(
+        "size"); // the short problems' type size: 0 less than 18, not less than 80 %
+    const QString wide = u"1234567+2345678+3456789"_qs;
+    const QString wider = u"1234567+2345678+3456789+4567890+5678901"_qs;
+    QTest::newRow("two columns, the widest's size")
+        << QStringList {u"--answers=none"_qs, u"--columns=2"_qs} << wide << u"7037034"_qs << 0.0;
+    QTest::newRow("two columns, four fifths at least")
+        << QStringList {u"--answers=none"_qs, u"--columns=2"_qs} << wider << u"1"_qs << 14.4;
+    QTest::newRow("answers beside, a long answer") << QStringList {u"--answers=beside"_qs} << wide
+                                                   << u"1234567+2345678+3456789=7037034"_qs << 0.0;
+    QTest::newRow("two columns, answers beside")
+        << QStringList {u"--answers=beside"_qs, u"--columns=2"_qs} << u"1234567+2345678"_qs
+        << u"3580245"_qs << 0.0;
+}
+
+// Every problem on a page is set at one size, the widest one's, but never below four fifths of
+// the main line's 18 points for another's sake: one wider still goes smaller on its own.
+void TestKazumiruPrint::oneSizeOnAPage()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, wide);
+    QFETCH(QString, wideAnswer);
+    QFETCH(double, size);
+    QTemporaryDir dir;
+    const QStringList pairs = QStringList {u"11+25"_qs, u"36"_qs, wide, wideAnswer}
+        + repeated({u"11+25"_qs, u"36"_qs}, 5);
+    QVERIFY(writeFile(dir.filePath(u"s.txt"_qs), sheetFile(pairs)));
+    QCOMPARE(print(QStringList {u"s.txt"_qs, u"-o"_qs, u"s.pdf"_qs} + options, dir.path()).exitCode,
+             0);
+    const QList<Word> words = pageWords(dir.filePath(u"s.pdf"_qs)).value(0);
+    QList<double> sizes; // of every "11" and "36" on the page
+    double wideSize = 0;
+    for (const Word &word : words) {
+        if (word.text == u"11"_qs || word.text == u"36"_qs)
+            sizes.append(word.box.height());
+        if (word.text == u"1234567"_qs)
+            wideSize = word.box.height();
+    }
+    QCOMPARE(sizes.size(), options.contains(u"--answers=beside"_qs) ? 12 : 6);
+    const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
+    QVERIFY2(*largest - *smallest < 0.05, qPrintable(u"%1 to %2"_qs.arg(*smallest).arg(*largest)));
+    QVERIFY(wideSize > 0);
+    if (size > 0) {
+        QVERIFY2(std::abs(*smallest - size) < 0.1, qPrintable(QString::number(*smallest)));
+        QVERIFY(wideSize < size - 1);
+    } else {
+        QVERIFY2(*smallest < 17.9 && *smallest >= 14.4 - 0.05,
+                 qPrintable(QString::number(*smallest)));
+        QVERIFY(std::abs(wideSize - *smallest) < 0.05);
+    }
+}
+
+void TestKazumiruPrint::lastPagesKeepCompany_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("problemPages"); // 0: more than one
+    QTest::newRow("B5, one problem over a page: the page takes it in") << u"B5"_qs << 13 << 1;
+    QTest::newRow("B5, two over a page") << u"B5"_qs << 14 << 0;
+    QTest::newRow("A4, one over a page") << u"A4"_qs << 15 << 1;
+    QTest::newRow("A4, a key over two pages") << u"A4"_qs << 25 << 0;
+    QTest::newRow("B5, a key over two pages") << u"B5"_qs << 20 << 0;
+}
+
+// No page after another holds one problem alone, and a key's last two pages hold about as
+// many answers each.
+void TestKazumiruPrint::lastPagesKeepCompany()
+{
+    QFETCH(QString, paper);
+    QFETCH(int, count);
+    QFETCH(int, problemPages);
+    QTemporaryDir dir;
+    QVERIFY(
+        writeFile(dir.filePath(u"k.txt"_qs), sheetFile(repeated({u"11+25"_qs, u"36"_qs}, count))));
+    QCOMPARE(print({u"k.txt"_qs, u"--paper"_qs, paper, u"-o"_qs, u"k.pdf"_qs}, dir.path()).exitCode,
+             0);
+    const PageCounts pages = pageCounts(dir.filePath(u"k.pdf"_qs));
+    const QString shown = u"problems %1, key %2"_qs.arg(
+        [&] {
+            QStringList s;
+            for (int n : pages.problems)
+                s << QString::number(n);
+            return s.join(u' ');
+        }(),
+        [&] {
+            QStringList s;
+            for (int n : pages.key)
+                s << QString::number(n);
+            return s.join(u' ');
+        }());
+    QCOMPARE(std::accumulate(pages.problems.begin(), pages.problems.end(), 0), count);
+    QCOMPARE(std::accumulate(pages.key.begin(), pages.key.end(), 0), count);
+    for (const QList<int> &part : {pages.problems, pages.key})
+        for (qsizetype i = 1; i < part.size(); ++i)
+            QVERIFY2(part.at(i) > 1, qPrintable(shown));
+    if (problemPages > 0)
+        QVERIFY2(pages.problems.size() == problemPages, qPrintable(shown));
+    if (pages.key.size() > 1)
+        QVERIFY2(std::abs(pages.key.last() - pages.key.at(pages.key.size() - 2)) <= 1,
+                 qPrintable(shown));
 }
 
 void TestKazumiruPrint::textbookFaces_data()

@@ -5,9 +5,11 @@
 #include "window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void startUpState();
     void focusOrder();
     void panelStacking();
+    void textbookOnTheSides_data();
+    void textbookOnTheSides();
     void frameCloseRefused();
     void otherCloseEnds();
     void quitEndsProcessInsideWait();
@@ -358,6 +362,88 @@ void TestMainWindow::panelStacking()
     QCOMPARE(strayInk, 0);
     for (int ink : inkIn)
         QVERIFY(ink > 0);
+}
+
+void TestMainWindow::textbookOnTheSides_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("exponents") << u"(x+2)(x-3)"_qs << u"x^2-x-6"_qs;
+    QTest::newRow("fractions") << u"[1/2]+[1/3]"_qs << u"[5/6]"_qs;
+    QTest::newRow("root over a fraction") << u"r[3/4]"_qs << u"[r3:/2]"_qs;
+    QTest::newRow("a plain line past the panel's width")
+        << u"次の文章を読んで、正しい答えをひとつ選びなさい。ただし答えは整数とする。"_qs
+        << u"3"_qs;
+}
+
+// 教科書体で表示 sets the two sides as a textbook does, each where the panel shows it: the
+// question's ink in the question's lines, the answer's blue in the answer's, nothing past the
+// panel; switched off, the panel draws as it did.
+void TestMainWindow::textbookOnTheSides()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QVERIFY(f.load({u"題名"_qs, u"副題"_qs, question, answer}));
+    w.drill().showProblem(1);
+    DisplayPanel *panel = ui(w).Picture1;
+    panel->grab(); // the first paint of all may still settle its faces
+    const QImage design = panel->grab().toImage();
+    QAction *toggle = nullptr;
+    for (QAction *action : panel->actions())
+        if (action->objectName() == u"textbookViewAction"_qs)
+            toggle = action;
+    QVERIFY(toggle);
+    QCOMPARE(toggle->text(), u"教科書体で表示"_qs);
+    QVERIFY(toggle->isCheckable() && !toggle->isChecked());
+    QSignalSpy changed(&w, &MainWindow::textbookShownChanged);
+    toggle->trigger();
+    QVERIFY(w.textbookShown());
+    QCOMPARE(changed.size(), 1);
+
+    // Each side's band: from the top of its highest line with text to the foot of its lowest.
+    const auto band = [&](bool questionSide) {
+        QRect lines;
+        for (int i = 0; i < 6; ++i) {
+            const PanelSlot slot = questionSide ? panel->mon(i) : panel->kota(i);
+            if (!slot.text().trimmed().isEmpty())
+                lines = lines.united(slot.geometry());
+        }
+        if (questionSide && panel->mon(6).isVisible())
+            lines = lines.united(panel->mon(6).geometry());
+        return lines.adjusted(0, -6, 0, 6);
+    };
+    const QRect questionBand = band(true);
+    const QRect answerBand = band(false);
+    const QImage drawn = panel->grab().toImage();
+    QVERIFY(drawn != design);
+    int questionInk = 0, answerInk = 0, stray = 0;
+    int questionLeft = drawn.width();
+    for (int y = 100; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            const bool blue = c.blue() > 160 && c.red() < 110 && c.green() < 110;
+            const bool black = qGray(c.rgb()) < 100 && !blue;
+            if (black && questionBand.contains(x, y)) {
+                ++questionInk;
+                questionLeft = std::min(questionLeft, x);
+            } else if (blue && answerBand.contains(x, y)) {
+                ++answerInk;
+            } else if (black || blue) {
+                ++stray;
+            }
+        }
+    QVERIFY(questionInk > 0);
+    QVERIFY(answerInk > 0);
+    QCOMPARE(stray, 0);
+    // The question starts where its first column does.
+    QVERIFY2(std::abs(questionLeft - panel->mon(0).x()) < panel->mon(0).columnWidth() / 2,
+             qPrintable(QString::number(questionLeft)));
+
+    toggle->trigger();
+    QVERIFY(!w.textbookShown());
+    QCOMPARE(panel->grab().toImage(), design);
 }
 
 void TestMainWindow::frameCloseRefused()

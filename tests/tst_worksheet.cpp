@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void sheetFromWindow_data();
     void sheetFromWindow();
     void windowRefusesWithoutSet();
+    void windowPrintStyle_data();
+    void windowPrintStyle();
     void windowShortOfRoom_data();
     void windowShortOfRoom();
     void dialogAsksAboutTheRealFile_data();
@@ -300,6 +304,52 @@ void TestWorksheet::windowRefusesWithoutSet()
     QCOMPARE(box.text, u"問題ファイルを読み込んでください。"_qs);
     QVERIFY(fixture.suggestedSheets.isEmpty());
     QVERIFY(!QFileInfo::exists(fixture.sheetPath));
+}
+
+void TestWorksheet::windowPrintStyle_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("textbook");
+    QTest::newRow("教科書体, as a textbook sets it") << u"printTextbookAction"_qs << true;
+    QTest::newRow("パネルと同じ, as the panel shows it") << u"printPanelAction"_qs << false;
+}
+
+// プリントの組み方 in the panel's menu chooses how プリントを作る sets the sheet: numbers as words
+// in the mathematics face, or the panel's full-width cells; the choice is told to whoever
+// remembers it.
+void TestWorksheet::windowPrintStyle()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, textbook);
+    test::WindowFixture fixture;
+    MainWindow &w = *fixture.window;
+    QVERIFY(fixture.load({u"題名"_qs, u"副題"_qs, u"11+25"_qs, u"36"_qs}));
+    QMenu *menu = nullptr;
+    for (QAction *action : test::ui(w).Picture1->actions())
+        if (action->menu() && action->menu()->objectName() == u"printStyleMenu"_qs)
+            menu = action->menu();
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), u"プリントの組み方"_qs);
+    QStringList captions;
+    for (QAction *action : menu->actions())
+        captions << action->text();
+    QCOMPARE(captions, (QStringList {u"教科書体"_qs, u"パネルと同じ"_qs}));
+    auto *chosen = menu->findChild<QAction *>(choice);
+    QVERIFY(chosen);
+    QVERIFY(w.printsAsTextbook()); // 教科書体 until chosen otherwise
+    QSignalSpy told(&w, &MainWindow::printStyleChanged);
+    chosen->trigger();
+    QVERIFY(chosen->isChecked());
+    QCOMPARE(w.printsAsTextbook(), textbook);
+    QCOMPARE(told.size(), textbook ? 0 : 1);
+
+    fixture.sheetPath = fixture.dir.filePath(u"sheet.pdf"_qs);
+    test::BoxWatch box;
+    w.printSheetDialog();
+    QVERIFY(box.seen);
+    const QString text = pdfText(fixture.sheetPath);
+    QCOMPARE(text.contains(QRegularExpression(u"\\b11 \\+ 25\\b"_qs)), textbook);
+    QCOMPARE(text.contains(u"１１＋２５"_qs), !textbook);
 }
 
 void TestWorksheet::windowShortOfRoom_data()

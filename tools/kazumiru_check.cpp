@@ -35,12 +35,14 @@ struct Options
     bool dump = false;
     QString pngFolder; // empty: no images
     QString sheetFile; // empty: no overview
+    kazumiru::check::PreviewStyle style = kazumiru::check::PreviewStyle::Panel;
 };
 
 constexpr kazumiru::tool::OptionSpec optionSpecs[] = {
     {u"--dump", kazumiru::tool::Takes::Nothing},
     {u"--png", kazumiru::tool::Takes::Value},
     {u"--sheet", kazumiru::tool::Takes::Value},
+    {u"--style", kazumiru::tool::Takes::Value},
 };
 
 QString said(Message message, Language language)
@@ -120,6 +122,15 @@ int main(int argc, char *argv[])
         }
         if (value->isEmpty())
             return mistake(Message::MissingArgument, name);
+        if (name == u"--style"_qs) {
+            if (*value == u"panel"_qs)
+                options.style = PreviewStyle::Panel;
+            else if (*value == u"textbook"_qs)
+                options.style = PreviewStyle::Textbook;
+            else
+                return mistake(Message::BadStyle, *value);
+            return std::nullopt;
+        }
         (name == u"--png"_qs ? options.pngFolder : options.sheetFile) = *value;
         return std::nullopt;
     };
@@ -170,7 +181,7 @@ int main(int argc, char *argv[])
     tool.offscreenApplication(argv[0]);
     std::unique_ptr<PanelPreview> panels;
     if (!folders.isEmpty())
-        panels = std::make_unique<PanelPreview>();
+        panels = std::make_unique<PanelPreview>(options.style);
     const InstalledFaces faces;
 
     bool errors = false;
@@ -204,7 +215,7 @@ int main(int argc, char *argv[])
         // A file that is not there gets no sheet: its finding says why.
         if (!options.sheetFile.isEmpty() && loaded.error != kazumiru::ReadError::CannotOpen) {
             const kazumiru::WriteResult written
-                = writePng(drawOverviewSheet(loaded), options.sheetFile, imageRules);
+                = writePng(drawOverviewSheet(loaded, options.style), options.sheetFile, imageRules);
             if (!written.ok()) {
                 cannotWrite(written, options.sheetFile);
                 outputFailed = true;

@@ -18,7 +18,7 @@ constexpr int gap = 16; // around and between the cells, on the sheet's white
 
 } // namespace
 
-QImage drawOverviewSheet(const LoadedFile &loaded)
+QImage drawOverviewSheet(const LoadedFile &loaded, PreviewStyle style)
 {
     const QSize panel(geometry::panelWidth, geometry::panelHeight);
     const QSize cell(int(std::ceil(panel.width() * cellScale)),
@@ -44,9 +44,7 @@ QImage drawOverviewSheet(const LoadedFile &loaded)
         painter.setClipRect(QRect(origin, cell));
         painter.translate(origin);
         painter.scale(cellScale, cellScale);
-        render::paintPanel(
-            painter, pair < loaded.pairCount() ? pairScene(loaded, pair) : render::PanelScene {},
-            layout);
+        paintPair(painter, loaded, pair, layout, style);
         painter.restore();
     }
     return sheet;

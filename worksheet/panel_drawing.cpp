@@ -13,14 +13,15 @@ void drawPanel(QPainter &painter, const QRectF &target, const DisplayValue &disp
     const QRectF area(used.x, used.y, used.width, used.height);
     if (area.isEmpty() || target.isEmpty())
         return;
-    painter.save();
+    // No state saved and no clip of its own: the slots cut their lines as the panel does, and a
+    // sheet's size grows with every clip.
+    const QTransform page = painter.worldTransform();
     painter.translate(target.topLeft());
     painter.scale(target.width() / area.width(), target.height() / area.height());
     painter.translate(-area.topLeft());
-    painter.setClipRect(area, Qt::IntersectClip);
     render::paintPanel(painter, render::sceneFor(display, false), sheetPanelLayout(panelWidth),
                        paperInk(side));
-    painter.restore();
+    painter.setWorldTransform(page);
 }
 
 } // namespace kazumiru::worksheet

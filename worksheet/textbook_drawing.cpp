@@ -44,7 +44,7 @@ void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<Mat
 {
     if (target.isEmpty())
         return;
-    painter.save();
+    const QTransform page = painter.worldTransform();
     render::QtCanvas canvas(painter);
     const render::TextbookBlock block
         = render::layTextbook(boxes, canvas.metrics(), mainLineStyle(japaneseFamily), wrapWidth);
@@ -55,7 +55,7 @@ void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<Mat
         painter.translate(-area.x, -area.y);
         render::paintTextbook(canvas, block, {0, -block.baseline}, render::black);
     }
-    painter.restore();
+    painter.setWorldTransform(page);
 }
 
 std::u16string_view textbookJapaneseFamily(const Worksheet &sheet)
