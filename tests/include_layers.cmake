@@ -4,7 +4,7 @@
 #   cmake -DSOURCE=<source root> -P include_layers.cmake
 cmake_minimum_required(VERSION 3.20)
 set(core_folders notation drill render layout check)
-set(core_worksheet sheet_layout panel_area) # the worksheet's page layout, std C++ as the rest
+set(core_worksheet sheet_layout sheet_choice panel_area) # the worksheet's page layout, std C++ as the rest
 set(core_files)
 foreach(folder IN LISTS core_folders)
     file(GLOB_RECURSE found ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)

@@ -1,12 +1,17 @@
 #!/usr/bin/env node
 // node web/serve.mjs [--port N] [SITE]: serves the web edition's site (build/web) on 127.0.0.1,
 // and prints its address once it answers. Static files only, from the site's folder alone, with
-// a policy that lets the page load nothing from anywhere else.
+// a policy that lets the page load nothing from anywhere else; text and the module gzipped for
+// a browser that asks, as a school's web server sends them.
 import { createServer } from 'node:http';
 import { createReadStream } from 'node:fs';
-import { realpath, stat } from 'node:fs/promises';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { gzip } from 'node:zlib';
+
+const gzipped = promisify(gzip);
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -43,6 +48,30 @@ export const contentSecurityPolicy = [
   "frame-ancestors 'none'",
 ].join('; ');
 
+// Worth compressing: the fonts (woff2), the pictures and the sound are compressed already, and
+// the problem files are small.
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.svg']);
+
+// Each file compressed once for as long as it stays the same.
+const compressedCache = new Map();
+async function compressed(found) {
+  const known = compressedCache.get(found.file);
+  if (known && known.mtimeMs === found.mtimeMs && known.size === found.size) return known.bytes;
+  const bytes = await gzipped(await readFile(found.file), { level: 9 });
+  compressedCache.set(found.file, { mtimeMs: found.mtimeMs, size: found.size, bytes });
+  return bytes;
+}
+
+// Whether the request's Accept-Encoding takes gzip (not with q=0).
+function acceptsGzip(request) {
+  return (request.headers['accept-encoding'] ?? '').split(',').some((item) => {
+    const [name, ...parameters] = item.trim().toLowerCase().split(';').map((p) => p.trim());
+    if (name !== 'gzip' && name !== '*') return false;
+    const q = parameters.find((p) => p.startsWith('q='));
+    return !q || Number(q.slice(2)) > 0;
+  });
+}
+
 const headers = {
   'Content-Security-Policy': contentSecurityPolicy,
   'X-Content-Type-Options': 'nosniff',
@@ -74,7 +103,7 @@ async function fileFor(site, url) {
     const real = await realpath(file);
     if (real !== site && !real.startsWith(site + path.sep)) return null;
     const info = await stat(real);
-    return info.isFile() ? { file: real, size: info.size } : null;
+    return info.isFile() ? { file: real, size: info.size, mtimeMs: info.mtimeMs } : null;
   } catch {
     return null;
   }
@@ -94,10 +123,27 @@ export async function startServer({ site, port = 0, host = '127.0.0.1' }) {
       refuse(response, 404, 'not found');
       return;
     }
+    const ending = path.extname(found.file).toLowerCase();
+    const type = types[ending] ?? 'application/octet-stream';
+    if (compressible.has(ending)) {
+      let bytes;
+      try {
+        bytes = acceptsGzip(request) ? await compressed(found) : null;
+      } catch {
+        bytes = null; // sent as it is
+      }
+      if (bytes) {
+        response.writeHead(200, { ...headers, 'Content-Type': type, 'Content-Encoding': 'gzip',
+                                  'Content-Length': bytes.length, Vary: 'Accept-Encoding' });
+        response.end(request.method === 'HEAD' ? undefined : bytes);
+        return;
+      }
+    }
     response.writeHead(200, {
       ...headers,
-      'Content-Type': types[path.extname(found.file).toLowerCase()] ?? 'application/octet-stream',
+      'Content-Type': type,
       'Content-Length': found.size,
+      ...(compressible.has(ending) ? { Vary: 'Accept-Encoding' } : {}),
     });
     if (request.method === 'HEAD') {
       response.end();

@@ -25,23 +25,14 @@ Worksheet makeWorksheet(const ProblemFile &file, const ProblemChoice &choice)
 
 Worksheet makeWorksheet(const ProblemSet &set, const ProblemChoice &choice)
 {
-    // The table a run over the freshly loaded set would read, prepared as the run prepares it:
-    // the random copy starts in file order, and earlier runs' shuffles do not count.
-    LineTable table = set.problem;
-    if (choice.seed)
-        shufflePairs(table, set.lineCount, uniformRandom(*choice.seed));
-    fillTail(table, set.lineCount);
-    const double count = chooseCount(choice.countText.toStdU16String(), set.lineCount);
-    const int total = std::clamp(int(std::floor(std::min(count, double(maxSheetProblems)))), 0,
-                                 maxSheetProblems);
+    const SheetTable chosen = sheetTable(set, choice.seed, choice.countText.toStdU16String());
+    const LineTable &table = chosen.table;
+    const int total = chosen.problems;
 
     Worksheet sheet;
     sheet.title = toQString(table.lineAt(0));
     sheet.subtitle = toQString(table.lineAt(1));
     sheet.seed = choice.seed;
-    // An empty set has nothing to repeat: a count beyond it would only number empty lines.
-    if (set.problemCount() < 1)
-        return sheet;
     for (int number = 1; number <= total; ++number) {
         const std::u16string question = table.lineAt(2 * number);
         const std::u16string answer = table.lineAt(2 * number + 1);

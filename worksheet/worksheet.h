@@ -3,6 +3,7 @@
 #include "drill/problem_set.h"
 #include "notation/notation_boxes.h"
 #include "notation/typesetter.h"
+#include "worksheet/sheet_choice.h"
 
 #include <QList>
 #include <QString>
@@ -11,10 +12,6 @@
 #include <optional>
 
 namespace kazumiru::worksheet {
-
-// A run reads problems from slots 2n and 2n + 1 of its table, which the tail fill reaches up
-// to slot 201: a run shows 100 problems with lines at most, and so does a sheet.
-inline constexpr int maxSheetProblems = tableSlots / 2 - 2;
 
 // Which problems a sheet holds and in what order, as a run chooses them.
 struct ProblemChoice

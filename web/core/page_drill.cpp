@@ -3,6 +3,8 @@
 // ask of the run comes in as an act (kzAct's codes, web/shell/drill.js) that the run takes in
 // turn: at the top, or inside a run's wait, where a click nests a whole run as on the desktop.
 // A wait yields to the browser through Asyncify; only kz_sleep unwinds.
+#include "web/core/page_drill.h"
+
 #include "drill/drill_run.h"
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
@@ -390,6 +392,23 @@ void appendInt(std::u16string &out, long long value)
 std::u16string wideAnswer;
 
 } // namespace
+
+const Drill &web::pageDrill()
+{
+    return page().drill;
+}
+
+LoadedFile web::reloadLoaded()
+{
+    PageDrill &p = page();
+    const std::u16string &path = p.drill.loadedFile();
+    return load(p.files.open(p.files.pathBytes(path)).get(), path, p.codec);
+}
+
+const std::u16string &web::receivedText()
+{
+    return received;
+}
 
 extern "C" {
 

@@ -11,11 +11,14 @@ import { Layout } from './layout.js';
 import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
+import { wireSheets } from './sheets.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
 
 const simulatedTime = new URLSearchParams(location.search).has('simulated-time');
+// The sample sets' list is asked for while the core compiles.
+const bundled = bundledIndex();
 const core = await loadCore();
 const design = core.design();
 const root = document.getElementById('Form1');
@@ -82,7 +85,7 @@ const readLines = (bytes) => readLinesWith(bridge, bytes);
 
 // The file on the panel, and the load in progress (what waits on a load awaits it).
 const state = { loaded: null, loading: Promise.resolve(null) };
-const folders = await bundledIndex();
+const folders = await bundled;
 // The folder the file list shows: a grade folder's name, or a folder the teacher chose
 // ({ name, files: [{ name, file() }] }).
 let listed = null;
@@ -220,9 +223,18 @@ const toggleFullScreen = () => {
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   else document.documentElement.requestFullscreen?.().catch(() => {});
 };
-wireKeys({ element, bridge, toggleFullScreen });
+wireKeys({ element, bridge, toggleFullScreen, longPressed: () => files?.longPressed() ?? false });
+// Worksheets through the browser's print, and the check of the loaded file.
+const sheets = wireSheets({
+  core, bridge, element, message: showMessage,
+  families: design.faces['ＭＳ Ｐゴシック'],
+  fontsFor: (lines) => panel.fontsFor(lines),
+  fontIndex: () => offline.fonts ?? loadFontIndex('fonts/'),
+});
 files = wireFiles({
   element, bridge, openFile,
+  menuEntries: sheets.menuEntries,
+  after: (ms, run) => bridge.clock.after(ms, run),
   running: () => bridge.running(),
   message: (text) => showMessage('エラー', text),
   listFolder(name, list) {
@@ -241,12 +253,14 @@ await bridge.whenQuiet();
 layout.run();
 layout.watch();
 await panel.paintNow();
+// The first panel is on the screen: the budget's end, read by web/bench/first_visit.mjs.
+performance.mark('kazumiru-first-panel');
 element('Picture1').focus();
 // After the first panel, in the background.
 offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
 
-globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders,
+globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets,
                         pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

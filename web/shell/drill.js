@@ -20,6 +20,28 @@ class Clock {
     this.simulated = simulated;
     this.simulatedNow = 0;
     this.pending = null; // { deadline, resolve, timer } of the wait asleep
+    this.timers = []; // the page's own timers in simulated time: { at, run }
+  }
+
+  // Runs `run` after ms, in the browser's time or the simulated time advance() moves.
+  after(ms, run) {
+    if (!this.simulated) {
+      const timer = setTimeout(run, ms);
+      return () => clearTimeout(timer);
+    }
+    const entry = { at: this.simulatedNow + ms, run };
+    this.timers.push(entry);
+    return () => { this.timers = this.timers.filter((t) => t !== entry); };
+  }
+
+  // The page's timers due by now, in their order.
+  runTimers() {
+    for (;;) {
+      const due = this.timers.filter((t) => t.at <= this.simulatedNow).sort((a, b) => a.at - b.at)[0];
+      if (!due) return;
+      this.timers = this.timers.filter((t) => t !== due);
+      due.run();
+    }
   }
 
   now() {
@@ -161,6 +183,8 @@ export class DrillBridge {
       await this.whenQuiet();
     }
     clock.simulatedNow = target;
+    clock.runTimers();
+    await this.whenQuiet();
   }
 
   useKey(key) {

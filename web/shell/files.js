@@ -40,7 +40,8 @@ function hiddenInput(attributes) {
   return input;
 }
 
-// page: { element, bridge, openFile(file, path), listFolder(name, files), running() }.
+// page: { element, bridge, openFile(file, path), listFolder(name, files), running(), after(ms,
+// run) (a timer, returning its cancel), menuEntries (the panel menu's first entries) }.
 export function wireFiles(page) {
   const fileInput = hiddenInput({ id: 'openFileInput', accept: '.txt,text/plain' });
   const folderInput = hiddenInput({ id: 'chooseFolderInput', webkitdirectory: true, multiple: true });
@@ -102,6 +103,7 @@ export function wireFiles(page) {
   };
 
   const menu = panelMenu(page, [
+    ...(page.menuEntries ?? []),
     { id: 'openFileAction', caption: '問題ファイルを開く…', run: () => fileInput.click() },
     { id: 'chooseFolderAction', caption: '問題フォルダを選ぶ…', run: chooseFolder },
     { id: 'reopenFolderAction', caption: '', run: reopenFolder,
@@ -130,6 +132,7 @@ export function wireFiles(page) {
 
   return {
     setLoadsEnabled(enabled) { menu.setLoadsEnabled(enabled); },
+    longPressed: () => menu.longPressed,
   };
 }
 
@@ -157,6 +160,7 @@ function panelMenu(page, entries) {
   document.body.append(menu);
   const state = {
     loadsEnabled: true,
+    longPressed: false, // the finger on the panel now opened the menu
     setLoadsEnabled(enabled) {
       state.loadsEnabled = enabled;
       for (const { b } of buttons) b.disabled = !enabled;
@@ -170,13 +174,45 @@ function panelMenu(page, entries) {
       }
     },
   };
-  panel.addEventListener('contextmenu', (event) => {
-    event.preventDefault();
-    menu.style.left = `${event.clientX}px`;
-    menu.style.top = `${event.clientY}px`;
+  const open = (x, y) => {
+    menu.style.left = `${x}px`;
+    menu.style.top = `${y}px`;
     menu.hidden = false;
     menu.querySelector('button:not([disabled]):not([hidden])')?.focus();
+  };
+  panel.addEventListener('contextmenu', (event) => {
+    event.preventDefault();
+    open(event.clientX, event.clientY);
   });
+  // A finger held still on the panel for longPressMs opens the menu, as a right click does
+  // (an iPad has none); it lifts without stepping a manual run. A browser that makes a
+  // contextmenu event of the hold too finds the menu open already.
+  const longPressMs = 500;
+  let press = null; // { x, y, cancel } of the finger held
+  const letGo = () => {
+    press?.cancel();
+    press = null;
+  };
+  panel.addEventListener('touchstart', (event) => {
+    letGo();
+    state.longPressed = false;
+    if (event.touches.length !== 1) return;
+    const { clientX: x, clientY: y } = event.touches[0];
+    press = { x, y, cancel: page.after(longPressMs, () => {
+      press = null;
+      state.longPressed = true;
+      open(x, y);
+    }) };
+  }, { passive: true });
+  panel.addEventListener('touchmove', (event) => {
+    const touch = event.touches[0];
+    if (press && touch && Math.hypot(touch.clientX - press.x, touch.clientY - press.y) > 10) letGo();
+  }, { passive: true });
+  panel.addEventListener('touchend', (event) => {
+    letGo();
+    if (state.longPressed) event.preventDefault(); // no click after the hold
+  });
+  panel.addEventListener('touchcancel', letGo);
   document.addEventListener('pointerdown', (event) => {
     if (!menu.contains(event.target)) menu.hidden = true;
   });

@@ -29,7 +29,7 @@ export function keyMeaning(key, shift) {
 const usable = (element) => !element.disabled && !element.closest('[hidden]');
 
 // element(name): the control of that design name; bridge: drill.js's.
-export function wireKeys({ element, bridge, toggleFullScreen }) {
+export function wireKeys({ element, bridge, toggleFullScreen, longPressed = () => false }) {
   const panel = element('Picture1');
   const countBox = element('Combo2');
   const click = (name) => element(name).click();
@@ -81,11 +81,24 @@ export function wireKeys({ element, bridge, toggleFullScreen }) {
   }, true);
 
   // A click on the panel, or on the greetings that lie on it, is "next" in a manual run; a
-  // quick second click counts too.
-  panel.parentElement.addEventListener('pointerdown', (event) => {
-    if (event.button === 0 && bridge.takes(RunKey.Next)) {
+  // quick second click counts too. A finger steps when it lifts: held, it opens the panel's
+  // menu instead (an iPad has no right click).
+  const step = (event) => {
+    if (bridge.takes(RunKey.Next)) {
       bridge.useKey(RunKey.Next);
       event.preventDefault();
     }
+  };
+  let touching = false;
+  panel.parentElement.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0) return;
+    if (event.pointerType === 'touch') touching = true;
+    else step(event);
   });
+  panel.parentElement.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'touch' || !touching) return;
+    touching = false;
+    if (!longPressed()) step(event);
+  });
+  panel.parentElement.addEventListener('pointercancel', () => { touching = false; });
 }

@@ -9,10 +9,19 @@ const version = 'unstamped';
 const prefix = 'kazumiru-';
 const cacheName = prefix + version;
 
+// A cached file by its address; by its address without the query only for one that has a query
+// (the page opened with ?simulated-time): matching without the query reads every entry kept,
+// which a start with hundreds of font slices kept would wait for at every file.
+async function cachedFile(cache, url) {
+  const exact = await cache.match(url);
+  if (exact || !new URL(typeof url === 'string' ? url : url.url, self.location.href).search) return exact;
+  return cache.match(url, { ignoreSearch: true });
+}
+
 const sameOrigin = (url) => new URL(url, self.location.href).origin === self.location.origin;
 
 async function keep(cache, url) {
-  if (await cache.match(url, { ignoreSearch: true })) return true;
+  if (await cachedFile(cache, url)) return true;
   try {
     const response = await fetch(url, { cache: 'no-cache' });
     if (response.status !== 200) return false;
@@ -61,7 +70,7 @@ self.addEventListener('fetch', (event) => {
   event.respondWith((async () => {
     const cache = await caches.open(cacheName);
     // A query (a file named in the address, a cache-busting one) finds the file it names.
-    const cached = await cache.match(request, { ignoreSearch: true });
+    const cached = await cachedFile(cache, request);
     if (cached) return cached;
     try {
       const response = await fetch(request);
@@ -72,8 +81,8 @@ self.addEventListener('fetch', (event) => {
       return response;
     } catch (error) {
       if (request.mode === 'navigate') {
-        const page = await cache.match(new URL('./', self.location.href).href, { ignoreSearch: true })
-          ?? await cache.match(new URL('index.html', self.location.href).href, { ignoreSearch: true });
+        const page = await cachedFile(cache, new URL('./', self.location.href).href)
+          ?? await cachedFile(cache, new URL('index.html', self.location.href).href);
         if (page) return page;
       }
       throw error;
