@@ -75,7 +75,8 @@ DisplayPanel::DisplayPanel(QWidget *parent) : QWidget(parent)
     shown.questionVisible = false;
     shown.answerVisible = false;
     shown.answerBlue = false;
-    laidOut = render::panelLayout(QSize(geometry::panelWidth, geometry::panelHeight));
+    base = render::panelLayout(QSize(geometry::panelWidth, geometry::panelHeight));
+    laidOut = base;
 }
 
 void DisplayPanel::print(const render::HeaderPrint &print)
@@ -132,7 +133,26 @@ void DisplayPanel::setAnswerBlue(bool blue)
 
 void DisplayPanel::setPanelLayout(const render::PanelLayout &layout)
 {
-    laidOut = layout;
+    base = layout;
+    layOut();
+}
+
+void DisplayPanel::setLargeType(bool on)
+{
+    large = on;
+    layOut();
+}
+
+void DisplayPanel::setLargeTypePair(const DisplayValue &pair)
+{
+    largePair = pair;
+    if (large)
+        layOut();
+}
+
+void DisplayPanel::layOut()
+{
+    laidOut = large ? render::largeTypeLayout(largePair, base) : base;
     update();
 }
 

@@ -87,6 +87,11 @@ public:
 
     const render::PanelLayout &panelLayout() const { return laidOut; }
     void setPanelLayout(const render::PanelLayout &layout);
+    // 大きく表示: each problem as large as the panel allows, sized for the pair on show (its
+    // question with its answer), so the question keeps its size when the answer comes.
+    void setLargeType(bool on);
+    bool largeType() const { return large; }
+    void setLargeTypePair(const DisplayValue &pair);
 
     PanelSlot mon(int index) const; // 0 to 5: the question's lines; 6: the large root sign
     PanelSlot kota(int index) const; // 0 to 5: the answer's lines
@@ -96,8 +101,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void layOut();
+
     render::PanelScene shown;
-    render::PanelLayout laidOut;
+    render::PanelLayout base; // the layout pass's, for the panel's size
+    render::PanelLayout laidOut; // what is drawn: the base, or the large type's
+    bool large = false;
+    DisplayValue largePair;
     std::optional<EndCard> card;
     bool textbook = false;
     render::TextbookLines lines;

@@ -5,6 +5,9 @@
 #include "app/display_panel.h"
 #include "layout/layout_pass.h"
 
+#include "platform/qt/qt_layout.h"
+
+#include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
 
@@ -39,8 +42,14 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // Restoring from the task bar may bring back the same size, with no resize to follow.
-    if (event->type() == QEvent::WindowStateChange && !isMinimized())
-        layoutPass();
+    if (event->type() == QEvent::WindowStateChange) {
+        // Out of full screen the strips have their room again and come back.
+        findChild<QAction *>(u"hideControlsAction"_qs)->setEnabled(isFullScreen());
+        if (!isFullScreen() && stripsHidden)
+            setStripsHidden(false);
+        else if (!isMinimized())
+            layoutPass();
+    }
 }
 
 namespace {
@@ -109,7 +118,14 @@ void MainWindow::layoutPass()
     scaleX = laid.panel.scaleX;
     scaleY = laid.panel.scaleY;
     fontScale = laid.panel.fontScale;
-    Picture1->setPanelLayout(laid.panel);
+    if (stripsHidden) {
+        // Over the strips, the panel fills the window; what is under it keeps its place.
+        Picture1->setGeometry(rect());
+        Picture1->raise();
+        Picture1->setPanelLayout(render::panelLayout(size()));
+    } else {
+        Picture1->setPanelLayout(laid.panel);
+    }
 
     // Repainting clears the header; print it again as it stands.
     printHeader(drillState->header());

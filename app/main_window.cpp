@@ -4,6 +4,7 @@
 #include "app/design_style.h"
 #include "app/display_panel.h"
 #include "app/presenter_keys.h"
+#include "app/presenter_view.h"
 #include "drill/run_random.h"
 #include "layout/control_table.h"
 #include "layout/layout_pass.h"
@@ -159,8 +160,11 @@ MainWindow::MainWindow(WindowServices given, StartOptions start)
     createSettingsMenu();
     createQuestionTimeLabel();
     acceptFileDrops();
-    qApp->installEventFilter(new PresenterKeys(
-        {this, Picture1, Combo2, Command1, Command3, Command5[0], Command5[1]}, *drillState, this));
+    keys = new PresenterKeys({this, Picture1, Combo2, Command1, Command3, Command5[0], Command5[1],
+                              findChild<QAction *>(u"presenterAction"_qs),
+                              findChild<QAction *>(u"hideControlsAction"_qs)},
+                             *drillState, this);
+    qApp->installEventFilter(keys);
     // Only a start from the menu entry comes back as it was left; any other keeps the design's
     // start and leaves no trace.
     if (startOptions.library)
@@ -443,6 +447,7 @@ void MainWindow::setControlEnabled(Control control, bool enabled)
         for (QAction *a : loadActions)
             a->setEnabled(enabled);
     }
+    refreshPresenter();
 }
 
 void MainWindow::setControlVisible(Control control, bool visible)
@@ -451,12 +456,14 @@ void MainWindow::setControlVisible(Control control, bool visible)
     if (!visible && w->hasFocus())
         Picture1->setFocus();
     w->setVisible(visible);
+    refreshPresenter();
 }
 
 void MainWindow::setResumeCaption(const std::u16string &caption)
 {
     Label7->setText(toQString(caption));
     Label7->adjustSize();
+    refreshPresenter();
 }
 
 void MainWindow::setGreetingsVisible(bool visible)
@@ -467,50 +474,61 @@ void MainWindow::setGreetingsVisible(bool visible)
 
 void MainWindow::setQuestionSlotsVisible(bool visible)
 {
-    Picture1->setQuestionVisible(visible);
+    for (DisplayPanel *panel : panels())
+        panel->setQuestionVisible(visible);
 }
 
 void MainWindow::setRootSignVisible(bool visible)
 {
-    Picture1->setRootSignVisible(visible);
+    for (DisplayPanel *panel : panels())
+        panel->setRootSignVisible(visible);
 }
 
 void MainWindow::setAnswerSlotsVisible(bool visible)
 {
-    Picture1->setAnswerVisible(visible);
+    for (DisplayPanel *panel : panels())
+        panel->setAnswerVisible(visible);
 }
 
 void MainWindow::setAnswerSlotsBlue(bool blue)
 {
-    Picture1->setAnswerBlue(blue);
+    for (DisplayPanel *panel : panels())
+        panel->setAnswerBlue(blue);
 }
 
 void MainWindow::showLines(const DisplayValue &display)
 {
-    Picture1->setDisplay(display);
-    Picture1->setTextbookLines(mathBoxes(drillState->shownQuestion(), true),
-                               mathBoxes(drillState->shownAnswer(), false));
+    const std::vector<MathBox> question = mathBoxes(drillState->shownQuestion(), true);
+    const std::vector<MathBox> answer = mathBoxes(drillState->shownAnswer(), false);
+    for (DisplayPanel *panel : panels()) {
+        panel->setDisplay(display);
+        panel->setTextbookLines(question, answer);
+    }
     setRootSignVisible(display.rootSign.visible);
 }
 
 void MainWindow::erasePrints()
 {
-    Picture1->erasePrints();
+    for (DisplayPanel *panel : panels())
+        panel->erasePrints();
 }
 
 void MainWindow::printNumberHeader(qint64 questionNo)
 {
-    Picture1->print(render::numberHeader(questionNo));
+    for (DisplayPanel *panel : panels())
+        panel->print(render::numberHeader(questionNo));
 }
 
 void MainWindow::printCountHeader(double questionTotal)
 {
-    Picture1->print(render::countHeader(questionTotal, Picture1->width()));
+    for (DisplayPanel *panel : panels())
+        panel->print(render::countHeader(questionTotal, panel->width()));
 }
 
 void MainWindow::showGreeting()
 {
-    Picture1->setEndCard(std::nullopt);
+    for (DisplayPanel *panel : panels())
+        panel->setEndCard(std::nullopt);
     setGreetingsVisible(true);
     setQuestionSlotsVisible(false);
     setAnswerSlotsVisible(false);
@@ -519,10 +537,16 @@ void MainWindow::showGreeting()
 
 void MainWindow::showQuestion(const DisplayValue &display)
 {
-    Picture1->setEndCard(std::nullopt);
+    for (DisplayPanel *panel : panels())
+        panel->setEndCard(std::nullopt);
     setGreetingsVisible(false);
+    // Large type sizes the pair, so the question keeps its size when its answer comes.
+    const DisplayValue pair = drillState->pairOnShow();
+    for (DisplayPanel *panel : panels())
+        panel->setLargeTypePair(pair);
     setQuestionSlotsVisible(true);
     showLines(display);
+    refreshPresenter();
 }
 
 void MainWindow::hideAnswer()
@@ -532,23 +556,32 @@ void MainWindow::hideAnswer()
 
 void MainWindow::showAnswer(const DisplayValue &display, AnswerLook look)
 {
-    Picture1->setEndCard(std::nullopt);
+    for (DisplayPanel *panel : panels())
+        panel->setEndCard(std::nullopt);
     setAnswerSlotsVisible(true);
     setAnswerSlotsBlue(look == AnswerLook::Run);
     showLines(display);
+    refreshPresenter();
 }
 
 void MainWindow::printHeader(const PanelHeader &header)
 {
-    erasePrints();
+    for (DisplayPanel *panel : panels())
+        printHeaderOn(panel, header);
+    refreshPresenter();
+}
+
+void MainWindow::printHeaderOn(DisplayPanel *panel, const PanelHeader &header)
+{
+    panel->erasePrints();
     if (header.number)
-        printNumberHeader(*header.number);
+        panel->print(render::numberHeader(*header.number));
     if (header.total)
-        printCountHeader(*header.total);
+        panel->print(render::countHeader(*header.total, panel->width()));
     // Left of the count, where no number header reaches.
     if (header.manual) {
-        const render::PixelPoint at = render::headerPlaces(Picture1->width()).manualMark;
-        Picture1->print({manualMark.toStdU16String(), render::countHeaderPoints, at.x, at.y});
+        const render::PixelPoint at = render::headerPlaces(panel->width()).manualMark;
+        panel->print({manualMark.toStdU16String(), render::countHeaderPoints, at.x, at.y});
     }
 }
 
@@ -558,7 +591,9 @@ void MainWindow::showEndCard(const EndCard &card)
     setQuestionSlotsVisible(false);
     setAnswerSlotsVisible(false);
     setRootSignVisible(false);
-    Picture1->setEndCard(card);
+    // The projector shows the end card as the class's screen.
+    for (DisplayPanel *panel : panels())
+        panel->setEndCard(card);
 }
 
 void MainWindow::showLoadError()

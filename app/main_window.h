@@ -32,6 +32,8 @@ class QTimer;
 namespace kazumiru {
 
 class DisplayPanel;
+class PresenterKeys;
+class PresenterView;
 struct ControlDesign;
 
 // What the window gets from outside; tests give it a simulated clock and a quiet beeper.
@@ -106,6 +108,16 @@ public:
     void saveSettings(); // at once, if they changed since the file was last read or written
     static constexpr int placeSaveDelayMs = 500; // a drag or a resize is saved once it rests
 
+    // In class (window_class.cpp): 発表者ビュー, 操作ボタンを隠す and 大きく表示.
+    void togglePresenterView(); // "発表者ビュー", P: on with two screens, else says there is one
+    void endPresenterView();
+    PresenterView *presenterView() const { return presenter.get(); }
+    void toggleControlsHidden(); // "操作ボタンを隠す", H: in full screen only
+    bool controlsHidden() const { return stripsHidden; }
+    void toggleLargeType(); // "大きく表示"
+    // How near the bottom edge a mouse move shows the hidden strips again.
+    static constexpr int showStripsEdge = 4;
+
     // The panel's parts, one at a time; the drill view below is made of them.
     void setGreetingsVisible(bool visible);
     void setQuestionSlotsVisible(bool visible); // mon(0) to mon(5)
@@ -139,6 +151,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -217,6 +230,13 @@ private:
     void settingsChanged(); // a choice changed: saved now
     void windowPlaceChanged(); // saved once the window rests
 
+    // The panels that show what the run shows: the window's and, in the presenter view, the
+    // projector's.
+    QList<DisplayPanel *> panels() const;
+    void printHeaderOn(DisplayPanel *panel, const PanelHeader &header);
+    void setStripsHidden(bool hidden);
+    void refreshPresenter();
+
     std::unique_ptr<RunClock> ownClock;
     std::unique_ptr<Beeper> ownBeeper;
     class SoundBeeper *soundToPrepare = nullptr; // the own beeper, until the first frame
@@ -234,6 +254,9 @@ private:
     QAction *textbookViewAction = nullptr;
     QString openingPath; // the file openFile is loading, named in its failure message
     QSize laidOutFrame; // the frame the last layout pass counted with
+    PresenterKeys *keys = nullptr;
+    std::unique_ptr<PresenterView> presenter;
+    bool stripsHidden = false;
     LocalDirectories directories;
     FolderPolicy folders {directories, LocalDirectories::sampleSets()};
 };

@@ -1,5 +1,6 @@
 #include "app/presenter_keys.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,6 +37,8 @@ const std::array keyTable = {
     KeyRow {Qt::Key_Enter, KeyAction::StartOnPanel, RunKey::Next, RunKey::Next},
     KeyRow {Qt::Key_End, KeyAction::None, RunKey::End, RunKey::End},
     KeyRow {Qt::Key_M, KeyAction::None, RunKey::Manual, RunKey::ManualRandom},
+    KeyRow {Qt::Key_P, KeyAction::PresenterView, {}, {}},
+    KeyRow {Qt::Key_H, KeyAction::HideControls, {}, {}},
 };
 
 bool usable(QWidget *control)
@@ -59,6 +62,28 @@ PresenterKeys::PresenterKeys(PresenterTargets targets, Drill &run, QObject *pare
 {
 }
 
+void PresenterKeys::setPresenterWindows(QWidget *consoleWindow, QWidget *projectorWindow,
+                                        QWidget *panel)
+{
+    console = consoleWindow;
+    projector = projectorWindow;
+    projectorPanel = panel;
+}
+
+bool PresenterKeys::isPanel(const QWidget *widget) const
+{
+    for (const QWidget *panel : {to.panel, projectorPanel}) {
+        if (panel && (widget == panel || panel->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
+bool PresenterKeys::ownWindow(const QWidget *window) const
+{
+    return window == to.window || (window && (window == console || window == projector));
+}
+
 bool PresenterKeys::eventFilter(QObject *watched, QEvent *event)
 {
     // A left click anywhere on the display panel is "next" in a manual run; a quick second
@@ -68,13 +93,13 @@ bool PresenterKeys::eventFilter(QObject *watched, QEvent *event)
         && watched->isWidgetType()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         auto *clicked = static_cast<QWidget *>(watched);
-        if ((clicked == to.panel || to.panel->isAncestorOf(clicked)) && drill.use(RunKey::Next))
+        if (isPanel(clicked) && drill.use(RunKey::Next))
             return true;
     }
     if (type != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *target = static_cast<QWidget *>(watched);
-    return target->window() == to.window && useKey(target, *static_cast<QKeyEvent *>(event));
+    return ownWindow(target->window()) && useKey(target, *static_cast<QKeyEvent *>(event));
 }
 
 // A key never starts a run inside a run.
@@ -90,13 +115,17 @@ bool PresenterKeys::useKey(QWidget *target, const QKeyEvent &key)
     const int k = key.key();
     const KeyMeaning meaning = keyMeaning(k, key.modifiers().testFlag(Qt::ShiftModifier));
     QWidget *window = to.window;
+    // The projector stays full screen, the presenter's window as the teacher left it.
+    const bool fromWindow = target->window() == window;
     switch (meaning.action) {
     case KeyAction::ToggleFullScreen:
+        if (!fromWindow)
+            return false;
         if (!key.isAutoRepeat())
             window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
         return true;
     case KeyAction::LeaveFullScreen:
-        if (!window->isFullScreen())
+        if (!fromWindow || !window->isFullScreen())
             return false;
         window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
         return true;
@@ -134,10 +163,20 @@ bool PresenterKeys::useKey(QWidget *target, const QKeyEvent &key)
         control = to.stepOn;
         break;
     case KeyAction::StartOnPanel:
-        if (target != to.panel)
+        if (target != to.panel && target != projectorPanel)
             return false;
         start(key);
         return true;
+    case KeyAction::PresenterView:
+    case KeyAction::HideControls: {
+        QAction *action
+            = meaning.action == KeyAction::PresenterView ? to.presenterView : to.hideControls;
+        if (!action->isEnabled())
+            return false;
+        if (!key.isAutoRepeat())
+            action->trigger();
+        return true;
+    }
     default:
         return false;
     }

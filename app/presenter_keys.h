@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QPushButton;
@@ -25,6 +26,8 @@ enum class KeyAction {
     StepBack, // ←, PageUp: the step back of a pause
     StepOn, // →, PageDown: the step on
     StartOnPanel, // Enter on the display panel: スタート
+    PresenterView, // P: 発表者ビュー on and off
+    HideControls, // H: 操作ボタンを隠す, in full screen
 };
 
 // A key's meaning: for the run (with Shift where it tells), else for the window.
@@ -47,6 +50,8 @@ struct PresenterTargets
     QPushButton *pause;
     QPushButton *stepBack;
     QPushButton *stepOn;
+    QAction *presenterView;
+    QAction *hideControls;
 };
 
 // Installed on the application: the keys anywhere in the window, and a left click on the
@@ -55,6 +60,9 @@ class PresenterKeys : public QObject
 {
 public:
     PresenterKeys(PresenterTargets targets, Drill &drill, QObject *parent);
+    // The presenter view's windows, where the keys work too, and its panel on the projector,
+    // where a click is "next" as on the window's; none: the view is closed.
+    void setPresenterWindows(QWidget *console, QWidget *projector, QWidget *projectorPanel);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,7 +71,13 @@ private:
     bool useKey(QWidget *target, const QKeyEvent &key);
     void start(const QKeyEvent &key);
 
+    bool isPanel(const QWidget *widget) const;
+    bool ownWindow(const QWidget *window) const;
+
     PresenterTargets to;
+    QWidget *console = nullptr;
+    QWidget *projector = nullptr;
+    QWidget *projectorPanel = nullptr;
     Drill &drill;
 };
 

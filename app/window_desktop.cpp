@@ -106,6 +106,29 @@ void MainWindow::createPanelMenu()
     textbookViewAction->setCheckable(true);
     connect(textbookViewAction, &QAction::toggled, this, &MainWindow::setTextbookShown);
     Picture1->addAction(textbookViewAction);
+
+    // In class: each of these is on or off, and its mark says which.
+    const Entry inClass[] = {
+        {"presenterAction", u"発表者ビュー"_qs, {}, &MainWindow::togglePresenterView, false},
+        {"hideControlsAction",
+         u"操作ボタンを隠す"_qs,
+         {},
+         &MainWindow::toggleControlsHidden,
+         false},
+        {"largeTypeAction", u"大きく表示"_qs, {}, &MainWindow::toggleLargeType, false},
+    };
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    Picture1->addAction(separator);
+    for (const Entry &e : inClass) {
+        auto *action = new QAction(e.caption, this);
+        action->setObjectName(QString::fromLatin1(e.name));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, e.handler);
+        Picture1->addAction(action);
+    }
+    // The strips can be hidden only in full screen, where the panel takes their room.
+    findChild<QAction *>(u"hideControlsAction"_qs)->setEnabled(false);
 }
 
 void MainWindow::setPrintsAsTextbook(bool textbook)
@@ -129,7 +152,8 @@ void MainWindow::setTextbookShown(bool shown)
         textbookViewAction->setChecked(shown);
     if (Picture1->textbookShown() == shown)
         return;
-    Picture1->setTextbookShown(shown);
+    for (DisplayPanel *panel : panels())
+        panel->setTextbookShown(shown);
     Q_EMIT textbookShownChanged(shown);
 }
 

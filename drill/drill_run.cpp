@@ -309,8 +309,11 @@ void Drill::runWait(std::int64_t ms)
     // Paused time counts: a pause longer than the rest of the wait ends it at resume.
     const bool outer = std::exchange(awaitingNext, false);
     const std::int64_t start = clock.nowMs();
+    // A nested run's wait has its own end; the outer wait's comes back with it.
+    const std::optional<std::int64_t> outerEnd = std::exchange(waitEnd, start + ms);
     while (!ending && !goOnNow && (tomaru == 1 || clock.nowMs() - start < ms))
         clock.waitEvents(tomaru == 1 ? -1 : start + ms);
+    waitEnd = outerEnd;
     goOnNow = false;
     awaitingNext = outer;
 }
@@ -378,6 +381,8 @@ void Drill::showProblem(std::int64_t number)
 
 void Drill::showQuestion(const LineTable &table, std::int64_t line)
 {
+    shownTable = &table;
+    shownLine = line;
     questionLine = table.lineAt(line);
     questionKind = table.kindAt(line);
     answerLine.clear();
@@ -391,6 +396,27 @@ void Drill::showAnswer(const LineTable &table, std::int64_t line, AnswerLook loo
     answerKind = table.kindAt(line);
     typesetAnswer(display, answerLine, answerKind);
     view.showAnswer(display, look);
+}
+
+DisplayValue Drill::pairOnShow() const
+{
+    if (!shownTable)
+        return display;
+    return typesetPair(*shownTable, shownLine / 2, set.lineCount);
+}
+
+std::optional<DisplayValue> Drill::runProblem(std::int64_t number) const
+{
+    if (!runTable || number < 1 || double(number) > questionTotal.value_or(0))
+        return std::nullopt;
+    return typesetPair(*runTable, number, set.lineCount);
+}
+
+std::optional<std::int64_t> Drill::waitEndMs() const
+{
+    if (tomaru == 1 || manualRun)
+        return std::nullopt;
+    return waitEnd;
 }
 
 void Drill::printHeader(const PanelHeader &header)

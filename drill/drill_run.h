@@ -96,6 +96,14 @@ public:
     ShownLine shownAnswer() const { return {answerLine, answerKind}; }
     // What is printed on the panel now, for printing it again after a repaint.
     const PanelHeader &header() const { return printed; }
+    // The problem on show with its answer, as the panel shows the pair once the answer is up.
+    DisplayValue pairOnShow() const;
+    // Problem number of the run under way with its answer; none past the run's count or with
+    // no run. What the teacher sees coming.
+    std::optional<DisplayValue> runProblem(std::int64_t number) const;
+    // When the timed wait in progress ends, on the run's clock; none in a manual wait, while
+    // paused, or between waits.
+    std::optional<std::int64_t> waitEndMs() const;
 
 private:
     void show(const LoadedFile &loaded);
@@ -140,6 +148,9 @@ private:
     std::u16string answerLine;
     LineKind answerKind = LineKind::Notation;
     PanelHeader printed;
+    const LineTable *shownTable = nullptr; // where the question on show came from
+    std::int64_t shownLine = 0;
+    std::optional<std::int64_t> waitEnd; // the innermost timed wait's end
     std::u16string gradeFolder;
     std::u16string loadedPath;
     std::optional<std::int64_t> questionNo;

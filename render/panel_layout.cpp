@@ -1,7 +1,10 @@
 #include "render/panel_layout.h"
 
 #include "notation/column_grid.h"
+#include "notation/panel_fit.h"
+#include "render/panel_paint.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kazumiru::render {
@@ -45,6 +48,70 @@ void placeSlots(std::array<SlotPlace, 6> &slots, const std::array<int, 6> &lefts
     setTop(5, top(2) - height(5) / 2 + hang);
 }
 
+// Between the question's lowest slot and the answer's highest: half a line of main type, so
+// the two read as two, however few lines they have.
+double stackGap(double f)
+{
+    return geometry::setSlotHeight / 2.0 * f;
+}
+
+// One panel's slots at type factor f with its main line's top at mainTop.
+void placeSide(std::array<SlotPlace, 6> &slots, bool question, double mainTop, double width,
+               double f)
+{
+    const int exponentBelowMain = question
+        ? geometry::questionExponentTop - geometry::questionMainTop
+        : geometry::answerExponentTop - geometry::answerMainTop;
+    placeSlots(slots, question ? geometry::questionLefts : geometry::answerLefts,
+               question ? geometry::questionFollowsText : geometry::answerFollowsText, mainTop,
+               mainTop + exponentBelowMain * f, width, f);
+}
+
+void placeRootSign(PanelLayout &layout, double f)
+{
+    SlotPlace &sign = layout.rootSign;
+    sign.points = geometry::rootSignPoints * f;
+    sign.height = round(geometry::rootSignHeight * f);
+    sign.width = round(geometry::rootSignWidth * layout.scaleX);
+    sign.topLeft = {geometry::rootSignStartLeft,
+                    round(layout.question[1].topLeft.y - geometry::rootSignAboveUpper * f)};
+}
+
+// The top and bottom that a panel's slots showing something reach, its main line always and
+// the question's large root sign when it stands.
+std::pair<int, int> sideReach(const PanelLayout &layout, const DisplayValue &pair, Side side)
+{
+    const PanelValue &value = side == Side::Question ? pair.question : pair.answer;
+    int top = 0;
+    int bottom = 0;
+    bool any = false;
+    auto reach = [&](const SlotPlace &s) {
+        top = any ? std::min(top, s.topLeft.y) : s.topLeft.y;
+        bottom = any ? std::max(bottom, s.topLeft.y + s.height) : s.topLeft.y + s.height;
+        any = true;
+    };
+    for (int i = 0; i < 6; ++i) {
+        const std::u16string &text = value.slots[std::size_t(i)];
+        if (i == mainLine || !allSpace(text))
+            reach(layout.slot(side, i));
+    }
+    if (side == Side::Question && pair.rootSign.visible)
+        reach(layout.rootSign);
+    return {top, bottom};
+}
+
+// The stacked height of both panels at type factor f, the gap between them included.
+double stackHeight(const PanelLayout &base, const DisplayValue &pair, double f)
+{
+    PanelLayout probe = base;
+    placeSide(probe.question, true, 0, 0, f);
+    placeSide(probe.answer, false, 0, 0, f);
+    placeRootSign(probe, f);
+    const auto [qTop, qBottom] = sideReach(probe, pair, Side::Question);
+    const auto [aTop, aBottom] = sideReach(probe, pair, Side::Answer);
+    return (qBottom - qTop) + stackGap(f) + (aBottom - aTop);
+}
+
 } // namespace
 
 PanelLayout panelLayout(PixelSize panel)
@@ -70,12 +137,60 @@ PanelLayout panelLayout(PixelSize panel, float scaleX, float scaleY)
     placeSlots(layout.answer, geometry::answerLefts, geometry::answerFollowsText,
                geometry::answerMainTop * scaleY, geometry::answerExponentTop * scaleY,
                geometry::setSlotWidth * scaleX, f);
-    SlotPlace &sign = layout.rootSign;
-    sign.points = geometry::rootSignPoints * f;
-    sign.height = round(geometry::rootSignHeight * f);
-    sign.width = round(geometry::rootSignWidth * scaleX);
-    sign.topLeft = {geometry::rootSignStartLeft,
-                    round(layout.question[1].topLeft.y - geometry::rootSignAboveUpper * f)};
+    placeRootSign(layout, f);
+    return layout;
+}
+
+double largeTypeFactor(const DisplayValue &pair, const PanelLayout &base)
+{
+    const geometry::PanelSize size {base.panel.width, base.scaleX, 1};
+    // Widest first: the factor at which each line of either panel just reaches its room.
+    double f = (base.panel.width - geometry::questionLefts[mainLine])
+        / (largeTypeFewestColumns * geometry::emPixels(geometry::mainPoints));
+    for (const bool question : {true, false}) {
+        const PanelValue &side = question ? pair.question : pair.answer;
+        for (int i = 0; i < 6; ++i) {
+            const std::u16string &text = side.slots[std::size_t(i)];
+            if (allSpace(text))
+                continue; // a blank slot, as the typesetter primes them, shows nothing
+            const double columns = geometry::columnsOf(text);
+            const double left
+                = (question ? geometry::questionLefts : geometry::answerLefts)[std::size_t(i)];
+            const double em
+                = geometry::emPixels(i == 3 ? geometry::exponentPoints : geometry::mainPoints);
+            f = std::min(f, (geometry::cutEdge(i, question, 1, size) - left) / (columns * em));
+        }
+    }
+    // Then the height: the stack grows in step with the factor, but for whole-pixel rounding.
+    const double room = base.panel.height - largeTypeHeaderBand - largeTypeBottomMargin;
+    f = std::min(f, room / stackHeight(base, pair, 1));
+    while (f > base.fontScale && stackHeight(base, pair, f) > room)
+        f -= 0.01;
+    return std::max(f, double(base.fontScale));
+}
+
+PanelLayout largeTypeLayout(const DisplayValue &pair, const PanelLayout &base)
+{
+    const double f = largeTypeFactor(pair, base);
+    if (f <= base.fontScale)
+        return base;
+    PanelLayout layout = base;
+    layout.fontScale = float(f);
+    const double width = geometry::setSlotWidth * base.scaleX;
+    // Laid out from a main top of 0, then moved down as a whole: both panels centred in the
+    // room below the header, the answer's highest box the gap below the question's lowest.
+    placeSide(layout.question, true, 0, width, f);
+    placeSide(layout.answer, false, 0, width, f);
+    placeRootSign(layout, f);
+    const auto [qTop, qBottom] = sideReach(layout, pair, Side::Question);
+    const auto [aTop, aBottom] = sideReach(layout, pair, Side::Answer);
+    const double room = base.panel.height - largeTypeHeaderBand - largeTypeBottomMargin;
+    const double stack = (qBottom - qTop) + stackGap(f) + (aBottom - aTop);
+    const double questionMain = largeTypeHeaderBand + (room - stack) / 2 - qTop;
+    const double answerMain = questionMain + qBottom + stackGap(f) - aTop;
+    placeSide(layout.question, true, questionMain, width, f);
+    placeSide(layout.answer, false, answerMain, width, f);
+    placeRootSign(layout, f);
     return layout;
 }
 

@@ -88,6 +88,24 @@ PanelLayout panelLayout(PixelSize panel);
 // The same from the scale factors the window keeps.
 PanelLayout panelLayout(PixelSize panel, float scaleX, float scaleY);
 
+// 大きく表示: a problem drawn as large as the panel allows. Its question and answer are set at
+// one type factor (1: the design's 48-point main line), the largest at which the widest of
+// their lines fits the panel's width and both panels, stacked anew under the header, fit its
+// height; never smaller than the panel's own scale, where the usual fit takes over, and never
+// more than makes a main line largeTypeFewestColumns columns wide, so a one-character answer
+// stays a line of type rather than filling the screen.
+inline constexpr double largeTypeFewestColumns = 8;
+// The header's band at the panel's top, which the slots keep clear of (the number header's
+// 55 points from 5 pixels down), and a margin below the answer.
+inline constexpr int largeTypeHeaderBand = 88;
+inline constexpr int largeTypeBottomMargin = 8;
+double largeTypeFactor(const DisplayValue &pair, const PanelLayout &base);
+// The base layout with every slot at that factor and the slots' tops laid out again for it: the
+// question's panel (its large root sign included) above the answer's, their slot boxes apart
+// by half a line of main type, the two centred in the room below the header. At the base
+// layout's own scale it is the base layout.
+PanelLayout largeTypeLayout(const DisplayValue &pair, const PanelLayout &base);
+
 // A slot's box: a slot that follows its text is as wide as its text's cells.
 Rect slotBox(const SlotPlace &place, std::u16string_view text);
 
