@@ -180,6 +180,16 @@ test('the page itself opens from what it kept once its server is gone', async ()
     assert.deepEqual(await page.evaluate(() => globalThis.kazumiru.state.loaded.lines.slice(0, 2)),
       ['中学３年　平方根', '根号をふくむ式の計算']);
     assert.equal(await page.$eval('#offlineNotice', (e) => e.hidden), true);
+    // And a run works: a manual run, stepped on by clicks on the panel as a teacher would.
+    await page.click('#manualButton');
+    await page.click('#Picture1');
+    await page.waitForFunction(() => globalThis.kazumiru.bridge.shown().header
+      .some((h) => h.replace(/ /g, '') === 'No.1'), { timeout: 10000 });
+    await page.click('#Picture1');
+    await page.click('#Picture1');
+    await page.waitForFunction(() => globalThis.kazumiru.bridge.shown().header
+      .some((h) => h.replace(/ /g, '') === 'No.2'), { timeout: 10000 });
+    await page.keyboard.press('End');
     assert.deepEqual(session.errors, [], 'nothing failed, online or off');
   } finally {
     await session.close();
