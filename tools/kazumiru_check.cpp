@@ -38,7 +38,7 @@ struct Options
     kazumiru::check::PreviewStyle style = kazumiru::check::PreviewStyle::Panel;
 };
 
-constexpr kazumiru::tool::OptionSpec optionSpecs[] = {
+constexpr kazumiru::tool::OptionRule optionRules[] = {
     {u"--dump", kazumiru::tool::Takes::Nothing},
     {u"--png", kazumiru::tool::Takes::Value},
     {u"--sheet", kazumiru::tool::Takes::Value},
@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
         (name == u"--png"_qs ? options.pngFolder : options.sheetFile) = *value;
         return std::nullopt;
     };
-    if (const auto bad = tool.parse(argc, argv, optionSpecs, false, takeOption))
+    if (const auto bad = tool.parse(argc, argv, optionRules, false, takeOption))
         return tool.usageError(*bad);
     const Language language = tool.language();
     kazumiru::tool::Output out;

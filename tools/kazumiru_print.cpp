@@ -29,7 +29,7 @@ struct Options
     QString output;
 };
 
-constexpr tool::OptionSpec optionSpecs[] = {
+constexpr tool::OptionRule optionRules[] = {
     {u"-o", tool::Takes::Value},        {u"--output", tool::Takes::Value},
     {u"--count", tool::Takes::Value},   {u"--answers", tool::Takes::Value},
     {u"--columns", tool::Takes::Value}, {u"--paper", tool::Takes::Value},
@@ -152,7 +152,7 @@ int main(int argc, char *argv[])
     const auto takeOption = [&options](const QString &name, const std::optional<QString> &value) {
         return setOption(name, value, options);
     };
-    if (const auto bad = tool.parse(argc, argv, optionSpecs, true, takeOption))
+    if (const auto bad = tool.parse(argc, argv, optionRules, true, takeOption))
         return tool.usageError(*bad);
     const Language language = tool.language();
     if (tool.helpAsked() || tool.versionAsked()) {

@@ -16,18 +16,18 @@ namespace kazumiru::tool {
 namespace {
 
 // The options every tool has.
-constexpr OptionSpec everyTools[] = {
+constexpr OptionRule everyTools[] = {
     {u"--help", Takes::Nothing},
     {u"--version", Takes::Nothing},
     {u"--lang", Takes::Value},
 };
 
-const OptionSpec *specNamed(std::span<const OptionSpec> options, const QString &name)
+const OptionRule *ruleNamed(std::span<const OptionRule> options, const QString &name)
 {
     const std::u16string wanted = name.toStdU16String();
-    for (std::span<const OptionSpec> list : {std::span<const OptionSpec>(everyTools), options}) {
+    for (std::span<const OptionRule> list : {std::span<const OptionRule>(everyTools), options}) {
         const auto found = std::find_if(
-            list.begin(), list.end(), [&](const OptionSpec &spec) { return spec.name == wanted; });
+            list.begin(), list.end(), [&](const OptionRule &rule) { return rule.name == wanted; });
         if (found != list.end())
             return &*found;
     }
@@ -71,7 +71,7 @@ CommandLineTool::CommandLineTool(const char *program, ToolTexts words)
 }
 
 std::optional<UsageError> CommandLineTool::parse(int argc, char *argv[],
-                                                 std::span<const OptionSpec> options,
+                                                 std::span<const OptionRule> options,
                                                  bool singleDash, const Handler &handle)
 {
     QList<QByteArray> raw;
@@ -107,15 +107,15 @@ std::optional<UsageError> CommandLineTool::parse(int argc, char *argv[],
         }
         const qsizetype equals = word.startsWith(u"--"_qs) ? word.indexOf(u'=') : -1;
         const QString optionName = equals < 0 ? word : word.left(equals);
-        const OptionSpec *spec = specNamed(options, optionName);
-        if (!spec || (spec->takes == Takes::Nothing && equals >= 0))
+        const OptionRule *rule = ruleNamed(options, optionName);
+        if (!rule || (rule->takes == Takes::Nothing && equals >= 0))
             return unknown(word);
         std::optional<QString> value;
         if (equals >= 0)
             value = word.mid(equals + 1);
-        else if (spec->takes == Takes::Value && i + 1 < words.size())
+        else if (rule->takes == Takes::Value && i + 1 < words.size())
             value = words.at(++i);
-        else if (spec->takes == Takes::Value)
+        else if (rule->takes == Takes::Value)
             return missing(optionName);
         if (optionName == u"--help"_qs) {
             help = true;

@@ -25,7 +25,8 @@ inline constexpr int exitUsage = 2; // wrong use, or an output that could not be
 // "=", so that "--random 7" leaves 7 a file name.
 enum class Takes { Nothing, Value, ValueAfterEquals };
 
-struct OptionSpec
+// An option a tool accepts, by its long name.
+struct OptionRule
 {
     std::u16string_view name;
     Takes takes = Takes::Nothing;
@@ -77,7 +78,7 @@ public:
     // first mistake.
     using Handler = std::function<std::optional<UsageError>(const QString &name,
                                                             const std::optional<QString> &value)>;
-    std::optional<UsageError> parse(int argc, char *argv[], std::span<const OptionSpec> options,
+    std::optional<UsageError> parse(int argc, char *argv[], std::span<const OptionRule> options,
                                     bool singleDash, const Handler &handle);
 
     // The files named, as given and as read.
