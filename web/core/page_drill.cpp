@@ -8,6 +8,7 @@
 #include "drill/drill_run.h"
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
+#include "notation/utf8.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
 #include "web/core/canvas_2d.h"
@@ -62,35 +63,6 @@ namespace {
 std::u16string received;
 int receivedCount = 0;
 
-// The page's paths as the bytes the drill opens them by; the drill's own decoder reads them
-// back (PageFiles::decodedPath).
-std::string toUtf8(const std::u16string &text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // Time in the page: the browser's, or the tests' simulated time. A wait sleeps until its
 // deadline, an act the page sends or a wake; an act that arrives runs inside the wait.
 class PageClock final : public RunClock
@@ -142,6 +114,8 @@ public:
             return nullptr;
         return std::make_unique<MemoryBytes>(found->second);
     }
+    // The page's paths as the bytes the drill opens them by; the drill's own decoder reads them
+    // back (decodedPath).
     std::string pathBytes(const std::u16string &path) const override { return toUtf8(path); }
     std::u16string decodedPath(const std::string &path) const override
     {
