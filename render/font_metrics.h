@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the marks measure text with. Sizes are points on the 96 dpi panel and lengths panel
 // pixels; a canvas of another resolution gets type that keeps the same number of pixels.
@@ -29,6 +30,26 @@ struct InkPoints
     double bottom = 0; // the lowest ink's lower edge
     double right = 0; // the rightmost ink's right edge
 };
+
+// A glyph as an adapter drew it on its own pixels: each pixel's coverage (0 to 255), row by
+// row, and where the glyph's origin lies on them.
+struct GlyphRaster
+{
+    int width = 0;
+    int height = 0;
+    double originX = 0;
+    double originY = 0;
+    std::vector<unsigned char> coverage; // width * height
+
+    bool dark(int x, int y) const
+    {
+        return coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)] >= 128;
+    }
+};
+
+// The ink points of a glyph drawn fine times larger than on the panel, ink being what is at
+// least half covered: every adapter measures its raster with this one scan.
+InkPoints scanInkPoints(const GlyphRaster &raster, int fine);
 
 // The few constants the marks set mathematics by, read from the face's own glyphs.
 struct MathConstants

@@ -51,66 +51,15 @@ InkPoints findInkPoints(const QFont &panelSize, QStringView glyph, int fine)
         painter.setPen(Qt::black);
         painter.drawText(origin, glyph.toString());
     }
-    InkPoints points;
-    std::vector<int> rowInk(std::size_t(size), 0);
-    int top = -1;
-    int bottom = -1;
-    auto dark = [&](int x, int y) {
-        return qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]) >= 128;
-    };
+    GlyphRaster raster {size, size, origin.x(), origin.y(), {}};
+    raster.coverage.resize(std::size_t(size) * std::size_t(size));
     for (int y = 0; y < size; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < size; ++x)
-            rowInk[std::size_t(y)] += dark(x, y) ? 1 : 0;
-        if (rowInk[std::size_t(y)] > 0) {
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
+            raster.coverage[std::size_t(y) * std::size_t(size) + std::size_t(x)]
+                = std::uint8_t(qAlpha(line[x]));
     }
-    if (top < 0)
-        return points;
-    // The top right: the rightmost ink near the top, where a brush sign's flourish ends.
-    const int band = top + std::max(2, (bottom - top) / 6);
-    int right = -1;
-    for (int y = top; y <= band; ++y) {
-        for (int x = size - 1; x > right; --x) {
-            if (dark(x, y)) {
-                right = x;
-                break;
-            }
-        }
-    }
-    // The stroke's thickness across the last panel pixel, not at its very point.
-    const int probe = std::max(0, right - fine / 2);
-    int y = top;
-    while (y < size && !dark(probe, y))
-        ++y;
-    const int strokeTop = y;
-    while (y < size && dark(probe, y))
-        ++y;
-    const QPointF topRight = QPointF(right + 1 - origin.x(), top - origin.y()) / fine;
-    points.topRight = {topRight.x(), topRight.y()};
-    points.tipThickness = std::max(fine, y - strokeTop) / double(fine);
-    const auto thickest = std::max_element(rowInk.begin(), rowInk.end());
-    int from = int(thickest - rowInk.begin());
-    int to = from;
-    auto thick = [&](int row) { return rowInk[std::size_t(row)] * 2 >= *thickest; };
-    while (from > 0 && thick(from - 1))
-        --from;
-    while (to + 1 < size && thick(to + 1))
-        ++to;
-    points.strokeMiddle = ((from + to + 1) / 2.0 - origin.y()) / fine;
-    points.bottom = (bottom + 1 - origin.y()) / fine;
-    int rightmost = right;
-    for (int row = top; row <= bottom; ++row) {
-        for (int x = size - 1; x > rightmost; --x) {
-            if (dark(x, row)) {
-                rightmost = x;
-                break;
-            }
-        }
-    }
-    points.right = (rightmost + 1 - origin.x()) / fine;
-    return points;
+    return scanInkPoints(raster, fine);
 }
 
 } // namespace

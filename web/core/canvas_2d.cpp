@@ -196,69 +196,16 @@ render::Rect inkOf(const Raster &r, double scale)
             (bottom + 1 - top) / scale};
 }
 
-// The desktop's scan of a glyph drawn fine times larger on the 96 dpi panel: ink is what is
-// at least half covered.
-render::InkPoints pointsOf(const Raster &r, int fine)
+// The canvas's pixels as the core's ink scan reads them, the desktop's scan on the desktop's
+// raster.
+render::GlyphRaster glyphRaster(const Raster &r)
 {
-    render::InkPoints points;
-    const int w = r.width;
-    const int h = r.height;
-    auto dark = [&](int x, int y) { return r.at(x, y) >= 128; };
-    std::vector<int> rowInk(std::size_t(h), 0);
-    int top = -1;
-    int bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            rowInk[std::size_t(y)] += dark(x, y) ? 1 : 0;
-        if (rowInk[std::size_t(y)] > 0) {
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
-    }
-    if (top < 0)
-        return points;
-    // The top right: the rightmost ink near the top, where a brush sign's flourish ends.
-    const int band = top + std::max(2, (bottom - top) / 6);
-    int right = -1;
-    for (int y = top; y <= band; ++y) {
-        for (int x = w - 1; x > right; --x) {
-            if (dark(x, y)) {
-                right = x;
-                break;
-            }
-        }
-    }
-    // The stroke's thickness across the last panel pixel, not at its very point.
-    const int probe = std::max(0, right - fine / 2);
-    int y = top;
-    while (y < h && !dark(probe, y))
-        ++y;
-    const int strokeTop = y;
-    while (y < h && dark(probe, y))
-        ++y;
-    points.topRight = {double(right + 1 - r.originX) / fine, double(top - r.originY) / fine};
-    points.tipThickness = std::max(fine, y - strokeTop) / double(fine);
-    const auto thickest = std::max_element(rowInk.begin(), rowInk.end());
-    int from = int(thickest - rowInk.begin());
-    int to = from;
-    auto thick = [&](int row) { return rowInk[std::size_t(row)] * 2 >= *thickest; };
-    while (from > 0 && thick(from - 1))
-        --from;
-    while (to + 1 < h && thick(to + 1))
-        ++to;
-    points.strokeMiddle = ((from + to + 1) / 2.0 - r.originY) / fine;
-    points.bottom = double(bottom + 1 - r.originY) / fine;
-    int rightmost = right;
-    for (int row = top; row <= bottom; ++row) {
-        for (int x = w - 1; x > rightmost; --x) {
-            if (dark(x, row)) {
-                rightmost = x;
-                break;
-            }
-        }
-    }
-    points.right = double(rightmost + 1 - r.originX) / fine;
-    return points;
+    const std::size_t count = std::size_t(r.width) * std::size_t(r.height);
+    return {r.width,
+            r.height,
+            double(r.originX),
+            double(r.originY),
+            {r.alpha.get(), r.alpha.get() + count}};
 }
 
 struct LineMetrics
@@ -352,7 +299,8 @@ render::InkPoints Canvas2dMetrics::inkPoints(const render::Face &face, std::u16s
     auto &points = known().inkPoints;
     if (const auto found = points.find(key); found != points.end())
         return found->second;
-    const render::InkPoints found = pointsOf(raster(font, glyph, 1), fine);
+    const render::InkPoints found
+        = render::scanInkPoints(glyphRaster(raster(font, glyph, 1)), fine);
     return points.emplace(std::move(key), found).first->second;
 }
 
