@@ -8,9 +8,11 @@
 #include "drill/drill_run.h"
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
+#include "notation/notation_boxes.h"
 #include "notation/utf8.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
+#include "render/textbook_panel.h"
 #include "web/core/canvas_2d.h"
 
 #include <emscripten.h>
@@ -517,12 +519,20 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
 }
 
 // Paints the run's panel on Module.kzContext at the pixel ratio, as the panel of the last
-// layout pass.
-EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio)
+// layout pass; textbook: its two sides set as a textbook (教科書体で表示), in the same places
+// and sizes.
+EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio, int textbook)
 {
     const PageView &view = page().view;
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
-    render::paintScene(canvas, view.shown, view.laidOut, {});
+    if (!textbook) {
+        render::paintScene(canvas, view.shown, view.laidOut, {});
+        return;
+    }
+    const Drill &d = page().drill;
+    const render::TextbookLines lines {mathBoxes(d.shownQuestion(), true),
+                                       mathBoxes(d.shownAnswer(), false)};
+    render::paintTextbookScene(canvas, view.shown, view.laidOut, lines);
 }
 
 // The layout pass for a page of this size: the controls' places as JSON at kzWideAnswer,

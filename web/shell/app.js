@@ -12,6 +12,7 @@ import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
 import { wireSheets } from './sheets.js';
+import { wireTextbook, loadTextbookFaces } from './textbook.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
@@ -224,16 +225,20 @@ const toggleFullScreen = () => {
   else document.documentElement.requestFullscreen?.().catch(() => {});
 };
 wireKeys({ element, bridge, toggleFullScreen, longPressed: () => files?.longPressed() ?? false });
+// 教科書体で表示 and プリントの組み方.
+const textbook = wireTextbook({ panel, lines: () => bridge.loaded().lines });
 // Worksheets through the browser's print, and the check of the loaded file.
 const sheets = wireSheets({
   core, bridge, element, message: showMessage,
   families: design.faces['ＭＳ Ｐゴシック'],
   fontsFor: (lines) => panel.fontsFor(lines),
   fontIndex: () => offline.fonts ?? loadFontIndex('fonts/'),
+  printStyle: () => textbook.printStyle(),
+  textbookFaces: loadTextbookFaces,
 });
 files = wireFiles({
   element, bridge, openFile,
-  menuEntries: sheets.menuEntries,
+  menuEntries: [...sheets.menuEntries, ...textbook.menuEntries],
   after: (ms, run) => bridge.clock.after(ms, run),
   running: () => bridge.running(),
   message: (text) => showMessage('エラー', text),
@@ -243,6 +248,8 @@ files = wireFiles({
     pointFileList({ name, files: list });
   },
 });
+
+textbook.showCaptions();
 
 document.getElementById('message-ok')
   .addEventListener('click', () => document.getElementById('message').close());
@@ -262,5 +269,5 @@ offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets,
-                        pointFileList, loadSample, readLines, ready: true };
+                        textbook, pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

@@ -137,7 +137,7 @@ export function wireFiles(page) {
 }
 
 // The display panel's context menu, as the desktop's: its entries that load a file are
-// disabled with the load button while a run is under way.
+// disabled with the load button while a run is under way (an entry with duringRuns stays).
 function panelMenu(page, entries) {
   const panel = page.element('Picture1').parentElement; // the greetings on it too
   const menu = document.createElement('div');
@@ -163,7 +163,7 @@ function panelMenu(page, entries) {
     longPressed: false, // the finger on the panel now opened the menu
     setLoadsEnabled(enabled) {
       state.loadsEnabled = enabled;
-      for (const { b } of buttons) b.disabled = !enabled;
+      for (const { b, entry } of buttons) if (!entry.duringRuns) b.disabled = !enabled;
     },
     async refresh() {
       for (const { b, entry } of buttons) {
