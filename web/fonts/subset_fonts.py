@@ -24,7 +24,9 @@ import sys
 from pathlib import Path
 
 from fontTools import subset, version as fonttools_version
-from fontTools.ttLib import TTFont
+from fontTools.pens.cu2quPen import Cu2QuPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont, newTable
 
 FONT_DIR = Path("/usr/share/fonts/truetype")
 
@@ -52,10 +54,11 @@ TEXGYRE = Path("/usr/share/texmf/fonts/opentype/public")
 # for the letters, and the Japanese faces (Klee One for 小学).
 TEXTBOOK_FACES = [
     {"design": "TeX Gyre Termes Math", "family": "TeX Gyre Termes Math", "stem": "termes-math",
-     "file": TEXGYRE / "tex-gyre-math/texgyretermes-math.otf", "latin": True,
+     "file": TEXGYRE / "tex-gyre-math/texgyretermes-math.otf", "latin": True, "quadratic": True,
      "licence": Path("/usr/share/doc/fonts-texgyre-math/copyright"), "licenceName": "texgyre-math"},
     {"design": "TeX Gyre Termes", "family": "TeX Gyre Termes", "stem": "termes-italic",
      "file": TEXGYRE / "tex-gyre/texgyretermes-italic.otf", "latin": True, "style": "italic",
+     "quadratic": True,
      "licence": Path("/usr/share/doc/fonts-texgyre/copyright"), "licenceName": "texgyre"},
     {"design": "BIZ UDMincho", "family": "BIZ UDMincho", "stem": "bizud-mincho",
      "file": FONT_DIR / "bizud-mincho/BIZUDMincho-Regular.ttf",
@@ -170,7 +173,39 @@ def ranges(chars, face_chars):
 SUBSET_RECIPE = "woff2 unhinted all-features all-names no-mort 1"
 
 
-def subset_woff2(font_bytes, chars):
+def to_quadratic(font):
+    """The face's PostScript outlines as TrueType ones: a browser's PDF writer embeds a face of
+    PostScript outlines as a Type 3 font, whose words a PDF reader runs apart ("x" and its
+    exponent "2" on lines of their own); TrueType outlines it embeds as the desktop's does."""
+    order = font.getGlyphOrder()
+    glyphs = font.getGlyphSet()
+    glyf = newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = {}
+    for name in order:
+        pen = TTGlyphPen(glyphs)
+        # Within a unit of the em's thousand, as fine as the face was drawn.
+        glyphs[name].draw(Cu2QuPen(pen, 1.0, reverse_direction=True))
+        glyf[name] = pen.glyph()
+    font["loca"] = newTable("loca")
+    font["glyf"] = glyf
+    del font["CFF "]
+    if "VORG" in font:
+        del font["VORG"]
+    maxp = newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    for field in ("maxZones", "maxTwilightPoints", "maxStorage", "maxFunctionDefs",
+                  "maxInstructionDefs", "maxStackElements", "maxSizeOfInstructions",
+                  "maxComponentElements", "maxPoints", "maxContours", "maxCompositePoints",
+                  "maxCompositeContours", "maxComponentDepth"):
+        setattr(maxp, field, 0)
+    maxp.maxZones = 1
+    font["maxp"] = maxp
+    font["head"].glyphDataFormat = 0
+    font.sfntVersion = "\0\1\0\0"
+
+
+def subset_woff2(font_bytes, chars, quadratic=False):
     font = TTFont(io.BytesIO(font_bytes), lazy=False)
     options = subset.Options()
     options.flavor = "woff2"
@@ -187,6 +222,8 @@ def subset_woff2(font_bytes, chars):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=chars)
     subsetter.subset(font)
+    if quadratic:
+        to_quadratic(font)
     out = io.BytesIO()
     font.flavor = "woff2"
     font.save(out)
@@ -194,9 +231,10 @@ def subset_woff2(font_bytes, chars):
 
 
 def cache_key(job):
-    _, font_hash, chars, _ = job
+    _, font_hash, chars, _, quadratic = job
+    recipe = SUBSET_RECIPE + (" quadratic" if quadratic else "")
     return hashlib.sha256(
-        f"{font_hash}|{SUBSET_RECIPE}|{fonttools_version}|{','.join(map(str, chars))}".encode()
+        f"{font_hash}|{recipe}|{fonttools_version}|{','.join(map(str, chars))}".encode()
     ).hexdigest()[:32]
 
 
@@ -206,12 +244,12 @@ def quiet():
 
 
 def cached_subset(job):
-    font_path, _, chars, cache_dir = job
+    font_path, _, chars, cache_dir, quadratic = job
     key = cache_key(job)
     cached = Path(cache_dir) / f"{key}.woff2"
     if cached.exists():
         return cached.read_bytes()
-    data = subset_woff2(Path(font_path).read_bytes(), chars)
+    data = subset_woff2(Path(font_path).read_bytes(), chars, quadratic)
     tmp = cached.with_suffix(f".{os.getpid()}.tmp")
     tmp.write_bytes(data)
     tmp.replace(cached)
@@ -255,10 +293,11 @@ def main():
             plan, leading = slice_plan(face_chars, ranks)
             font_hash = file_hash(face["file"])
             plans.append((set_name, face, face_chars, plan, leading))
+            quadratic = face.get("quadratic", False)
             for chars in plan:
-                jobs.append((str(face["file"]), font_hash, chars, str(cache)))
+                jobs.append((str(face["file"]), font_hash, chars, str(cache), quadratic))
             if args.whole:
-                jobs.append((str(face["file"]), font_hash, sorted(face_chars), str(cache)))
+                jobs.append((str(face["file"]), font_hash, sorted(face_chars), str(cache), quadratic))
 
     quiet()
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs, initializer=quiet) as pool:
