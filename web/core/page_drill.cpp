@@ -6,6 +6,7 @@
 #include "web/core/page_drill.h"
 
 #include "drill/drill_run.h"
+#include "drill/presenter_keys.h"
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
 #include "notation/utf8.h"
@@ -441,6 +442,14 @@ EMSCRIPTEN_KEEPALIVE void kzRun()
 EMSCRIPTEN_KEEPALIVE int kzTakes(int key)
 {
     return page().drill.takes(RunKey(key)) ? 1 : 0;
+}
+
+// The key table's meaning of a key (a PresenterKey, with Shift or not): its KeyAction, plus 16
+// times one more than its RunKey (0: none).
+EMSCRIPTEN_KEEPALIVE int kzKeyMeaning(int key, int shift)
+{
+    const KeyMeaning meaning = keyMeaning(PresenterKey(key), shift != 0);
+    return int(meaning.action) + 16 * (meaning.run ? int(*meaning.run) + 1 : 0);
 }
 
 // The runs under way, nested ones included.
