@@ -7,7 +7,6 @@
 
 namespace kazumiru::worksheet {
 
-
 render::Rect textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
                           std::u16string_view japaneseFamily)
 {

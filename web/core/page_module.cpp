@@ -4,11 +4,11 @@
 // line feed. Answers go out in kzOutput, UTF-8 (the dump) or UTF-16 (the design).
 #include "check/json_dump.h"
 #include "layout/control_table.h"
+#include "notation/notation_boxes.h"
 #include "notation/panel_geometry.h"
 #include "notation/panel_number.h"
 #include "render/design_faces.h"
 #include "render/panel_layout.h"
-#include "notation/notation_boxes.h"
 #include "render/panel_paint.h"
 #include "render/textbook_panel.h"
 #include "web/core/canvas_2d.h"

@@ -472,7 +472,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzSheetTextbook(int problem, int answerSide, in
         case render::TextbookItem::Kind::Rule:
             key("rule");
             numbers({origin.x + item.rule.x, origin.y + item.rule.y, item.rule.width,
-                      item.rule.height});
+                     item.rule.height});
             break;
         case render::TextbookItem::Kind::Path: {
             key("path");
