@@ -31,6 +31,8 @@ let blank;
 let file;
 before(async () => {
   session = await openPage();
+  await openSite(session.page, session.url);
+  // The desktop's images are read on a page of no origin: the site's own policy keeps them out.
   blank = await session.browser.newPage();
   file = path.join(await workDir('textbook'), '教科書体.txt');
   await writeFile(file, problems.map((l) => `${l}\n`).join(''));
@@ -38,7 +40,6 @@ before(async () => {
 after(async () => session?.close());
 
 test('the sides set as a textbook where the desktop sets them', { skip: missing ?? false }, async () => {
-  await openSite(session.page, session.url);
   const dir = await nativePngs(file, await workDir('textbook-native'), ['--style', 'textbook']);
   const { lines } = await loadedLines(file);
   for (let pair = 1; pair < problems.length / 2; ++pair) {
