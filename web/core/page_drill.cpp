@@ -9,6 +9,7 @@
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
 #include "notation/utf8.h"
+#include "render/design_faces.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
 #include "web/core/canvas_2d.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,7 @@ public:
         = render::panelLayout({geometry::panelWidth, geometry::panelHeight});
     int panelWidth = geometry::panelWidth;
     PanelHeader header;
+    std::optional<EndCard> card; // "おわり" on the panel, until something else is shown
     std::u16string opening; // the file a load from a path reads, for its error message
 
     PageView()
@@ -160,6 +163,7 @@ public:
     }
     void showGreeting() override
     {
+        card.reset();
         kz_greetings(1);
         shown.questionVisible = false;
         shown.answerVisible = false;
@@ -168,6 +172,7 @@ public:
     }
     void showQuestion(const DisplayValue &display) override
     {
+        card.reset();
         kz_greetings(0);
         shown.questionVisible = true;
         showLines(display);
@@ -179,6 +184,7 @@ public:
     }
     void showAnswer(const DisplayValue &display, AnswerLook look) override
     {
+        card.reset();
         shown.answerVisible = true;
         shown.answerBlue = look == AnswerLook::Run;
         showLines(display);
@@ -196,6 +202,15 @@ public:
             const render::PixelPoint at = render::headerPlaces(panelWidth).manualMark;
             shown.header.push_back({u"手動", render::countHeaderPoints, at.x, at.y});
         }
+        kz_panel_changed();
+    }
+    void showEndCard(const EndCard &shownCard) override
+    {
+        card = shownCard;
+        kz_greetings(0);
+        shown.questionVisible = false;
+        shown.answerVisible = false;
+        shown.rootSignVisible = false;
         kz_panel_changed();
     }
     void showLoadError() override
@@ -256,6 +271,8 @@ enum Act : int {
     ChooseGrade, // arg: the option's index
     LoadListed, // text: the file's name in the grade folder
     LoadPath, // text: the file's path among the page's files
+    ChooseAnswerTime, // arg: the index in answerTimeChoices
+    ShowEndCard, // arg: 1 a run that comes to its end says so
 };
 
 struct PageDrill
@@ -324,6 +341,12 @@ void dispatch(int event)
         page().view.opening.clear();
         break;
     }
+    case ChooseAnswerTime:
+        drill.chooseAnswerTime(arg);
+        break;
+    case ShowEndCard:
+        drill.setEndCardShown(arg != 0);
+        break;
     }
 }
 
@@ -364,6 +387,29 @@ void appendInt(std::u16string &out, long long value)
 }
 
 std::u16string wideAnswer;
+
+// The end card in the greetings' face and sizes, which scale with the panel as they do: the
+// title a little above the middle, the count under it, both centred across the panel, as the
+// desktop's panel draws it.
+constexpr double endTitlePoints = 80.25;
+constexpr double endCountPoints = 39.75;
+
+void paintEndCard(render::Canvas &canvas, const EndCard &card, const render::PanelLayout &laidOut)
+{
+    const render::FontMetrics &metrics = canvas.metrics();
+    const render::Face title {std::u16string(faces::pMincho), endTitlePoints * laidOut.fontScale};
+    const render::Face count {std::u16string(faces::pMincho), endCountPoints * laidOut.fontScale};
+    const auto height
+        = [&](const render::Face &face) { return metrics.ascent(face) + metrics.descent(face); };
+    const double top = std::floor((laidOut.panel.height - height(title) - height(count)) / 2);
+    const std::u16string countText = endCardCount(card);
+    const auto centred = [&](const render::Face &face, std::u16string_view text, double lineTop) {
+        const double x = (laidOut.panel.width - metrics.advance(face, text)) / 2;
+        canvas.drawText({x, lineTop + metrics.ascent(face)}, text, face, render::Color {});
+    };
+    centred(title, endCardTitle, top);
+    centred(count, countText, top + height(title));
+}
 
 } // namespace
 
@@ -494,7 +540,17 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
             wideAnswer += u',';
         appendJsonText(wideAnswer, p.view.shown.header[i].text);
     }
-    wideAnswer += u"],\"question\":";
+    wideAnswer += u"],\"endCard\":";
+    if (p.view.card) {
+        wideAnswer += u"[";
+        appendJsonText(wideAnswer, endCardTitle);
+        wideAnswer += u',';
+        appendJsonText(wideAnswer, endCardCount(*p.view.card));
+        wideAnswer += u"]";
+    } else {
+        wideAnswer += u"null";
+    }
+    wideAnswer += u",\"question\":";
     wideAnswer += p.view.shown.questionVisible ? u"true" : u"false";
     wideAnswer += u",\"answer\":";
     wideAnswer += p.view.shown.answerVisible ? u"true" : u"false";
@@ -523,6 +579,31 @@ EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio)
     const PageView &view = page().view;
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
     render::paintScene(canvas, view.shown, view.laidOut, {});
+    if (view.card)
+        paintEndCard(canvas, *view.card, view.laidOut);
+}
+
+// The choices the page's controls offer beyond the design, as JSON at kzWideAnswer:
+// {"answerTimes":[caption…],"startAnswerTime":i,"questionTimes":["0.7 → 2.8 秒"…]}, the
+// question times in the speed options' order.
+EMSCRIPTEN_KEEPALIVE std::size_t kzChoices()
+{
+    wideAnswer = u"{\"answerTimes\":[";
+    for (std::size_t i = 0; i < answerTimeChoices.size(); ++i) {
+        if (i > 0)
+            wideAnswer += u',';
+        appendJsonText(wideAnswer, answerTimeChoices[i].caption);
+    }
+    wideAnswer += u"],\"startAnswerTime\":";
+    appendInt(wideAnswer, startAnswerTime);
+    wideAnswer += u",\"questionTimes\":[";
+    for (std::size_t i = 0; i < speedChoices.size(); ++i) {
+        if (i > 0)
+            wideAnswer += u',';
+        appendJsonText(wideAnswer, questionTimeCaption(int(i)));
+    }
+    wideAnswer += u"]}";
+    return wideAnswer.size();
 }
 
 // The layout pass for a page of this size: the controls' places as JSON at kzWideAnswer,

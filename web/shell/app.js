@@ -12,6 +12,7 @@ import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
 import { wireSheets } from './sheets.js';
+import { wireSettings } from './settings.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
@@ -32,6 +33,7 @@ const beep = new Beep();
 let files = null;
 let layout = null;
 let panel = null;
+let settings = null;
 
 function showMessage(title, text) {
   document.getElementById('message-title').textContent = title;
@@ -85,6 +87,8 @@ const readLines = (bytes) => readLinesWith(bridge, bytes);
 
 // The file on the panel, and the load in progress (what waits on a load awaits it).
 const state = { loaded: null, loading: Promise.resolve(null) };
+// The paths the core holds a bundled sample's bytes under, as against a teacher's file's.
+const samplePaths = new Set();
 const folders = await bundled;
 // The folder the file list shows: a grade folder's name, or a folder the teacher chose
 // ({ name, files: [{ name, file() }] }).
@@ -132,6 +136,7 @@ async function afterLoad(name) {
     keepFaces(lines.join(''));
   }
   await panel.paintNow();
+  settings?.changed();
   return state.loaded;
 }
 
@@ -145,7 +150,10 @@ async function loadSelected() {
   const grade = bridge.shown().grade;
   if (name && listed?.grade === grade) {
     const bytes = await fetchSample(grade, name).catch(() => null);
-    if (bytes) bridge.putFile(`${grade}/${name}`, bytes);
+    if (bytes) {
+      bridge.putFile(`${grade}/${name}`, bytes);
+      samplePaths.add(`${grade}/${name}`);
+    }
   }
   bridge.act(Act.LoadListed, 0, name);
   return afterLoad(name);
@@ -159,7 +167,10 @@ async function openBytes(file, path) {
   } catch {
     bytes = null; // unreadable: the core says so as for a file it cannot open
   }
-  if (bytes) bridge.putFile(path, bytes);
+  if (bytes) {
+    bridge.putFile(path, bytes);
+    samplePaths.delete(path);
+  }
   bridge.act(Act.LoadPath, 0, path);
   return afterLoad(path);
 }
@@ -244,11 +255,28 @@ files = wireFiles({
   },
 });
 
+// The settings the page was left with, and the panel menu's choices of the run.
+settings = wireSettings({
+  bridge, element, controls, folders, loadSample,
+  loadedSample() {
+    const file = state.loaded?.file;
+    if (!file || !samplePaths.has(file)) return null;
+    const [folder, name] = file.split('/');
+    return { folder, name };
+  },
+  leaveFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  },
+});
+files.addMenuEntries(settings.menuEntries);
+layout.listeners.push(() => settings.placeQuestionTime());
+
 document.getElementById('message-ok')
   .addEventListener('click', () => document.getElementById('message').close());
 
 pointFileList(gradeOptions.find((d) => d.initiallyOn).caption);
 bridge.act(Act.StartUp);
+settings.restoreChoices();
 await bridge.whenQuiet();
 layout.run();
 layout.watch();
@@ -260,7 +288,8 @@ element('Picture1').focus();
 offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
+await settings.restoreFile().catch(() => {});
 
-globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets,
+globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets, settings,
                         pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';
