@@ -162,6 +162,7 @@ function panelMenu(page, entries) {
     b.textContent = caption;
     b.addEventListener('click', () => {
       close();
+      page.element('Picture1').focus(); // where the keys of the run are taken again
       use();
     });
     return b;
@@ -224,21 +225,31 @@ function panelMenu(page, entries) {
     },
   };
   const usable = () => items.map(({ b }) => b).filter((b) => !b.disabled && !b.hidden);
-  // Up and down (left and right too, across a group's row) through the usable entries.
-  menu.addEventListener('keydown', (event) => {
-    const step = { ArrowDown: 1, ArrowRight: 1, ArrowUp: -1, ArrowLeft: -1 }[event.key];
+  // While it is open the keys are the menu's, as a platform's menu takes them, and reach no
+  // run (this listener comes before the page's own): up and down (left and right too, across
+  // a group's row) through the usable entries, Enter or Space on the one focused, Escape.
+  window.addEventListener('keydown', (event) => {
+    if (menu.hidden) return;
+    event.stopPropagation();
     const list = usable();
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      close();
+      page.element('Picture1').focus();
+      return;
+    }
     if (event.key === 'Home' || event.key === 'End') {
       event.preventDefault();
       list.at(event.key === 'Home' ? 0 : -1)?.focus();
       return;
     }
+    const step = { ArrowDown: 1, ArrowRight: 1, ArrowUp: -1, ArrowLeft: -1 }[event.key];
     if (!step || list.length === 0) return;
     event.preventDefault();
-    event.stopPropagation(); // the run's keys are not the menu's
     const at = list.indexOf(document.activeElement);
-    list[(at + step + list.length) % list.length].focus();
-  });
+    const next = at < 0 ? (step > 0 ? 0 : list.length - 1) : (at + step + list.length) % list.length;
+    list[next].focus();
+  }, true);
   const open = (x, y) => {
     sync();
     menu.hidden = false;
@@ -284,12 +295,6 @@ function panelMenu(page, entries) {
   panel.addEventListener('touchcancel', letGo);
   document.addEventListener('pointerdown', (event) => {
     if (!menu.contains(event.target)) menu.hidden = true;
-  });
-  document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && !menu.hidden) {
-      close();
-      page.element('Picture1').focus();
-    }
   });
   state.refresh();
   return state;

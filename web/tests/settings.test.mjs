@@ -292,30 +292,78 @@ test('the answer stays for the time chosen, or until the teacher goes on', async
   }
 });
 
-test('the menu\'s choices work from the keyboard and during a run', async () => {
+test('the menu\'s choices work from the keyboard and during a run, whose keys wait', async () => {
   await visit();
   await loadSample('中１', '01_正負の数.txt');
-  await click('#Command1');
+  await click('#manualButton');
   const box = await (await page.$('#Picture1')).boundingBox();
-  await page.mouse.click(box.x + 200, box.y + 150, { button: 'right' });
+  const open = () => page.mouse.click(box.x + 200, box.y + 150, { button: 'right' });
+  await open();
   const usable = await page.$$eval('#panelMenu button', (bs) => bs.filter((b) => !b.disabled && !b.hidden)
     .map((b) => b.id));
   assert.deepEqual(usable.filter((id) => /^(answerTime|endCard|resetSettings)/.test(id)),
     ['answerTimeAction_0', 'answerTimeAction_1', 'answerTimeAction_2', 'answerTimeAction_3',
      'answerTimeAction_4', 'endCardAction', 'resetSettingsAction']);
   assert.equal(await page.$eval('#openFileAction', (b) => b.disabled), true);
-  // Down from the first usable entry to 次へ, and Enter.
-  const first = usable.indexOf('answerTimeAction_4');
-  for (let i = 0; i < first; ++i) await page.keyboard.press('ArrowDown');
+  // Down from the first usable entry to 次へ, and Enter: the manual run does not step.
+  const target = usable.indexOf('answerTimeAction_4');
+  for (let i = 0; i < target; ++i) await page.keyboard.press('ArrowDown');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'answerTimeAction_4');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowLeft');
   await page.keyboard.press('Enter');
   await quiet();
   assert.equal(await page.$eval('#panelMenu', (m) => m.hidden), true);
-  assert.equal((await shown()).questionNo, 1); // the menu's keys stepped nothing
-  assert.deepEqual((await menuChoices()).answerTime, ['answerTimeAction_4']);
-  await advance(2800);
-  await advance(60000);
+  assert.equal(await where(), 'No.1 Q');
+  // Up from the first entry comes round to the last; Escape closes the menu and nothing else.
+  await open();
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'resetSettingsAction');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#panelMenu', (m) => m.hidden), true);
+  assert.equal(await where(), 'No.1 Q');
+  // Back on the panel, the keys step the run again.
+  await page.keyboard.press('ArrowRight');
+  await quiet();
   assert.equal(await where(), 'No.1 Q A');
+  await click('#endButton');
+  assert.deepEqual((await menuChoices()).answerTime, ['answerTimeAction_4']);
+  await click('#Command1');
+  await advance(2800 + 60000);
+  assert.equal(await where(), 'No.1 Q A');
+});
+
+// "0.7 → 2.8 秒" follows the option chosen, on the frame's title line and clear of the options,
+// at the design's size and a projector's.
+test('the question\'s time beside the speed factor', async () => {
+  await visit();
+  const times = ['0.2 → 0.8 秒', '0.5 → 2.0 秒', '0.7 → 2.8 秒', '1.0 → 4.0 秒', '1.5 → 6.0 秒',
+                 '2.0 → 8.0 秒', '3.0 → 12.0 秒'];
+  for (const viewport of [{ width: 1009, height: 602 }, { width: 1920, height: 1080 }]) {
+    await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
+    for (let i = 0; i < times.length; ++i) {
+      await click(`#Option1_${i}`);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const seen = await page.evaluate(() => {
+        const rect = (e) => e.getBoundingClientRect();
+        const label = rect(document.getElementById('questionTimeLabel'));
+        const frame = rect(document.getElementById('Frame1'));
+        const overlaps = (r) => label.left < r.right && r.left < label.right
+          && label.top < r.bottom && r.top < label.bottom;
+        return {
+          text: document.getElementById('questionTimeLabel').textContent,
+          inFrame: label.left >= frame.left && label.right <= frame.right
+            && label.top >= frame.top && label.bottom <= frame.bottom,
+          overlaps: [...document.querySelectorAll('[id^="Option1_"]')]
+            .filter((o) => overlaps(rect(o.parentElement))).map((o) => o.id),
+          overCaption: overlaps(rect(document.querySelector('#Frame1 legend'))),
+        };
+      });
+      assert.deepEqual(seen, { text: times[i], inFrame: true, overlaps: [], overCaption: false },
+                       `${viewport.width}: ${times[i]}`);
+    }
+  }
+  await page.setViewport({ width: 1009, height: 602, deviceScaleFactor: 1 });
 });
 
 // Dark pixels of the panel's canvas: their rows' extent and the middle of their columns.
