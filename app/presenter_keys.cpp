@@ -13,32 +13,30 @@ namespace kazumiru {
 
 namespace {
 
-struct KeyRow
+// The window's keys as the table names them.
+struct QtKeyName
 {
-    Qt::Key key;
-    KeyAction action;
-    std::optional<RunKey> run;
-    std::optional<RunKey> runWithShift;
+    Qt::Key qtKey;
+    PresenterKey key;
 };
 
-// The run's keys: →, PageDown, Enter next; ←, PageUp back; End; M (with Shift: random order).
-const std::array keyTable = {
-    KeyRow {Qt::Key_F11, KeyAction::ToggleFullScreen, {}, {}},
-    KeyRow {Qt::Key_Escape, KeyAction::LeaveFullScreen, {}, {}},
-    KeyRow {Qt::Key_F5, KeyAction::Start, {}, {}},
-    KeyRow {Qt::Key_Space, KeyAction::Pause, {}, {}},
-    KeyRow {Qt::Key_B, KeyAction::Pause, {}, {}},
-    KeyRow {Qt::Key_Period, KeyAction::Pause, {}, {}},
-    KeyRow {Qt::Key_Left, KeyAction::StepBack, RunKey::Back, RunKey::Back},
-    KeyRow {Qt::Key_PageUp, KeyAction::StepBack, RunKey::Back, RunKey::Back},
-    KeyRow {Qt::Key_Right, KeyAction::StepOn, RunKey::Next, RunKey::Next},
-    KeyRow {Qt::Key_PageDown, KeyAction::StepOn, RunKey::Next, RunKey::Next},
-    KeyRow {Qt::Key_Return, KeyAction::StartOnPanel, RunKey::Next, RunKey::Next},
-    KeyRow {Qt::Key_Enter, KeyAction::StartOnPanel, RunKey::Next, RunKey::Next},
-    KeyRow {Qt::Key_End, KeyAction::None, RunKey::End, RunKey::End},
-    KeyRow {Qt::Key_M, KeyAction::None, RunKey::Manual, RunKey::ManualRandom},
-    KeyRow {Qt::Key_P, KeyAction::PresenterView, {}, {}},
-    KeyRow {Qt::Key_H, KeyAction::HideControls, {}, {}},
+constexpr std::array qtKeyNames = {
+    QtKeyName {Qt::Key_F11, PresenterKey::F11},
+    QtKeyName {Qt::Key_Escape, PresenterKey::Escape},
+    QtKeyName {Qt::Key_F5, PresenterKey::F5},
+    QtKeyName {Qt::Key_Space, PresenterKey::Space},
+    QtKeyName {Qt::Key_B, PresenterKey::B},
+    QtKeyName {Qt::Key_Period, PresenterKey::Period},
+    QtKeyName {Qt::Key_Left, PresenterKey::Left},
+    QtKeyName {Qt::Key_PageUp, PresenterKey::PageUp},
+    QtKeyName {Qt::Key_Right, PresenterKey::Right},
+    QtKeyName {Qt::Key_PageDown, PresenterKey::PageDown},
+    QtKeyName {Qt::Key_Return, PresenterKey::Enter},
+    QtKeyName {Qt::Key_Enter, PresenterKey::Enter},
+    QtKeyName {Qt::Key_End, PresenterKey::End},
+    QtKeyName {Qt::Key_M, PresenterKey::M},
+    QtKeyName {Qt::Key_P, PresenterKey::P},
+    QtKeyName {Qt::Key_H, PresenterKey::H},
 };
 
 bool usable(QWidget *control)
@@ -50,9 +48,9 @@ bool usable(QWidget *control)
 
 KeyMeaning keyMeaning(int key, bool shift)
 {
-    for (const KeyRow &row : keyTable) {
-        if (row.key == key)
-            return {row.action, shift ? row.runWithShift : row.run};
+    for (const QtKeyName &name : qtKeyNames) {
+        if (name.qtKey == key)
+            return keyMeaning(name.key, shift);
     }
     return {};
 }

@@ -2,7 +2,7 @@
 
 // Keys of a presenter remote, so that a teacher can run a whole drill away from the mouse: what
 // each key stands for, and the event filter that uses them on the window.
-#include "drill/drill_run.h"
+#include "drill/presenter_keys.h"
 
 #include <QObject>
 
@@ -16,28 +16,7 @@ class QWidget;
 
 namespace kazumiru {
 
-// What a key does without a run that has a use for it.
-enum class KeyAction {
-    None,
-    ToggleFullScreen, // F11
-    LeaveFullScreen, // Esc, when full screen
-    Start, // F5: スタート
-    Pause, // Space, B, period: 一時停止 / 再開
-    StepBack, // ←, PageUp: the step back of a pause
-    StepOn, // →, PageDown: the step on
-    StartOnPanel, // Enter on the display panel: スタート
-    PresenterView, // P: 発表者ビュー on and off
-    HideControls, // H: 操作ボタンを隠す, in full screen
-};
-
-// A key's meaning: for the run (with Shift where it tells), else for the window.
-struct KeyMeaning
-{
-    KeyAction action = KeyAction::None;
-    std::optional<RunKey> run;
-};
-
-// The key table; key is a Qt::Key.
+// The key table's meaning of a Qt::Key.
 KeyMeaning keyMeaning(int key, bool shift);
 
 // The window's controls the keys stand for.

@@ -4,6 +4,7 @@
 #include "drill/settings.h"
 #include "notation/utf8.h"
 #include "web/core/page_drill.h"
+#include "web/core/page_json.h"
 
 #include <emscripten.h>
 
@@ -16,25 +17,6 @@ namespace {
 // What the page sets before it asks for the text: the count box's and the paths' texts.
 Settings written;
 std::string output;
-
-void appendJson(std::string &out, std::u16string_view text)
-{
-    out += '"';
-    for (const char c : toUtf8(text)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[(c >> 4) & 15];
-            out += hex[c & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
 
 const char *flag(bool on)
 {
@@ -53,23 +35,34 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzParseSettings()
 {
     const SettingsRead read = parseSettings(toUtf8(web::receivedText()));
     const Settings &s = read.settings;
-    output = std::string("{\"damaged\":") + flag(read.damaged);
-    output += ",\"rejected\":" + std::to_string(read.rejected);
-    output += ",\"grade\":" + std::to_string(s.grade);
-    output += ",\"speed\":" + std::to_string(s.speed);
-    output += std::string(",\"answers\":") + flag(s.answers);
-    output += std::string(",\"quiet\":") + flag(s.quiet);
-    output += ",\"count\":";
-    appendJson(output, s.count);
-    output += ",\"answerTime\":" + std::to_string(s.answerTime);
-    output += std::string(",\"endCard\":") + flag(s.endCard);
-    output += ",\"folder\":";
-    appendJson(output, s.folder);
-    output += ",\"file\":";
-    appendJson(output, s.file);
-    output += std::string(",\"printsAsTextbook\":") + flag(s.printLayout == PrintLayout::Textbook);
-    output += std::string(",\"textbookView\":") + flag(s.textbookView);
-    output += '}';
+    std::u16string json;
+    const auto add = [&json](std::u16string_view key, const std::string &value) {
+        json += json.empty() ? u"{\"" : u",\"";
+        json += key;
+        json += u"\":";
+        json.append(value.begin(), value.end()); // ASCII
+    };
+    const auto addText = [&json](std::u16string_view key, std::u16string_view text) {
+        json += u",\"";
+        json += key;
+        json += u"\":";
+        web::appendJsonText(json, text);
+    };
+    add(u"damaged", flag(read.damaged));
+    add(u"rejected", std::to_string(read.rejected));
+    add(u"grade", std::to_string(s.grade));
+    add(u"speed", std::to_string(s.speed));
+    add(u"answers", flag(s.answers));
+    add(u"quiet", flag(s.quiet));
+    addText(u"count", s.count);
+    add(u"answerTime", std::to_string(s.answerTime));
+    add(u"endCard", flag(s.endCard));
+    addText(u"folder", s.folder);
+    addText(u"file", s.file);
+    add(u"printsAsTextbook", flag(s.printLayout == PrintLayout::Textbook));
+    add(u"textbookView", flag(s.textbookView));
+    json += u'}';
+    output = toUtf8(json);
     return output.size();
 }
 

@@ -196,6 +196,13 @@ export class DrillBridge {
     return this.m._kzTakes(key) === 1;
   }
 
+  // The key table's meaning of a key (its index in drill/presenter_keys.h's PresenterKey):
+  // { action: a KeyAction's index, run: a RunKey or null }.
+  keyMeaning(key, shift) {
+    const packed = this.m._kzKeyMeaning(key, shift ? 1 : 0);
+    return { action: packed % 16, run: packed >= 16 ? (packed >> 4) - 1 : null };
+  }
+
   running() {
     return this.m._kzRunning() > 0;
   }

@@ -1,29 +1,23 @@
-// The keys of a presenter remote, as the desktop's window takes them (app/presenter_keys.cpp):
-// what each key stands for, then the run's own use of it where the core's run has one, else a
-// click on the control it stands for. F5 and F11 are the page's, not the browser's.
+// The keys of a presenter remote, as the desktop's window takes them: what each key stands for
+// comes from the core's table (drill/presenter_keys.h), then the run's own use of it where the
+// core's run has one, else a click on the control it stands for. F5 and F11 are the page's, not
+// the browser's.
 import { RunKey } from './drill.js';
 
-// key (KeyboardEvent.key, letters in lower case) → [action, run key, run key with Shift]
-const keyTable = new Map([
-  ['F11', ['fullScreen', null, null]],
-  ['Escape', ['leaveFullScreen', null, null]],
-  ['F5', ['start', null, null]],
-  [' ', ['pause', null, null]],
-  ['b', ['pause', null, null]],
-  ['.', ['pause', null, null]],
-  ['ArrowLeft', ['stepBack', RunKey.Back, RunKey.Back]],
-  ['PageUp', ['stepBack', RunKey.Back, RunKey.Back]],
-  ['ArrowRight', ['stepOn', RunKey.Next, RunKey.Next]],
-  ['PageDown', ['stepOn', RunKey.Next, RunKey.Next]],
-  ['Enter', ['startOnPanel', RunKey.Next, RunKey.Next]],
-  ['End', [null, RunKey.End, RunKey.End]],
-  ['m', [null, RunKey.Manual, RunKey.ManualRandom]],
-]);
+// KeyboardEvent.key (letters in lower case) in the order of the core's PresenterKey.
+const keyNames = ['F11', 'Escape', 'F5', ' ', 'b', '.', 'ArrowLeft', 'PageUp', 'ArrowRight',
+  'PageDown', 'Enter', 'End', 'm', 'p', 'h'];
+// The core's KeyAction, in its order.
+const actions = [null, 'fullScreen', 'leaveFullScreen', 'start', 'pause', 'stepBack', 'stepOn',
+  'startOnPanel', 'presenterView', 'hideControls'];
 
-export function keyMeaning(key, shift) {
-  const row = keyTable.get(key.length === 1 ? key.toLowerCase() : key);
-  if (!row) return { action: null, run: null };
-  return { action: row[0], run: shift ? row[2] : row[1] };
+// { action, run } of a key for the bridge's run (drill.js's RunKey), or nulls for no key of
+// the table.
+export function keyMeaning(bridge, key, shift) {
+  const index = keyNames.indexOf(key.length === 1 ? key.toLowerCase() : key);
+  if (index < 0) return { action: null, run: null };
+  const { action, run } = bridge.keyMeaning(index, shift);
+  return { action: actions[action] ?? null, run };
 }
 
 const usable = (element) => !element.disabled && !element.closest('[hidden]');
@@ -41,7 +35,7 @@ export function wireKeys({ element, bridge, toggleFullScreen, longPressed = () =
 
   // True when the key stood for something and was used.
   function useKey(event) {
-    const { action, run } = keyMeaning(event.key, event.shiftKey);
+    const { action, run } = keyMeaning(bridge, event.key, event.shiftKey);
     switch (action) {
       case 'fullScreen':
         if (!event.repeat) toggleFullScreen();
