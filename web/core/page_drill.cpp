@@ -575,8 +575,8 @@ EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio)
 }
 
 // The choices the page's controls offer beyond the design, as JSON at kzWideAnswer:
-// {"answerTimes":[caption…],"startAnswerTime":i,"questionTimes":["0.7 → 2.8 秒"…]}, the
-// question times in the speed options' order.
+// {"answerTimes":[caption…],"startAnswerTime":i,"questionTimes":["0.7 → 2.8 秒"…],
+// "endCardText":"…"}, the question times in the speed options' order.
 EMSCRIPTEN_KEEPALIVE std::size_t kzChoices()
 {
     wideAnswer = u"{\"answerTimes\":[";
@@ -593,7 +593,10 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzChoices()
             wideAnswer += u',';
         web::appendJsonText(wideAnswer, questionTimeCaption(int(i)));
     }
-    wideAnswer += u"]}";
+    // What the end card can show, for its faces' fonts to be at hand when a run ends.
+    wideAnswer += u"],\"endCardText\":";
+    web::appendJsonText(wideAnswer, std::u16string(endCardTitle) + endCardCount({1234567890}));
+    wideAnswer += u"}";
     return wideAnswer.size();
 }
 

@@ -122,7 +122,8 @@ async function keepSite() {
   // The captions' face also for the messages not shown yet (a system face may go by its name).
   await precache([...files, 'examples/index.json', 'beep.wav',
     ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
-    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
+    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts
+      + settings.endCardText)]);
   await showVersion(document.getElementById('version'));
 }
 
@@ -288,6 +289,8 @@ element('Picture1').focus();
 offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
+// The end card's characters, in the face it is drawn in, before a run can end.
+panel.fontsFor([settings.endCardText]).catch(() => {});
 await settings.restoreFile().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets, settings,

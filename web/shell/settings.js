@@ -196,6 +196,8 @@ export function wireSettings(page) {
 
   return {
     menuEntries,
+    // The characters the end card draws, whose slices of the panel's faces the page keeps.
+    endCardText: choices.endCardText,
     restoreChoices,
     restoreFile,
     placeQuestionTime,
