@@ -252,6 +252,9 @@ function panelMenu(page, entries) {
   }, true);
   const open = (x, y) => {
     sync();
+    // Measured where nothing narrows it.
+    menu.style.left = '0';
+    menu.style.top = '0';
     menu.hidden = false;
     // Within the browser's window, as a platform's menu opens towards the room it has.
     const room = [document.documentElement.clientWidth, window.innerHeight];

@@ -333,6 +333,29 @@ test('the menu\'s choices work from the keyboard and during a run, whose keys wa
   assert.equal(await where(), 'No.1 Q A');
 });
 
+// Opened by the panel's far corner, the menu opens towards the room it has, whole, each time.
+test('the panel\'s menu stays within the window wherever it is opened', async () => {
+  await visit();
+  const box = await (await page.$('#Picture1')).boundingBox();
+  for (const [x, y] of [[box.width - 2, box.height - 2], [2, 2], [box.width - 2, box.height - 2]]) {
+    await page.mouse.click(box.x + x, box.y + y, { button: 'right' });
+    const menuBox = await page.$eval('#panelMenu', (m) => {
+      const r = m.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width };
+    });
+    assert.ok(menuBox.left >= 0 && menuBox.top >= 0 && menuBox.right <= 1009 && menuBox.bottom <= 602,
+              JSON.stringify(menuBox));
+    // Each caption on one line.
+    assert.deepEqual(await page.$eval('#panelMenu', (m) => [...m.querySelectorAll('button')]
+      .filter((b) => !b.hidden && b.textContent !== '').filter((b) => {
+        const range = document.createRange();
+        range.selectNodeContents(b);
+        return range.getClientRects().length !== 1;
+      }).map((b) => b.id)), []);
+    await page.keyboard.press('Escape');
+  }
+});
+
 // "0.7 → 2.8 秒" follows the option chosen, on the frame's title line and clear of the options,
 // at the design's size and a projector's.
 test('the question\'s time beside the speed factor', async () => {
