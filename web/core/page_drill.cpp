@@ -11,6 +11,8 @@
 #include "layout/layout_pass.h"
 #include "notation/notation_boxes.h"
 #include "notation/utf8.h"
+#include "render/design_faces.h"
+#include "render/end_card.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
 #include "render/textbook_panel.h"
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,7 @@ public:
         = render::panelLayout({geometry::panelWidth, geometry::panelHeight});
     int panelWidth = geometry::panelWidth;
     PanelHeader header;
+    std::optional<EndCard> card; // "おわり" on the panel, until something else is shown
     std::u16string opening; // the file a load from a path reads, for its error message
 
     PageView()
@@ -164,6 +168,7 @@ public:
     }
     void showGreeting() override
     {
+        card.reset();
         kz_greetings(1);
         shown.questionVisible = false;
         shown.answerVisible = false;
@@ -172,6 +177,7 @@ public:
     }
     void showQuestion(const DisplayValue &display) override
     {
+        card.reset();
         kz_greetings(0);
         shown.questionVisible = true;
         showLines(display);
@@ -183,6 +189,7 @@ public:
     }
     void showAnswer(const DisplayValue &display, AnswerLook look) override
     {
+        card.reset();
         shown.answerVisible = true;
         shown.answerBlue = look == AnswerLook::Run;
         showLines(display);
@@ -200,6 +207,15 @@ public:
             const render::PixelPoint at = render::headerPlaces(panelWidth).manualMark;
             shown.header.push_back({u"手動", render::countHeaderPoints, at.x, at.y});
         }
+        kz_panel_changed();
+    }
+    void showEndCard(const EndCard &shownCard) override
+    {
+        card = shownCard;
+        kz_greetings(0);
+        shown.questionVisible = false;
+        shown.answerVisible = false;
+        shown.rootSignVisible = false;
         kz_panel_changed();
     }
     void showLoadError() override
@@ -260,6 +276,8 @@ enum Act : int {
     ChooseGrade, // arg: the option's index
     LoadListed, // text: the file's name in the grade folder
     LoadPath, // text: the file's path among the page's files
+    ChooseAnswerTime, // arg: the index in answerTimeChoices
+    ShowEndCard, // arg: 1 a run that comes to its end says so
 };
 
 struct PageDrill
@@ -328,6 +346,12 @@ void dispatch(int event)
         page().view.opening.clear();
         break;
     }
+    case ChooseAnswerTime:
+        drill.chooseAnswerTime(arg);
+        break;
+    case ShowEndCard:
+        drill.setEndCardShown(arg != 0);
+        break;
     }
 }
 
@@ -487,7 +511,17 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
             wideAnswer += u',';
         web::appendJsonText(wideAnswer, p.view.shown.header[i].text);
     }
-    wideAnswer += u"],\"question\":";
+    wideAnswer += u"],\"endCard\":";
+    if (p.view.card) {
+        wideAnswer += u"[";
+        web::appendJsonText(wideAnswer, endCardTitle);
+        wideAnswer += u',';
+        web::appendJsonText(wideAnswer, endCardCount(*p.view.card));
+        wideAnswer += u"]";
+    } else {
+        wideAnswer += u"null";
+    }
+    wideAnswer += u",\"question\":";
     wideAnswer += p.view.shown.questionVisible ? u"true" : u"false";
     wideAnswer += u",\"answer\":";
     wideAnswer += p.view.shown.answerVisible ? u"true" : u"false";
@@ -518,12 +552,40 @@ EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio, int textbook)
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
     if (!textbook) {
         render::paintScene(canvas, view.shown, view.laidOut, {});
-        return;
+    } else {
+        const Drill &d = page().drill;
+        const render::TextbookLines lines {mathBoxes(d.shownQuestion(), true),
+                                           mathBoxes(d.shownAnswer(), false)};
+        render::paintTextbookScene(canvas, view.shown, view.laidOut, lines);
     }
-    const Drill &d = page().drill;
-    const render::TextbookLines lines {mathBoxes(d.shownQuestion(), true),
-                                       mathBoxes(d.shownAnswer(), false)};
-    render::paintTextbookScene(canvas, view.shown, view.laidOut, lines);
+    if (view.card)
+        render::paintEndCard(canvas, endCardTitle, endCardCount(*view.card), view.laidOut);
+}
+
+// The choices the page's controls offer beyond the design, as JSON at kzWideAnswer:
+// {"answerTimes":[caption…],"startAnswerTime":i,"questionTimes":["0.7 → 2.8 秒"…],
+// "endCardText":"…"}, the question times in the speed options' order.
+EMSCRIPTEN_KEEPALIVE std::size_t kzChoices()
+{
+    wideAnswer = u"{\"answerTimes\":[";
+    for (std::size_t i = 0; i < answerTimeChoices.size(); ++i) {
+        if (i > 0)
+            wideAnswer += u',';
+        web::appendJsonText(wideAnswer, answerTimeChoices[i].caption);
+    }
+    wideAnswer += u"],\"startAnswerTime\":";
+    appendInt(wideAnswer, startAnswerTime);
+    wideAnswer += u",\"questionTimes\":[";
+    for (std::size_t i = 0; i < speedChoices.size(); ++i) {
+        if (i > 0)
+            wideAnswer += u',';
+        web::appendJsonText(wideAnswer, questionTimeCaption(int(i)));
+    }
+    // What the end card can show, for its faces' fonts to be at hand when a run ends.
+    wideAnswer += u"],\"endCardText\":";
+    web::appendJsonText(wideAnswer, std::u16string(endCardTitle) + endCardCount({1234567890}));
+    wideAnswer += u"}";
+    return wideAnswer.size();
 }
 
 // The layout pass for a page of this size: the controls' places as JSON at kzWideAnswer,

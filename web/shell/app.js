@@ -12,7 +12,8 @@ import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
 import { wireSheets } from './sheets.js';
-import { wireTextbook, loadTextbookFaces } from './textbook.js';
+import { wireTextbook, loadTextbookFaces, PrintStyle } from './textbook.js';
+import { wireSettings } from './settings.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
@@ -33,6 +34,7 @@ const beep = new Beep();
 let files = null;
 let layout = null;
 let panel = null;
+let settings = null;
 
 function showMessage(title, text) {
   document.getElementById('message-title').textContent = title;
@@ -86,6 +88,8 @@ const readLines = (bytes) => readLinesWith(bridge, bytes);
 
 // The file on the panel, and the load in progress (what waits on a load awaits it).
 const state = { loaded: null, loading: Promise.resolve(null) };
+// The paths the core holds a bundled sample's bytes under, as against a teacher's file's.
+const samplePaths = new Set();
 const folders = await bundled;
 // The folder the file list shows: a grade folder's name, or a folder the teacher chose
 // ({ name, files: [{ name, file() }] }).
@@ -119,7 +123,8 @@ async function keepSite() {
   // The captions' face also for the messages not shown yet (a system face may go by its name).
   await precache([...files, 'examples/index.json', 'beep.wav',
     ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
-    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
+    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts
+      + settings.endCardText)]);
   await showVersion(document.getElementById('version'));
 }
 
@@ -133,6 +138,7 @@ async function afterLoad(name) {
     keepFaces(lines.join(''));
   }
   await panel.paintNow();
+  settings?.changed();
   return state.loaded;
 }
 
@@ -146,7 +152,10 @@ async function loadSelected() {
   const grade = bridge.shown().grade;
   if (name && listed?.grade === grade) {
     const bytes = await fetchSample(grade, name).catch(() => null);
-    if (bytes) bridge.putFile(`${grade}/${name}`, bytes);
+    if (bytes) {
+      bridge.putFile(`${grade}/${name}`, bytes);
+      samplePaths.add(`${grade}/${name}`);
+    }
   }
   bridge.act(Act.LoadListed, 0, name);
   return afterLoad(name);
@@ -160,7 +169,10 @@ async function openBytes(file, path) {
   } catch {
     bytes = null; // unreadable: the core says so as for a file it cannot open
   }
-  if (bytes) bridge.putFile(path, bytes);
+  if (bytes) {
+    bridge.putFile(path, bytes);
+    samplePaths.delete(path);
+  }
   bridge.act(Act.LoadPath, 0, path);
   return afterLoad(path);
 }
@@ -238,7 +250,7 @@ const sheets = wireSheets({
 });
 files = wireFiles({
   element, bridge, openFile,
-  menuEntries: [...sheets.menuEntries, ...textbook.menuEntries],
+  menuEntries: sheets.menuEntries,
   after: (ms, run) => bridge.clock.after(ms, run),
   running: () => bridge.running(),
   message: (text) => showMessage('エラー', text),
@@ -249,13 +261,39 @@ files = wireFiles({
   },
 });
 
-textbook.showCaptions();
+// The settings the page was left with, and the panel menu's choices of the run.
+settings = wireSettings({
+  bridge, element, controls, folders, loadSample,
+  loadedSample() {
+    const file = state.loaded?.file;
+    if (!file || !samplePaths.has(file)) return null;
+    const [folder, name] = file.split('/');
+    return { folder, name };
+  },
+  leaveFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  },
+});
+files.addMenuEntries([...textbook.menuEntries, ...settings.menuEntries]);
+// The textbook's two choices are remembered with the rest.
+settings.register('textbookView', {
+  get: () => textbook.textbookShown(),
+  set: (on) => { textbook.setTextbookShown(on); },
+  onChange: (save) => textbook.onChange(save),
+});
+settings.register('printsAsTextbook', {
+  get: () => textbook.printStyle() === PrintStyle.Textbook,
+  set: (on) => textbook.setPrintStyle(on ? PrintStyle.Textbook : PrintStyle.Panel),
+  onChange: (save) => textbook.onChange(save),
+});
+layout.listeners.push(() => settings.placeQuestionTime());
 
 document.getElementById('message-ok')
   .addEventListener('click', () => document.getElementById('message').close());
 
 pointFileList(gradeOptions.find((d) => d.initiallyOn).caption);
 bridge.act(Act.StartUp);
+settings.restoreChoices();
 await bridge.whenQuiet();
 layout.run();
 layout.watch();
@@ -267,7 +305,10 @@ element('Picture1').focus();
 offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
+// The end card's characters, in the face it is drawn in, before a run can end.
+panel.fontsFor([settings.endCardText]).catch(() => {});
+await settings.restoreFile().catch(() => {});
 
-globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets,
+globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets, settings,
                         textbook, pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

@@ -13,16 +13,10 @@
 //   textbook.loadFaces(text)                           the faces' slices for the text (the
 //                                                      panel's; loadTextbookFaces for a sheet's)
 //   textbook.menuEntries                               the panel menu's entries for both
+//                                                      (files.js: a choice printStyleMenu_0 / _1
+//                                                      and a checkable textbookViewAction)
 
 export const PrintStyle = { Textbook: 'textbook', Panel: 'panel' };
-
-const captions = {
-  textbookViewAction: '教科書体で表示',
-  printTextbookAction: 'プリントの組み方：教科書体',
-  printPanelAction: 'プリントの組み方：パネルと同じ',
-};
-// A plain entry shows its state in its caption.
-const marked = (caption, on) => (on ? `✓ ${caption}` : caption);
 
 // The faces' style sheet, once; a failed one (offline before it was ever kept) is tried again
 // next time.
@@ -82,19 +76,7 @@ export function wireTextbook({ panel, lines }) {
   const state = { textbookShown: false, printStyle: PrintStyle.Textbook };
   const listeners = [];
   const changed = () => {
-    showCaptions();
     for (const listener of listeners) listener({ ...state });
-  };
-  const showCaptions = () => {
-    const on = {
-      textbookViewAction: state.textbookShown,
-      printTextbookAction: state.printStyle === PrintStyle.Textbook,
-      printPanelAction: state.printStyle === PrintStyle.Panel,
-    };
-    for (const [id, caption] of Object.entries(captions)) {
-      const entry = document.getElementById(id);
-      if (entry) entry.textContent = marked(caption, on[id]);
-    }
   };
   const loadFaces = (text) => loadTextbookFaces(text);
   // A set loaded while the panel shows the textbook brings its characters' slices.
@@ -120,12 +102,14 @@ export function wireTextbook({ panel, lines }) {
     changed();
   }
 
-  // The class may be shown the textbook in the middle of a run, as on the desktop.
-  const entry = (id, run) => ({ id, caption: captions[id], run, duringRuns: true });
+  // As the desktop's menu has them; both may be changed in the middle of a run.
+  const styles = [PrintStyle.Textbook, PrintStyle.Panel];
   const menuEntries = [
-    entry('printTextbookAction', () => setPrintStyle(PrintStyle.Textbook)),
-    entry('printPanelAction', () => setPrintStyle(PrintStyle.Panel)),
-    entry('textbookViewAction', () => setTextbookShown(!state.textbookShown)),
+    { id: 'printStyleMenu', caption: 'プリントの組み方',
+      choices: { captions: ['教科書体', 'パネルと同じ'], chosen: () => styles.indexOf(state.printStyle),
+                 choose: (i) => setPrintStyle(styles[i]) } },
+    { id: 'textbookViewAction', caption: '教科書体で表示', checked: () => state.textbookShown,
+      run: () => setTextbookShown(!state.textbookShown) },
   ];
 
   return {
@@ -136,7 +120,5 @@ export function wireTextbook({ panel, lines }) {
     onChange(callback) { listeners.push(callback); },
     loadFaces,
     menuEntries,
-    // Once the menu is on the page: the entries show the choices.
-    showCaptions,
   };
 }

@@ -80,7 +80,35 @@ async function fromPanelMenu(page, entry) {
   await page.click(`#${entry}`);
 }
 
-const caption = (page, id) => page.$eval(`#${id}`, (b) => b.textContent);
+// Whether the menu ticks an entry, as it shows when opened.
+async function ticked(page, id) {
+  const box = await page.$eval('#Picture1', (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await page.mouse.click(box.x, box.y, { button: 'right' });
+  const on = await page.$eval(`#${id}`, (b) => b.getAttribute('aria-checked'));
+  await page.keyboard.press('Escape');
+  return on;
+}
+
+test('both choices are remembered with the settings for the next visit', async () => {
+  const kept = await openPage({ keepSettings: true });
+  try {
+    await openSite(kept.page, kept.url);
+    await kept.page.evaluate(async () => {
+      await globalThis.kazumiru.textbook.setTextbookShown(true);
+      globalThis.kazumiru.textbook.setPrintStyle('panel');
+    });
+    await openSite(kept.page, kept.url);
+    assert.deepEqual(await kept.page.evaluate(() => {
+      const { textbook } = globalThis.kazumiru;
+      return [textbook.textbookShown(), textbook.printStyle()];
+    }), [true, 'panel']);
+  } finally {
+    await kept.close();
+  }
+});
 
 test('a first visit fetches no textbook face; the menu\'s 教科書体で表示 fetches them, and they draw offline after', async () => {
   const index = await textbookIndex();
@@ -99,10 +127,11 @@ test('a first visit fetches no textbook face; the menu\'s 教科書体で表示 
   await visit.click('#manualButton'); // a manual run's first question
   await visit.evaluate(() => globalThis.kazumiru.bridge.whenQuiet());
   const design = await panelInk(visit);
-  assert.equal(await caption(visit, 'textbookViewAction'), '教科書体で表示');
+  assert.equal(await ticked(visit, 'textbookViewAction'), 'false');
+  assert.equal(await ticked(visit, 'printStyleMenu_0'), 'true', 'sheets set as a textbook by default');
   await fromPanelMenu(visit, 'textbookViewAction');
   await visit.waitForFunction(() => globalThis.kazumiru.textbook.textbookShown() && globalThis.kazumiru.panel.textbook);
-  assert.equal(await caption(visit, 'textbookViewAction'), '✓ 教科書体で表示');
+  assert.equal(await ticked(visit, 'textbookViewAction'), 'true');
   const set = await panelInk(visit);
   assert.notDeepEqual(set.rows, design.rows, 'the textbook differs from the design\'s drawing');
   const faces = fetched.filter((u) => textbookFile(u, index));
@@ -112,6 +141,11 @@ test('a first visit fetches no textbook face; the menu\'s 教科書体で表示 
   // Turned off: the design's drawing as before.
   await fromPanelMenu(visit, 'textbookViewAction');
   assert.deepEqual((await panelInk(visit)).rows, design.rows);
+  // パネルと同じ for the sheets, and back.
+  await fromPanelMenu(visit, 'printStyleMenu_1');
+  assert.equal(await visit.evaluate(() => globalThis.kazumiru.textbook.printStyle()), 'panel');
+  await fromPanelMenu(visit, 'printStyleMenu_0');
+  assert.equal(await visit.evaluate(() => globalThis.kazumiru.textbook.printStyle()), 'textbook');
 
   // Offline, once the server is gone: the page and the textbook's faces from what was kept.
   const failedFaces = [];
