@@ -1,5 +1,6 @@
 #include "editor/paper_preview.h"
 
+#include "platform/qt/fonts.h"
 #include "render/textbook_layout.h"
 #include "worksheet/panel_area.h"
 #include "worksheet/sheet_layout.h"
@@ -96,7 +97,7 @@ void PaperPreview::paintEvent(QPaintEvent *)
     const QString family = QString::fromUtf16(primary ? render::textbookPrimaryFamily.data()
                                                       : render::textbookJapaneseFamily.data());
     const auto type = [&](double points, bool bold = false) {
-        QFont font(family);
+        QFont font(installedFamily(family));
         font.setPointSizeF(points * 72.0 / logicalDpiY());
         font.setBold(bold);
         return font;

@@ -234,6 +234,7 @@ private Q_SLOTS:
     void fontsAndProperties();
     void textbookFaces_data();
     void textbookFaces();
+    void lookAlikeStillPrints();
     void plainLineWrapsAtItsCell_data();
     void plainLineWrapsAtItsCell();
     void oneSizeOnAPage_data();
@@ -579,26 +580,39 @@ void TestKazumiruPrint::lastPagesKeepCompany()
 void TestKazumiruPrint::textbookFaces_data()
 {
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("lines"); // the file's, the title pair first
     QTest::addColumn<QStringList>("faces"); // what the PDF embeds, by name
 
     const QStringList mathematics {u"TeXGyreTermesMath-Regular"_qs, u"TeXGyreTermes-Italic"_qs};
+    const QStringList klee
+        = mathematics + QStringList {u"KleeOne-Regular"_qs, u"KleeOne-SemiBold"_qs};
+    const QStringList plain {u"題名"_qs, u"副題"_qs, u"2x^2+1"_qs, u"かず"_qs};
     QTest::newRow("a textbook sheet")
-        << u"中２"_qs << mathematics + QStringList {u"BIZUDMincho-Regular"_qs};
+        << u"中２"_qs << plain << mathematics + QStringList {u"BIZUDMincho-Regular"_qs};
     // Klee One has a bold of its own for the title.
-    QTest::newRow("a textbook sheet for 小学")
-        << u"小学"_qs << mathematics + QStringList {u"KleeOne-Regular"_qs, u"KleeOne-SemiBold"_qs};
+    QTest::newRow("a textbook sheet for 小学") << u"小学"_qs << plain << klee;
+    // Klee One draws the radicals ⼩ ⼈ ⼑ ⼦ ⼀ ⻑ ⾼ with these kanji's glyphs.
+    QTest::newRow("小学, kanji that radicals look like")
+        << u"小学"_qs << QStringList {u"小学校の算数"_qs, u"長さと高さと人数"_qs,     u"2x^2+1"_qs,
+                                      u"かず"_qs,         u"子ども一人に刀を一本"_qs, u"大小"_qs}
+        << klee;
+    // ... and the dash, quotes and brackets with the glyphs of lower look-alikes.
+    QTest::newRow("小学, punctuation that look-alikes share")
+        << u"小学"_qs << QStringList {u"題名"_qs, u"副題"_qs, u"2x^2+1"_qs, u"「あ」—〈い〉‘う’"_qs}
+        << klee;
 }
 
 // A textbook sheet is set in one mathematics face, its text face's italic and one Japanese
-// face, the heading included; the panel's faces are not on it.
+// face, the heading included; the panel's faces are not on it. Its text reads back as written,
+// so a teacher's search or a screen reader finds it.
 void TestKazumiruPrint::textbookFaces()
 {
     QFETCH(QString, folder);
+    QFETCH(QStringList, lines);
     QFETCH(QStringList, faces);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(folder));
-    QVERIFY(writeFile(dir.filePath(folder + u"/f.txt"_qs),
-                      QString::fromUtf16(u"題名\n副題\n2x^2+1\nかず\n").toUtf8()));
+    QVERIFY(writeFile(dir.filePath(folder + u"/f.txt"_qs), (lines.join(u'\n') + u'\n').toUtf8()));
     QCOMPARE(print({folder + u"/f.txt"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode, 0);
     const QString fonts = toolOutput(u"pdffonts"_qs, {dir.filePath(u"f.pdf"_qs)});
     QStringList names;
@@ -610,6 +624,22 @@ void TestKazumiruPrint::textbookFaces()
     names.sort();
     faces.sort();
     QCOMPARE(names, faces);
+    const QString text = pageTexts(dir.filePath(u"f.pdf"_qs)).join(u'\f'); // the key's too
+    for (const QString &line : lines)
+        if (!line.contains(u'^'))
+            QVERIFY2(text.contains(line), qPrintable(line + u" in:\n"_qs + text));
+}
+
+// A character the readable face leaves out, the radical ⼩ itself, still prints and reads as
+// written beside the kanji it looks like.
+void TestKazumiruPrint::lookAlikeStillPrints()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"小学"_qs));
+    QVERIFY(writeFile(dir.filePath(u"小学/f.txt"_qs), sheetFile({u"⼩と小"_qs, u"1"_qs})));
+    QCOMPARE(print({u"小学/f.txt"_qs, u"-o"_qs, u"f.pdf"_qs}, dir.path()).exitCode, 0);
+    const QString text = pageTexts(dir.filePath(u"f.pdf"_qs)).value(0);
+    QVERIFY2(text.contains(u"⼩と小"_qs), qPrintable(text));
 }
 
 void TestKazumiruPrint::fontsAndProperties()

@@ -42,7 +42,7 @@ QRectF px(const render::Rect &points)
 
 QFont typeAt(const QString &family, double points, bool bold = false)
 {
-    QFont font(family);
+    QFont font(installedFamily(family));
     font.setPixelSize(std::max(1, int(std::lround(points * pixelsPerPoint))));
     font.setBold(bold);
     return font;

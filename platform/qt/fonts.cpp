@@ -1,5 +1,7 @@
 #include "platform/qt/fonts.h"
 
+#include "platform/qt/readable_faces.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
@@ -23,6 +25,7 @@ void installFontSubstitutes()
 
 QString installedFamily(const QString &designName)
 {
+    installReadableFaces(designName);
     // Resolved once: the installed families do not change while the program runs.
     static const QHash<QString, QString> resolved = [] {
         installFontSubstitutes();

@@ -18,7 +18,8 @@ void installFontSubstitutes();
 
 // The first installed substitute of a design name (the name itself when none is installed).
 // Asking for an installed family spares Qt a fontconfig fallback search for the missing design
-// name before it tries the substitutes; the pixels are the same.
+// name before it tries the substitutes; the pixels are the same. A family whose faces are drawn
+// from readable copies (readable_faces.h) has them registered before it is first asked for.
 QString installedFamily(const QString &designName);
 
 QFont designFont(const QString &family, double points, bool italic = false);
