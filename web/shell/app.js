@@ -12,6 +12,9 @@ import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
 import { wireSheets } from './sheets.js';
+import { wireClassroom } from './classroom.js';
+import { wirePresenter } from './presenter.js';
+import { wireVersionPlace } from './version_place.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
@@ -32,6 +35,7 @@ const beep = new Beep();
 let files = null;
 let layout = null;
 let panel = null;
+let presenter = null;
 
 function showMessage(title, text) {
   document.getElementById('message-title').textContent = title;
@@ -57,12 +61,14 @@ const bridge = new DrillBridge(core.module, {
   resumeCaption(text) {
     element('Label7').textContent = text;
     layout?.request(); // it follows its text
+    presenter?.changed();
   },
   greetings(visible) {
     for (const name of greetings) outer(name).hidden = !visible;
   },
   panelChanged() {
     panel?.request();
+    presenter?.changed();
   },
   message: (text) => showMessage('エラー', text),
   checked: (which) => element(which === 1 ? 'Check1' : 'Check2').checked,
@@ -79,6 +85,7 @@ const bridge = new DrillBridge(core.module, {
 panel = new Panel(element('Picture1'), bridge, design);
 layout = new Layout(root, controls, bridge);
 layout.listeners.push(() => panel.request());
+wireVersionPlace({ root, label: document.getElementById('version'), panelOuter: outer('Picture1'), layout });
 
 // The page's load of a file's bytes, through the core: the lines its tables are loaded from.
 const readLines = (bytes) => readLinesWith(bridge, bytes);
@@ -117,6 +124,7 @@ async function keepSite() {
     names.map(async (name) => readLines(await fetchSample(folder, name)).join(''))));
   // The captions' face also for the messages not shown yet (a system face may go by its name).
   await precache([...files, 'examples/index.json', 'beep.wav',
+    'projector.html', 'projector.js', 'projector.css',
     ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
     ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
   await showVersion(document.getElementById('version'));
@@ -129,6 +137,7 @@ async function afterLoad(name) {
   state.loaded = file ? { name, file, lines } : null;
   if (file) {
     await panel.fontsFor(lines);
+    presenter?.projectorFonts();
     keepFaces(lines.join(''));
   }
   await panel.paintNow();
@@ -219,11 +228,22 @@ for (const d of gradeOptions) {
   });
 }
 
-const toggleFullScreen = () => {
-  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-  else document.documentElement.requestFullscreen?.().catch(() => {});
+const toggleFullScreen = (doc = document) => {
+  if (doc.fullscreenElement) doc.exitFullscreen().catch(() => {});
+  else doc.documentElement.requestFullscreen?.().catch(() => {});
 };
-wireKeys({ element, bridge, toggleFullScreen, longPressed: () => files?.longPressed() ?? false });
+// The strips hidden in full screen and large type; the presenter view on a second screen.
+const classroom = wireClassroom({ root, element, bridge, layout, panel });
+const keys = wireKeys({
+  element, bridge, toggleFullScreen,
+  presenterView: () => presenter.toggle(),
+  hideControls: () => classroom.toggleHidden(),
+  longPressed: () => files?.longPressed() ?? false,
+});
+presenter = wirePresenter({
+  element, bridge, keys, families: Object.values(design.faces),
+  captionFamily: design.faces['ＭＳ Ｐゴシック'], message: showMessage,
+});
 // Worksheets through the browser's print, and the check of the loaded file.
 const sheets = wireSheets({
   core, bridge, element, message: showMessage,
@@ -233,7 +253,7 @@ const sheets = wireSheets({
 });
 files = wireFiles({
   element, bridge, openFile,
-  menuEntries: sheets.menuEntries,
+  menuEntries: [...presenter.menuEntries, ...classroom.menuEntries, ...sheets.menuEntries],
   after: (ms, run) => bridge.clock.after(ms, run),
   running: () => bridge.running(),
   message: (text) => showMessage('エラー', text),
@@ -262,5 +282,5 @@ offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets,
-                        pointFileList, loadSample, readLines, ready: true };
+                        classroom, presenter, pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

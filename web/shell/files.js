@@ -150,6 +150,7 @@ function panelMenu(page, entries) {
     b.id = entry.id;
     b.setAttribute('role', 'menuitem');
     b.textContent = entry.caption;
+    b.disabled = Boolean(entry.disabled);
     b.addEventListener('click', () => {
       menu.hidden = true;
       entry.run();
@@ -163,7 +164,8 @@ function panelMenu(page, entries) {
     longPressed: false, // the finger on the panel now opened the menu
     setLoadsEnabled(enabled) {
       state.loadsEnabled = enabled;
-      for (const { b } of buttons) b.disabled = !enabled;
+      // An entry that loads nothing (entry.always) keeps its own state.
+      for (const { b, entry } of buttons) if (!entry.always) b.disabled = !enabled;
     },
     async refresh() {
       for (const { b, entry } of buttons) {

@@ -1,0 +1,76 @@
+// The page in class: the control strips hidden in full screen (操作ボタンを隠す, key H) and
+// large type (大きく表示). The panel's places and type come from the core (kzFillPanel,
+// kzSetLargeType); the page only moves the panel's element and keeps the strips out of reach.
+
+// A mouse move this close to the panel's bottom edge brings the strips back, as on the desktop.
+const showStripsEdge = 4;
+
+const ticked = (caption, on) => (on ? `✓ ${caption}` : caption);
+
+// root: Form1; element(name): a control by design name; bridge: drill.js's; layout: layout.js's;
+// panel: panel.js's.
+export function wireClassroom({ root, element, bridge, layout, panel }) {
+  const panelOuter = element('Picture1').parentElement;
+  const state = { hidden: false, large: false };
+  const entry = (id) => document.getElementById(id);
+
+  // The panel over the whole page and every other control inert, or the layout's places back.
+  function place() {
+    if (state.hidden) {
+      const width = document.documentElement.clientWidth;
+      const height = window.innerHeight;
+      Object.assign(panelOuter.style, { left: '0px', top: '0px', width: `${width}px`, height: `${height}px` });
+      bridge.m._kzFillPanel(width, height);
+    }
+  }
+
+  function setHidden(hidden) {
+    hidden = hidden && Boolean(document.fullscreenElement);
+    if (entry('hideControlsAction')) entry('hideControlsAction').textContent = ticked('操作ボタンを隠す', hidden);
+    if (hidden === state.hidden) return;
+    state.hidden = hidden;
+    root.classList.toggle('stripsHidden', hidden);
+    for (const child of root.children) {
+      if (child !== panelOuter) child.inert = hidden;
+    }
+    if (hidden) {
+      place();
+      element('Picture1').focus();
+    } else {
+      bridge.m._kzFillPanel(0, 0);
+      layout.run(); // the panel back in its place
+    }
+    panel.request();
+  }
+
+  layout.listeners.push(place);
+  panelOuter.addEventListener('pointermove', (event) => {
+    if (!state.hidden) return;
+    const box = panelOuter.getBoundingClientRect();
+    if (event.clientY >= box.bottom - showStripsEdge) setHidden(false);
+  });
+  // Out of full screen the strips have their room again and come back.
+  document.addEventListener('fullscreenchange', () => {
+    if (entry('hideControlsAction')) entry('hideControlsAction').disabled = !document.fullscreenElement;
+    if (!document.fullscreenElement) setHidden(false);
+  });
+
+  function toggleLargeType() {
+    state.large = !state.large;
+    entry('largeTypeAction').textContent = ticked('大きく表示', state.large);
+    bridge.m._kzSetLargeType(state.large ? 1 : 0);
+    panel.request();
+  }
+
+  return {
+    state,
+    toggleHidden: () => setHidden(!state.hidden),
+    setHidden,
+    toggleLargeType,
+    menuEntries: [
+      { id: 'hideControlsAction', caption: '操作ボタンを隠す', always: true, disabled: true,
+        run: () => setHidden(!state.hidden) },
+      { id: 'largeTypeAction', caption: '大きく表示', always: true, run: toggleLargeType },
+    ],
+  };
+}
