@@ -52,11 +52,13 @@ const bridge = new DrillBridge(core.module, {
     if (!enabled && e === document.activeElement) element('Picture1').focus();
     e.disabled = !enabled;
     if (controlNames[control] === 'Command6') files?.setLoadsEnabled(enabled);
+    presenter?.changed();
   },
   setVisible(control, visible) {
     const o = outer(controlNames[control]);
     if (!visible && o.contains(document.activeElement)) element('Picture1').focus();
     o.hidden = !visible;
+    presenter?.changed();
   },
   resumeCaption(text) {
     element('Label7').textContent = text;

@@ -104,7 +104,10 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
 
   // Once per frame, however many changes the run made.
   function changed() {
-    if (!state.open || state.pending) return;
+    if (!state.open) return;
+    // The texts at once, once the core's call that told of the change has returned.
+    queueMicrotask(() => { if (state.open) texts(); });
+    if (state.pending) return;
     state.pending = true;
     requestAnimationFrame(() => {
       state.pending = false;
