@@ -119,10 +119,22 @@ void MainWindow::layoutPass()
     scaleY = laid.panel.scaleY;
     fontScale = laid.panel.fontScale;
     if (stripsHidden) {
-        // Over the strips, the panel fills the window; what is under it keeps its place.
+        // Over the strips, the panel fills the window; what is under it keeps its place. The
+        // greetings stand where they stood on the smaller panel, relative to its size.
+        const QSize laidPanel = Picture1->size();
         Picture1->setGeometry(rect());
         Picture1->raise();
         Picture1->setPanelLayout(render::panelLayout(size()));
+        for (std::size_t i = 0; i < laid.controls.size(); ++i) {
+            if (controlTable()[i].parent != Parent::Panel || laidPanel.isEmpty())
+                continue;
+            QWidget *greeting = designControls[i];
+            const QPointF centre = QRectF(greeting->geometry()).center();
+            const QPointF moved(centre.x() * width() / laidPanel.width(),
+                                centre.y() * height() / laidPanel.height());
+            greeting->move(
+                (moved - QPointF(greeting->width(), greeting->height()) / 2.0).toPoint());
+        }
     } else {
         Picture1->setPanelLayout(laid.panel);
     }

@@ -8,11 +8,13 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/settings_file.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -257,6 +259,8 @@ private:
     PresenterKeys *keys = nullptr;
     std::unique_ptr<PresenterView> presenter;
     bool stripsHidden = false;
+    // The focus policies of the controls the hidden strips cover, to give back.
+    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> coveredFocus;
     LocalDirectories directories;
     FolderPolicy folders {directories, LocalDirectories::sampleSets()};
 };

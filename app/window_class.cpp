@@ -116,6 +116,25 @@ void MainWindow::setStripsHidden(bool hidden)
     stripsHidden = hidden;
     // A mouse move, not a press, over the panel's bottom edge brings the strips back.
     Picture1->setMouseTracking(hidden);
+    // Tab must not reach the controls under the panel: they take no focus while covered.
+    if (hidden) {
+        for (QWidget *control : designControls) {
+            if (control == Picture1 || Picture1->isAncestorOf(control))
+                continue;
+            QList<QWidget *> widgets = control->findChildren<QWidget *>();
+            widgets.prepend(control);
+            for (QWidget *w : widgets) {
+                coveredFocus.emplace_back(w, w->focusPolicy());
+                w->setFocusPolicy(Qt::NoFocus);
+            }
+        }
+    } else {
+        for (const auto &[w, policy] : coveredFocus) {
+            if (w)
+                w->setFocusPolicy(policy);
+        }
+        coveredFocus.clear();
+    }
     if (hidden) {
         Picture1->installEventFilter(this);
         Picture1->setFocus();

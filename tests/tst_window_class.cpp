@@ -41,6 +41,7 @@ private Q_SLOTS:
     void presenterViewNeedsASecondScreen_data();
     void presenterViewNeedsASecondScreen();
     void hiddenStripsLeaveThePanelAlone();
+    void hiddenStripsCoverTabAndCentreTheGreetings();
     void hiddenStripsComeBack_data();
     void hiddenStripsComeBack();
     void largeTypeOnTheWindow();
@@ -132,6 +133,46 @@ void TestWindowClass::hiddenStripsLeaveThePanelAlone()
     QVERIFY(paused);
     QVERIFY(w.controlsHidden());
     QCOMPARE(ui(w).Picture1->geometry(), w.rect());
+}
+
+// Hidden, the strips' controls take no focus (Tab stays on the panel) and the greetings keep
+// their place relative to the grown panel; shown again, Tab reaches the controls again.
+void TestWindowClass::hiddenStripsCoverTabAndCentreTheGreetings()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QTest::keyClick(ui(w).Picture1, Qt::Key_F11);
+    QTRY_COMPARE(w.size(), w.screen()->size());
+    auto *greeting = w.findChild<QWidget *>(u"Label2_0"_qs);
+    QVERIFY(greeting && greeting->isVisible());
+    const auto relativeCentre = [&] {
+        const QPointF c = QRectF(greeting->geometry()).center();
+        return QPointF(c.x() / ui(w).Picture1->width(), c.y() / ui(w).Picture1->height());
+    };
+    const QPointF before = relativeCentre();
+    action(w, "hideControlsAction")->trigger();
+    QVERIFY(w.controlsHidden());
+    const QPointF hidden = relativeCentre();
+    QVERIFY2(
+        qAbs(hidden.x() - before.x()) < 0.01 && qAbs(hidden.y() - before.y()) < 0.01,
+        qPrintable(
+            u"%1,%2 → %3,%4"_qs.arg(before.x()).arg(before.y()).arg(hidden.x()).arg(hidden.y())));
+    ui(w).Picture1->setFocus();
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(!focused || focused == ui(w).Picture1 || ui(w).Picture1->isAncestorOf(focused),
+                 qPrintable(focused->objectName()));
+    }
+    action(w, "hideControlsAction")->trigger();
+    QVERIFY(!w.controlsHidden());
+    QCOMPARE(ui(w).Command2->focusPolicy(), Qt::StrongFocus);
+    bool reached = false;
+    for (int i = 0; i < 20 && !reached; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == ui(w).Command2;
+    }
+    QVERIFY(reached);
 }
 
 void TestWindowClass::hiddenStripsComeBack_data()

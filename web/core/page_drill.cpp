@@ -14,6 +14,7 @@
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
 #include "web/core/canvas_2d.h"
+#include "web/core/page_json.h"
 
 #include <emscripten.h>
 
@@ -367,25 +368,6 @@ void PageClock::waitEvents(std::int64_t deadlineMs)
         dispatch(event);
 }
 
-void appendJsonText(std::u16string &out, std::u16string_view text)
-{
-    out += u'"';
-    for (const char16_t c : text) {
-        if (c == u'"' || c == u'\\') {
-            out += u'\\';
-            out += c;
-        } else if (c < 0x20) {
-            const char hex[] = "0123456789abcdef";
-            out += u"\\u00";
-            out += char16_t(hex[c >> 4]);
-            out += char16_t(hex[c & 15]);
-        } else {
-            out += c;
-        }
-    }
-    out += u'"';
-}
-
 void appendInt(std::u16string &out, long long value)
 {
     const std::string digits = std::to_string(value);
@@ -449,7 +431,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzReadLines()
     for (int i = 0; i < loaded.set.lineCount; ++i) {
         if (i > 0)
             wideAnswer += u',';
-        appendJsonText(wideAnswer, loaded.file.lines.at(std::size_t(i)));
+        web::appendJsonText(wideAnswer, loaded.file.lines.at(std::size_t(i)));
     }
     wideAnswer += u"]}";
     fileBytes.clear();
@@ -492,13 +474,13 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzLoadedLines()
 {
     const PageDrill &p = page();
     wideAnswer = u"{\"file\":";
-    appendJsonText(wideAnswer, p.drill.loadedFile());
+    web::appendJsonText(wideAnswer, p.drill.loadedFile());
     wideAnswer += u",\"lines\":[";
     const ProblemSet &set = p.drill.problems();
     for (int i = 0; i < set.lineCount; ++i) {
         if (i > 0)
             wideAnswer += u',';
-        appendJsonText(wideAnswer, set.problem.lineAt(i));
+        web::appendJsonText(wideAnswer, set.problem.lineAt(i));
     }
     wideAnswer += u"]}";
     return wideAnswer.size();
@@ -524,12 +506,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
     wideAnswer += u",\"random\":";
     wideAnswer += p.drill.lastRunWasRandom() ? u"true" : u"false";
     wideAnswer += u",\"grade\":";
-    appendJsonText(wideAnswer, state.gradeFolder);
+    web::appendJsonText(wideAnswer, state.gradeFolder);
     wideAnswer += u",\"header\":[";
     for (std::size_t i = 0; i < p.view.shown.header.size(); ++i) {
         if (i > 0)
             wideAnswer += u',';
-        appendJsonText(wideAnswer, p.view.shown.header[i].text);
+        web::appendJsonText(wideAnswer, p.view.shown.header[i].text);
     }
     wideAnswer += u"],\"question\":";
     wideAnswer += p.view.shown.questionVisible ? u"true" : u"false";
@@ -545,9 +527,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
         if (!first)
             wideAnswer += u',';
         first = false;
-        appendJsonText(wideAnswer, slot.name());
+        web::appendJsonText(wideAnswer, slot.name());
         wideAnswer += u':';
-        appendJsonText(wideAnswer, slot.text);
+        web::appendJsonText(wideAnswer, slot.text);
     }
     wideAnswer += u"}}";
     return wideAnswer.size();
@@ -642,7 +624,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzLayout(int width, int height)
         if (i > 0)
             wideAnswer += u',';
         const std::string_view name = placed.design->name; // ASCII
-        appendJsonText(wideAnswer, std::u16string(name.begin(), name.end()));
+        web::appendJsonText(wideAnswer, std::u16string(name.begin(), name.end()));
         wideAnswer += u":[";
         for (const int v : {placed.rect.x, placed.rect.y, placed.rect.width, placed.rect.height}) {
             appendInt(wideAnswer, v);

@@ -5,10 +5,12 @@
 #include "check/json_dump.h"
 #include "layout/control_table.h"
 #include "notation/panel_geometry.h"
+#include "notation/panel_number.h"
 #include "render/design_faces.h"
 #include "render/panel_layout.h"
 #include "render/panel_paint.h"
 #include "web/core/canvas_2d.h"
+#include "web/core/page_json.h"
 #include "web/core/web_faces.h"
 
 #include <emscripten.h>
@@ -50,32 +52,9 @@ Prepared prepared()
     return p;
 }
 
-// A whole number as the panel prints it among texts: a sign place, the digits, one blank.
-// (The core's panelNumber needs floating-point to_chars, which this C++ library lacks; the
-// headers print whole numbers only.)
-std::u16string panelInteger(double value)
-{
-    const long long n = std::llround(value);
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::u16string out(1, n < 0 ? u'-' : u' ');
-    out.append(digits.begin(), digits.end());
-    return out + u' ';
-}
-
-void appendJson(std::u16string &out, std::u16string_view text)
-{
-    out += u'"';
-    for (const char16_t c : text) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
-    }
-    out += u'"';
-}
-
 void appendJson(std::u16string &out, const char *text)
 {
-    appendJson(out, std::u16string(text, text + std::char_traits<char>::length(text)));
+    web::appendJsonText(out, std::u16string(text, text + std::char_traits<char>::length(text)));
 }
 
 void appendNumber(std::u16string &out, double value)
@@ -172,7 +151,7 @@ std::u16string designJson()
         appendJson(out, parentName(d.parent));
         out += u",\"caption\":";
         if (d.caption)
-            appendJson(out, std::u16string_view(d.caption));
+            web::appendJsonText(out, std::u16string_view(d.caption));
         else
             out += u"null";
         out += u",\"twips\":";
@@ -186,7 +165,7 @@ std::u16string designJson()
         if (face.empty())
             out += u"null";
         else
-            appendJson(out, face);
+            web::appendJsonText(out, face);
         out += u",\"points\":";
         appendNumber(out, d.points);
         out += u",\"italic\":";
@@ -207,7 +186,7 @@ std::u16string designJson()
     for (std::size_t i = 0; i < countChoices.size(); ++i) {
         if (i > 0)
             out += u',';
-        appendJson(out, std::u16string_view(countChoices[i]));
+        web::appendJsonText(out, std::u16string_view(countChoices[i]));
     }
     out += u"],\"faces\":{";
     first = true;
@@ -216,9 +195,9 @@ std::u16string designJson()
         if (!first)
             out += u',';
         first = false;
-        appendJson(out, face);
+        web::appendJsonText(out, face);
         out += u':';
-        appendJson(out, web::cssFamilies(face));
+        web::appendJsonText(out, web::cssFamilies(face));
     }
     out += u"},\"panel\":";
     appendInts(out, {geometry::panelWidth, geometry::panelHeight});
@@ -310,10 +289,10 @@ EMSCRIPTEN_KEEPALIVE int kzDrawPair(int pair, unsigned flags, double number, dou
                               (flags & AnswerBlue) != 0,
                               {}};
     if (flags & NumberHeader)
-        scene.header.push_back({u"No." + panelInteger(number), 55, 50, 5});
+        scene.header.push_back({u"No." + panelNumber(number), 55, 50, 5});
     if (flags & CountHeader)
         scene.header.push_back(
-            {u"全" + panelInteger(total) + u"問", 25, width - geometry::countHeaderFromRight, 35});
+            {u"全" + panelNumber(total) + u"問", 25, width - geometry::countHeaderFromRight, 35});
     web::Canvas2d canvas(ratio);
     render::paintScene(canvas, scene, render::panelLayout(render::PixelSize {width, height}), {});
     return 1;
