@@ -599,9 +599,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzPresenterNotes()
 {
     PageDrill &p = page();
     wideAnswer = u"{\"position\":";
-    appendJsonText(wideAnswer, presenterPosition(p.drill.state(), p.drill.running()));
+    web::appendJsonText(wideAnswer, presenterPosition(p.drill.state(), p.drill.running()));
     wideAnswer += u",\"wait\":";
-    appendJsonText(wideAnswer, presenterWait(p.drill, p.clock.nowMs()));
+    web::appendJsonText(wideAnswer, presenterWait(p.drill, p.clock.nowMs()));
     wideAnswer += u"}";
     return wideAnswer.size();
 }
