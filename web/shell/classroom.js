@@ -6,6 +6,7 @@
 const showStripsEdge = 4;
 
 const ticked = (caption, on) => (on ? `✓ ${caption}` : caption);
+const greetings = ['Label2_0', 'Label2_1']; // the labels on the panel
 
 // root: Form1; element(name): a control by design name; bridge: drill.js's; layout: layout.js's;
 // panel: panel.js's.
@@ -14,13 +15,21 @@ export function wireClassroom({ root, element, bridge, layout, panel }) {
   const state = { hidden: false, large: false };
   const entry = (id) => document.getElementById(id);
 
-  // The panel over the whole page and every other control inert, or the layout's places back.
+  // Right after a layout pass: the panel over the whole page, the greetings where they stood
+  // on the laid-out panel, relative to its size.
   function place() {
-    if (state.hidden) {
-      const width = document.documentElement.clientWidth;
-      const height = window.innerHeight;
-      Object.assign(panelOuter.style, { left: '0px', top: '0px', width: `${width}px`, height: `${height}px` });
-      bridge.m._kzFillPanel(width, height);
+    if (!state.hidden) return;
+    const width = document.documentElement.clientWidth;
+    const height = window.innerHeight;
+    const laid = [parseFloat(panelOuter.style.width), parseFloat(panelOuter.style.height)];
+    Object.assign(panelOuter.style, { left: '0px', top: '0px', width: `${width}px`, height: `${height}px` });
+    bridge.m._kzFillPanel(width, height);
+    if (!(laid[0] > 0 && laid[1] > 0)) return;
+    for (const name of greetings) {
+      const g = element(name);
+      const [x, y, w, h] = ['left', 'top', 'width', 'height'].map((p) => parseFloat(g.style[p]) || 0);
+      g.style.left = `${(x + w / 2) * (width / laid[0]) - w / 2}px`;
+      g.style.top = `${(y + h / 2) * (height / laid[1]) - h / 2}px`;
     }
   }
 
@@ -33,13 +42,9 @@ export function wireClassroom({ root, element, bridge, layout, panel }) {
     for (const child of root.children) {
       if (child !== panelOuter) child.inert = hidden;
     }
-    if (hidden) {
-      place();
-      element('Picture1').focus();
-    } else {
-      bridge.m._kzFillPanel(0, 0);
-      layout.run(); // the panel back in its place
-    }
+    if (!hidden) bridge.m._kzFillPanel(0, 0);
+    layout.run(); // the panel over the page, or back in its place
+    if (hidden) element('Picture1').focus();
     panel.request();
   }
 

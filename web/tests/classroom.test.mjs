@@ -152,8 +152,31 @@ async function pixel(x, y) {
   return [...inflateSync(Buffer.concat(chunks)).subarray(1, 4)];
 }
 
+// The greetings' centres as parts of the panel's width and height.
+const greetingPlaces = () => page.evaluate(() => {
+  const panel = document.getElementById('Picture1').getBoundingClientRect();
+  return ['Label2_0', 'Label2_1'].map((name) => {
+    const r = document.getElementById(name).getBoundingClientRect();
+    return [(r.left + r.width / 2 - panel.left) / panel.width, (r.top + r.height / 2 - panel.top) / panel.height];
+  });
+});
+
 test('hidden strips leave the panel the whole screen, out of Tab reach, with keys and clicks still driving the run', async () => {
   await fresh({ width: 1280, height: 720 });
+  // The greetings stand where they stood on the smaller panel.
+  await page.focus('#Picture1');
+  await press('F11');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const laid = await greetingPlaces();
+  await press('h');
+  assert.equal((await stripState()).hidden, true);
+  const spread = await greetingPlaces();
+  for (const [i, [x, y]] of laid.entries()) {
+    assert.ok(Math.abs(spread[i][0] - x) < 0.01 && Math.abs(spread[i][1] - y) < 0.01, JSON.stringify([laid, spread]));
+  }
+  await press('h');
+  await press('Escape');
+  await page.waitForFunction(() => document.fullscreenElement === null);
   await page.evaluate(async () => {
     document.getElementById('File1').value = '01_正負の数.txt';
     document.getElementById('Command6').click();
