@@ -30,7 +30,7 @@ async function presenterScreens() {
   if (screens.length < 2) return null;
   const teacher = details.currentScreen ?? screens[0];
   const projector = screens.find((s) => s !== teacher && !(s.left === teacher.left && s.top === teacher.top));
-  return projector ? { teacher, projector } : null;
+  return projector ? { teacher, projector, details } : null;
 }
 
 // Paints on a canvas of any window at its device pixel ratio: paint(ratio, width, height).
@@ -61,7 +61,8 @@ function made(tag, attributes, children = []) {
 // page's message dialog.
 export function wirePresenter({ element, bridge, keys, families, captionFamily, message }) {
   const panelOuter = element('Picture1').parentElement;
-  const state = { open: false, popup: null, canvas: null, screens: null, stopTick: null, pending: false };
+  const state = { open: false, popup: null, canvas: null, screens: null, stopTick: null, forgetScreens: null,
+    pending: false };
 
   // The teacher's notes, over the panel's place while the view is on.
   const current = made('canvas', { id: 'presenterCurrent' });
@@ -173,6 +174,13 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
       return;
     }
     Object.assign(state, { open: true, popup, screens, canvas: null });
+    // A projector unplugged mid-lesson would leave its window over the teacher's screen: the
+    // view ends with it.
+    const unplugged = () => {
+      if (state.popup === popup && (screens.details.screens?.length ?? 0) < 2) end();
+    };
+    screens.details.addEventListener?.('screenschange', unplugged);
+    state.forgetScreens = () => screens.details.removeEventListener?.('screenschange', unplugged);
     notes.hidden = false;
     entry().textContent = ticked(true);
     // A window closed from its frame may say nothing on its way.
@@ -191,6 +199,7 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     const { popup, canvas } = state;
     Object.assign(state, { open: false, popup: null, canvas: null, screens: null });
     state.stopTick?.();
+    state.forgetScreens?.();
     if (canvas) keys.forget(canvas);
     notes.hidden = true;
     entry().textContent = ticked(false);

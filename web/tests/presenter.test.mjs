@@ -26,7 +26,16 @@ function screensInPage(kind) {
   if (kind === 'missing') delete window.getScreenDetails;
   if (kind === 'refused') window.getScreenDetails = async () => { throw new DOMException('denied', 'NotAllowedError'); };
   if (kind === 'one') window.getScreenDetails = async () => ({ screens: [laptop], currentScreen: laptop });
-  if (kind === 'two') window.getScreenDetails = async () => ({ screens: [projector, laptop], currentScreen: laptop });
+  if (kind === 'two') {
+    // As the browser's: an event target whose screens change when one is unplugged.
+    const details = Object.assign(new EventTarget(), { screens: [projector, laptop], currentScreen: laptop });
+    globalThis.unplugProjector = () => {
+      details.screens = [laptop];
+      details.dispatchEvent(new Event('screenschange'));
+    };
+    globalThis.replugProjector = () => { details.screens = [projector, laptop]; };
+    window.getScreenDetails = async () => details;
+  }
   const open = window.open;
   window.open = function (...args) {
     (globalThis.opened ??= []).push(args);
@@ -207,6 +216,12 @@ test('with two screens the class sees the panel alone on the other, the teacher 
   await page.click('#presenterClose');
   await page.waitForFunction(() => !globalThis.kazumiru.presenter.state.open);
   await gone(third);
+  // A projector unplugged ends the view.
+  const unplugged = await openView(page);
+  await page.evaluate(() => globalThis.unplugProjector());
+  await gone(unplugged);
+  assert.equal(await page.evaluate(() => globalThis.kazumiru.presenter.state.open), false);
+  await page.evaluate(() => globalThis.replugProjector());
   // Leaving the teacher's page takes the class's window with it.
   const fourth = await openView(page);
   await page.goto('about:blank');
