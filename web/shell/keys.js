@@ -24,8 +24,8 @@ const usable = (element) => !element.disabled && !element.closest('[hidden]');
 
 // element(name): the control of that design name; bridge: drill.js's; toggleFullScreen(doc):
 // full screen on or off for that document (the page's or the projector's); presenterView and
-// hideControls: P and H. Returns { listen(doc, panel) }, which gives the keys and the panel's
-// click of another window (the projector's) the same use.
+// hideControls: P and H. Returns { listen(doc, panel), forget(panel) }: another window's keys
+// and a click on its panel (the projector's) taken as the page's own, and its panel let go.
 export function wireKeys({ element, bridge, toggleFullScreen, presenterView = () => {},
   hideControls = () => {}, longPressed = () => false }) {
   const panel = element('Picture1');

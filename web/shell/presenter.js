@@ -127,7 +127,8 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
   function projectorFonts() {
     const doc = state.popup?.document;
     if (!doc?.fonts) return;
-    const text = [...new Set(bridge.loaded().lines.join(''))].join('') || ' ';
+    // The header's characters too: nothing else on that page asks for its face.
+    const text = [...new Set(`${bridge.loaded().lines.join('')}No. 0123456789-全問手動`)].join('');
     Promise.all(families.map((f) => doc.fonts.load(`64px ${f}`, text).catch(() => [])))
       .then(() => changed());
   }
