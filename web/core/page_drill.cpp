@@ -11,6 +11,7 @@
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
 #include "notation/utf8.h"
+#include "render/design_faces.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
 #include "web/core/canvas_2d.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,7 @@ public:
     const Drill *drill = nullptr;
     int panelWidth = geometry::panelWidth;
     PanelHeader header;
+    std::optional<EndCard> card; // "おわり" on the panel, until something else is shown
     std::u16string opening; // the file a load from a path reads, for its error message
 
     // The panel's slots for its base and large type, with the header printed for its width.
@@ -193,6 +196,7 @@ public:
     }
     void showGreeting() override
     {
+        card.reset();
         kz_greetings(1);
         shown.questionVisible = false;
         shown.answerVisible = false;
@@ -201,6 +205,7 @@ public:
     }
     void showQuestion(const DisplayValue &display) override
     {
+        card.reset();
         kz_greetings(0);
         shown.questionVisible = true;
         // Large type sizes the pair, so the question keeps its size when its answer comes.
@@ -216,6 +221,7 @@ public:
     }
     void showAnswer(const DisplayValue &display, AnswerLook look) override
     {
+        card.reset();
         shown.answerVisible = true;
         shown.answerBlue = look == AnswerLook::Run;
         showLines(display);
@@ -224,6 +230,15 @@ public:
     {
         header = printed;
         shown.header = headerFor(printed, panelWidth);
+        kz_panel_changed();
+    }
+    void showEndCard(const EndCard &shownCard) override
+    {
+        card = shownCard;
+        kz_greetings(0);
+        shown.questionVisible = false;
+        shown.answerVisible = false;
+        shown.rootSignVisible = false;
         kz_panel_changed();
     }
     void showLoadError() override
@@ -284,6 +299,8 @@ enum Act : int {
     ChooseGrade, // arg: the option's index
     LoadListed, // text: the file's name in the grade folder
     LoadPath, // text: the file's path among the page's files
+    ChooseAnswerTime, // arg: the index in answerTimeChoices
+    ShowEndCard, // arg: 1 a run that comes to its end says so
 };
 
 struct PageDrill
@@ -354,6 +371,12 @@ void dispatch(int event)
         page().view.opening.clear();
         break;
     }
+    case ChooseAnswerTime:
+        drill.chooseAnswerTime(arg);
+        break;
+    case ShowEndCard:
+        drill.setEndCardShown(arg != 0);
+        break;
     }
 }
 
@@ -375,6 +398,29 @@ void appendInt(std::u16string &out, long long value)
 }
 
 std::u16string wideAnswer;
+
+// The end card in the greetings' face and sizes, which scale with the panel as they do: the
+// title a little above the middle, the count under it, both centred across the panel, as the
+// desktop's panel draws it.
+constexpr double endTitlePoints = 80.25;
+constexpr double endCountPoints = 39.75;
+
+void paintEndCard(render::Canvas &canvas, const EndCard &card, const render::PanelLayout &laidOut)
+{
+    const render::FontMetrics &metrics = canvas.metrics();
+    const render::Face title {std::u16string(faces::pMincho), endTitlePoints * laidOut.fontScale};
+    const render::Face count {std::u16string(faces::pMincho), endCountPoints * laidOut.fontScale};
+    const auto height
+        = [&](const render::Face &face) { return metrics.ascent(face) + metrics.descent(face); };
+    const double top = std::floor((laidOut.panel.height - height(title) - height(count)) / 2);
+    const std::u16string countText = endCardCount(card);
+    const auto centred = [&](const render::Face &face, std::u16string_view text, double lineTop) {
+        const double x = (laidOut.panel.width - metrics.advance(face, text)) / 2;
+        canvas.drawText({x, lineTop + metrics.ascent(face)}, text, face, render::Color {});
+    };
+    centred(title, endCardTitle, top);
+    centred(count, countText, top + height(title));
+}
 
 } // namespace
 
@@ -513,7 +559,17 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
             wideAnswer += u',';
         web::appendJsonText(wideAnswer, p.view.shown.header[i].text);
     }
-    wideAnswer += u"],\"question\":";
+    wideAnswer += u"],\"endCard\":";
+    if (p.view.card) {
+        wideAnswer += u"[";
+        web::appendJsonText(wideAnswer, endCardTitle);
+        wideAnswer += u',';
+        web::appendJsonText(wideAnswer, endCardCount(*p.view.card));
+        wideAnswer += u"]";
+    } else {
+        wideAnswer += u"null";
+    }
+    wideAnswer += u",\"question\":";
     wideAnswer += p.view.shown.questionVisible ? u"true" : u"false";
     wideAnswer += u",\"answer\":";
     wideAnswer += p.view.shown.answerVisible ? u"true" : u"false";
@@ -542,6 +598,34 @@ EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio)
     const PageView &view = page().view;
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
     render::paintScene(canvas, view.shown, view.laidOut, {});
+    if (view.card)
+        paintEndCard(canvas, *view.card, view.laidOut);
+}
+
+// The choices the page's controls offer beyond the design, as JSON at kzWideAnswer:
+// {"answerTimes":[caption…],"startAnswerTime":i,"questionTimes":["0.7 → 2.8 秒"…],
+// "endCardText":"…"}, the question times in the speed options' order.
+EMSCRIPTEN_KEEPALIVE std::size_t kzChoices()
+{
+    wideAnswer = u"{\"answerTimes\":[";
+    for (std::size_t i = 0; i < answerTimeChoices.size(); ++i) {
+        if (i > 0)
+            wideAnswer += u',';
+        web::appendJsonText(wideAnswer, answerTimeChoices[i].caption);
+    }
+    wideAnswer += u"],\"startAnswerTime\":";
+    appendInt(wideAnswer, startAnswerTime);
+    wideAnswer += u",\"questionTimes\":[";
+    for (std::size_t i = 0; i < speedChoices.size(); ++i) {
+        if (i > 0)
+            wideAnswer += u',';
+        web::appendJsonText(wideAnswer, questionTimeCaption(int(i)));
+    }
+    // What the end card can show, for its faces' fonts to be at hand when a run ends.
+    wideAnswer += u"],\"endCardText\":";
+    web::appendJsonText(wideAnswer, std::u16string(endCardTitle) + endCardCount({1234567890}));
+    wideAnswer += u"}";
+    return wideAnswer.size();
 }
 
 // 大きく表示 on (1) or off (0).
@@ -573,6 +657,8 @@ EMSCRIPTEN_KEEPALIVE void kzPaintProjector(double ratio, int width, int height)
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
     render::paintScene(canvas, scene,
                        view.large ? render::largeTypeLayout(view.largePair, base) : base, {});
+    if (view.card)
+        paintEndCard(canvas, *view.card, base);
 }
 
 // Paints one of the presenter's notes on Module.kzContext as a panel of this size: 0 the

@@ -15,6 +15,7 @@ import { wireSheets } from './sheets.js';
 import { wireClassroom } from './classroom.js';
 import { wirePresenter } from './presenter.js';
 import { wireVersionPlace } from './version_place.js';
+import { wireSettings } from './settings.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
   showOfflineNotice, showVersion, pageTexts } from './offline.js';
@@ -36,6 +37,7 @@ let files = null;
 let layout = null;
 let panel = null;
 let presenter = null;
+let settings = null;
 
 function showMessage(title, text) {
   document.getElementById('message-title').textContent = title;
@@ -94,6 +96,8 @@ const readLines = (bytes) => readLinesWith(bridge, bytes);
 
 // The file on the panel, and the load in progress (what waits on a load awaits it).
 const state = { loaded: null, loading: Promise.resolve(null) };
+// The paths the core holds a bundled sample's bytes under, as against a teacher's file's.
+const samplePaths = new Set();
 const folders = await bundled;
 // The folder the file list shows: a grade folder's name, or a folder the teacher chose
 // ({ name, files: [{ name, file() }] }).
@@ -128,7 +132,8 @@ async function keepSite() {
   await precache([...files, 'examples/index.json', 'beep.wav',
     'projector.html', 'projector.js', 'projector.css',
     ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
-    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts)]);
+    ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts
+      + settings.endCardText)]);
   await showVersion(document.getElementById('version'));
 }
 
@@ -143,6 +148,7 @@ async function afterLoad(name) {
     keepFaces(lines.join(''));
   }
   await panel.paintNow();
+  settings?.changed();
   return state.loaded;
 }
 
@@ -156,7 +162,10 @@ async function loadSelected() {
   const grade = bridge.shown().grade;
   if (name && listed?.grade === grade) {
     const bytes = await fetchSample(grade, name).catch(() => null);
-    if (bytes) bridge.putFile(`${grade}/${name}`, bytes);
+    if (bytes) {
+      bridge.putFile(`${grade}/${name}`, bytes);
+      samplePaths.add(`${grade}/${name}`);
+    }
   }
   bridge.act(Act.LoadListed, 0, name);
   return afterLoad(name);
@@ -170,7 +179,10 @@ async function openBytes(file, path) {
   } catch {
     bytes = null; // unreadable: the core says so as for a file it cannot open
   }
-  if (bytes) bridge.putFile(path, bytes);
+  if (bytes) {
+    bridge.putFile(path, bytes);
+    samplePaths.delete(path);
+  }
   bridge.act(Act.LoadPath, 0, path);
   return afterLoad(path);
 }
@@ -245,6 +257,7 @@ const keys = wireKeys({
 presenter = wirePresenter({
   element, bridge, keys, families: Object.values(design.faces),
   captionFamily: design.faces['ＭＳ Ｐゴシック'], message: showMessage,
+  panelTexts: () => settings?.endCardText ?? '',
 });
 // Worksheets through the browser's print, and the check of the loaded file.
 const sheets = wireSheets({
@@ -266,11 +279,29 @@ files = wireFiles({
   },
 });
 
+// The settings the page was left with, and the panel menu's choices of the run.
+settings = wireSettings({
+  bridge, element, controls, folders, loadSample,
+  loadedSample() {
+    const file = state.loaded?.file;
+    if (!file || !samplePaths.has(file)) return null;
+    const [folder, name] = file.split('/');
+    return { folder, name };
+  },
+  leaveFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  },
+});
+files.addMenuEntries(settings.menuEntries);
+classroom.syncEntry();
+layout.listeners.push(() => settings.placeQuestionTime());
+
 document.getElementById('message-ok')
   .addEventListener('click', () => document.getElementById('message').close());
 
 pointFileList(gradeOptions.find((d) => d.initiallyOn).caption);
 bridge.act(Act.StartUp);
+settings.restoreChoices();
 await bridge.whenQuiet();
 layout.run();
 layout.watch();
@@ -282,7 +313,10 @@ element('Picture1').focus();
 offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
+// The end card's characters, in the face it is drawn in, before a run can end.
+panel.fontsFor([settings.endCardText]).catch(() => {});
+await settings.restoreFile().catch(() => {});
 
-globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets,
+globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets, settings,
                         classroom, presenter, pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

@@ -5,7 +5,6 @@
 // A mouse move this close to the panel's bottom edge brings the strips back, as on the desktop.
 const showStripsEdge = 4;
 
-const ticked = (caption, on) => (on ? `✓ ${caption}` : caption);
 const greetings = ['Label2_0', 'Label2_1']; // the labels on the panel
 
 // root: Form1; element(name): a control by design name; bridge: drill.js's; layout: layout.js's;
@@ -35,7 +34,6 @@ export function wireClassroom({ root, element, bridge, layout, panel }) {
 
   function setHidden(hidden) {
     hidden = hidden && Boolean(document.fullscreenElement);
-    if (entry('hideControlsAction')) entry('hideControlsAction').textContent = ticked('操作ボタンを隠す', hidden);
     if (hidden === state.hidden) return;
     state.hidden = hidden;
     root.classList.toggle('stripsHidden', hidden);
@@ -54,15 +52,18 @@ export function wireClassroom({ root, element, bridge, layout, panel }) {
     const box = panelOuter.getBoundingClientRect();
     if (event.clientY >= box.bottom - showStripsEdge) setHidden(false);
   });
+  // The entry is there to use in full screen only.
+  const syncEntry = () => {
+    if (entry('hideControlsAction')) entry('hideControlsAction').disabled = !document.fullscreenElement;
+  };
   // Out of full screen the strips have their room again and come back.
   document.addEventListener('fullscreenchange', () => {
-    if (entry('hideControlsAction')) entry('hideControlsAction').disabled = !document.fullscreenElement;
+    syncEntry();
     if (!document.fullscreenElement) setHidden(false);
   });
 
   function toggleLargeType() {
     state.large = !state.large;
-    entry('largeTypeAction').textContent = ticked('大きく表示', state.large);
     bridge.m._kzSetLargeType(state.large ? 1 : 0);
     panel.request();
   }
@@ -72,10 +73,11 @@ export function wireClassroom({ root, element, bridge, layout, panel }) {
     toggleHidden: () => setHidden(!state.hidden),
     setHidden,
     toggleLargeType,
+    syncEntry, // once the panel's menu has the entries
     menuEntries: [
-      { id: 'hideControlsAction', caption: '操作ボタンを隠す', always: true, disabled: true,
+      { id: 'hideControlsAction', caption: '操作ボタンを隠す', checked: () => state.hidden,
         run: () => setHidden(!state.hidden) },
-      { id: 'largeTypeAction', caption: '大きく表示', always: true, run: toggleLargeType },
+      { id: 'largeTypeAction', caption: '大きく表示', checked: () => state.large, run: toggleLargeType },
     ],
   };
 }

@@ -6,6 +6,7 @@
 export const Act = {
   StartUp: 1, RunSequential: 2, RunRandom: 3, RunManual: 4, EndRun: 5, PauseResume: 6,
   Step: 7, UseKey: 8, ChooseSpeed: 9, ChooseGrade: 10, LoadListed: 11, LoadPath: 12,
+  ChooseAnswerTime: 13, ShowEndCard: 14,
 };
 // drill/drill_run.h's RunKey.
 export const RunKey = { Next: 0, Back: 1, End: 2, Manual: 3, ManualRandom: 4 };
@@ -220,6 +221,36 @@ export class DrillBridge {
   // The loaded set: { file, lines }.
   loaded() {
     return JSON.parse(this.wide(this.m._kzLoadedLines()));
+  }
+
+  // The answer times' captions, the one a run starts with, and the question's time for each
+  // speed option: { answerTimes, startAnswerTime, questionTimes }.
+  choices() {
+    return JSON.parse(this.wide(this.m._kzChoices()));
+  }
+
+  // The settings a stored text holds, read by the core as the desktop reads its file: damaged
+  // or foreign text gives the defaults ({ damaged, rejected, grade, speed, … }).
+  settingsOf(text) {
+    this.receive(text);
+    return JSON.parse(this.utf8(this.m._kzParseSettings()));
+  }
+
+  // The text the desktop's settings file would hold for these settings.
+  settingsText(s) {
+    ['count', 'folder', 'file'].forEach((key, which) => {
+      this.receive(String(s[key] ?? ''));
+      this.m._kzSettingText(which);
+    });
+    const int = (v) => (Number.isInteger(v) ? v : -1);
+    return this.utf8(this.m._kzSettingsText(int(s.grade), int(s.speed), s.answers ? 1 : 0,
+      s.quiet ? 1 : 0, int(s.answerTime), s.endCard ? 1 : 0, s.printsAsTextbook ? 1 : 0,
+      s.textbookView ? 1 : 0));
+  }
+
+  utf8(size) {
+    const at = this.m._kzSettingsOutput();
+    return new TextDecoder('utf-8').decode(this.m.HEAPU8.subarray(at, at + size));
   }
 
   layout(width, height) {

@@ -132,43 +132,91 @@ export function wireFiles(page) {
 
   return {
     setLoadsEnabled(enabled) { menu.setLoadsEnabled(enabled); },
+    addMenuEntries: (entries) => menu.addEntries(entries),
     longPressed: () => menu.longPressed,
   };
 }
 
-// The display panel's context menu, as the desktop's: its entries that load a file are
-// disabled with the load button while a run is under way.
+// The display panel's context menu, as the desktop's. An entry is { id, caption, run } (label
+// and action are taken for caption and run), with, as it needs:
+//   offered: async () => its caption now, or null to hide it;
+//   checked: () => whether it is ticked: a checkable entry, which run toggles;
+//   choices: { captions, chosen: () => index, choose(index) }: a group of exclusive choices
+//     under its caption, each a button "id_index";
+//   separator: a line above it;
+//   whileRunning: usable during a run (checkable entries and choices are unless it is false);
+//     the others load or use the set, so they are disabled with the load button.
 function panelMenu(page, entries) {
   const panel = page.element('Picture1').parentElement; // the greetings on it too
   const menu = document.createElement('div');
   menu.id = 'panelMenu';
   menu.setAttribute('role', 'menu');
   menu.hidden = true;
-  const buttons = entries.map((entry) => {
+  const items = []; // { b, entry, index }: every button, in the menu's order
+  const close = () => { menu.hidden = true; };
+  const button = (id, role, caption, use) => {
     const b = document.createElement('button');
     b.type = 'button';
-    b.id = entry.id;
-    b.setAttribute('role', 'menuitem');
-    b.textContent = entry.caption;
-    b.disabled = Boolean(entry.disabled);
+    b.id = id;
+    b.setAttribute('role', role);
+    b.textContent = caption;
     b.addEventListener('click', () => {
-      menu.hidden = true;
-      entry.run();
+      close();
+      page.element('Picture1').focus(); // where the keys of the run are taken again
+      use();
     });
+    return b;
+  };
+  const add = (given) => {
+    const entry = { ...given, caption: given.caption ?? given.label ?? '', run: given.run ?? given.action };
+    entry.whileRunning ??= Boolean(entry.checked || entry.choices);
+    if (entry.separator) menu.append(Object.assign(document.createElement('hr'), { role: 'separator' }));
+    if (entry.choices) {
+      const group = document.createElement('div');
+      group.id = entry.id;
+      group.className = 'choices';
+      group.setAttribute('role', 'group');
+      group.setAttribute('aria-label', entry.caption);
+      const title = document.createElement('span');
+      title.textContent = entry.caption;
+      const row = document.createElement('div');
+      entry.choices.captions.forEach((caption, index) => {
+        const b = button(`${entry.id}_${index}`, 'menuitemradio', caption, () => entry.choices.choose(index));
+        row.append(b);
+        items.push({ b, entry, index });
+      });
+      group.append(title, row);
+      menu.append(group);
+      return;
+    }
+    const b = button(entry.id, entry.checked ? 'menuitemcheckbox' : 'menuitem', entry.caption,
+      () => entry.run());
     menu.append(b);
-    return { b, entry };
-  });
+    items.push({ b, entry });
+  };
+  entries.forEach(add);
   document.body.append(menu);
+  // Ticks and the choice made, as they stand when the menu opens.
+  const sync = () => {
+    for (const { b, entry, index } of items) {
+      if (entry.choices) b.setAttribute('aria-checked', String(entry.choices.chosen() === index));
+      else if (entry.checked) b.setAttribute('aria-checked', String(Boolean(entry.checked())));
+    }
+  };
   const state = {
     loadsEnabled: true,
     longPressed: false, // the finger on the panel now opened the menu
     setLoadsEnabled(enabled) {
       state.loadsEnabled = enabled;
-      // An entry that loads nothing (entry.always) keeps its own state.
-      for (const { b, entry } of buttons) if (!entry.always) b.disabled = !enabled;
+      for (const { b, entry } of items) if (!entry.whileRunning) b.disabled = !enabled;
+    },
+    // Entries after the first, from the page's other parts.
+    addEntries(more) {
+      more.forEach(add);
+      state.setLoadsEnabled(state.loadsEnabled);
     },
     async refresh() {
-      for (const { b, entry } of buttons) {
+      for (const { b, entry } of items) {
         if (!entry.offered) continue;
         const caption = await entry.offered();
         b.textContent = caption ?? '';
@@ -176,11 +224,44 @@ function panelMenu(page, entries) {
       }
     },
   };
+  const usable = () => items.map(({ b }) => b).filter((b) => !b.disabled && !b.hidden);
+  // While it is open the keys are the menu's, as a platform's menu takes them, and reach no
+  // run (this listener comes before the page's own): up and down (left and right too, across
+  // a group's row) through the usable entries, Enter or Space on the one focused, Escape.
+  window.addEventListener('keydown', (event) => {
+    if (menu.hidden) return;
+    event.stopPropagation();
+    const list = usable();
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      close();
+      page.element('Picture1').focus();
+      return;
+    }
+    if (event.key === 'Home' || event.key === 'End') {
+      event.preventDefault();
+      list.at(event.key === 'Home' ? 0 : -1)?.focus();
+      return;
+    }
+    const step = { ArrowDown: 1, ArrowRight: 1, ArrowUp: -1, ArrowLeft: -1 }[event.key];
+    if (!step || list.length === 0) return;
+    event.preventDefault();
+    const at = list.indexOf(document.activeElement);
+    const next = at < 0 ? (step > 0 ? 0 : list.length - 1) : (at + step + list.length) % list.length;
+    list[next].focus();
+  }, true);
   const open = (x, y) => {
-    menu.style.left = `${x}px`;
-    menu.style.top = `${y}px`;
+    sync();
+    // Measured where nothing narrows it.
+    menu.style.left = '0';
+    menu.style.top = '0';
     menu.hidden = false;
-    menu.querySelector('button:not([disabled]):not([hidden])')?.focus();
+    // Within the browser's window, as a platform's menu opens towards the room it has.
+    const room = [document.documentElement.clientWidth, window.innerHeight];
+    const size = [menu.offsetWidth, menu.offsetHeight];
+    menu.style.left = `${Math.max(0, Math.min(x, room[0] - size[0]))}px`;
+    menu.style.top = `${Math.max(0, Math.min(y, room[1] - size[1]))}px`;
+    usable()[0]?.focus();
   };
   panel.addEventListener('contextmenu', (event) => {
     event.preventDefault();
@@ -217,9 +298,6 @@ function panelMenu(page, entries) {
   panel.addEventListener('touchcancel', letGo);
   document.addEventListener('pointerdown', (event) => {
     if (!menu.contains(event.target)) menu.hidden = true;
-  });
-  document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') menu.hidden = true;
   });
   state.refresh();
   return state;

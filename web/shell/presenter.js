@@ -14,7 +14,6 @@ const notOpened = '発表者ビューの画面を開けませんでした。\n\n
   + 'このページにポップアップを開くことを許可してから、もう一度選んでください。';
 const waitTickMs = 100; // the time left counts down in tenths of a second
 
-const ticked = (on) => (on ? '✓ 発表者ビュー' : '発表者ビュー');
 
 // The screens where the page is and where the class looks, or null where the browser shows
 // only one screen, has no Window Management API or is refused its permission.
@@ -58,8 +57,10 @@ function made(tag, attributes, children = []) {
 
 // element(name): a control by design name; bridge: drill.js's; keys: keys.js's wireKeys;
 // families: the faces' font families, captionFamily the captions'; message(title, text): the
-// page's message dialog.
-export function wirePresenter({ element, bridge, keys, families, captionFamily, message }) {
+// page's message dialog; panelTexts(): what the panel draws besides the set's lines (the end
+// card).
+export function wirePresenter({ element, bridge, keys, families, captionFamily, message,
+  panelTexts = () => '' }) {
   const panelOuter = element('Picture1').parentElement;
   const state = { open: false, popup: null, canvas: null, screens: null, stopTick: null, forgetScreens: null,
     pending: false };
@@ -84,8 +85,6 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
   // The teacher's notes are no panel to click through a manual run on.
   notes.addEventListener('pointerdown', (event) => event.stopPropagation());
   close.addEventListener('click', () => end());
-
-  const entry = () => document.getElementById('presenterAction');
 
   function texts() {
     const { position: p, wait: w } = JSON.parse(bridge.wide(bridge.m._kzPresenterNotes()));
@@ -128,7 +127,7 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     const doc = state.popup?.document;
     if (!doc?.fonts) return;
     // The header's characters too: nothing else on that page asks for its face.
-    const text = [...new Set(`${bridge.loaded().lines.join('')}No. 0123456789-全問手動`)].join('');
+    const text = [...new Set(`${bridge.loaded().lines.join('')}No. 0123456789-全問手動${panelTexts()}`)].join('');
     Promise.all(families.map((f) => doc.fonts.load(`64px ${f}`, text).catch(() => [])))
       .then(() => changed());
   }
@@ -183,7 +182,6 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     screens.details.addEventListener?.('screenschange', unplugged);
     state.forgetScreens = () => screens.details.removeEventListener?.('screenschange', unplugged);
     notes.hidden = false;
-    entry().textContent = ticked(true);
     // A window closed from its frame may say nothing on its way.
     const watch = () => {
       if (state.popup !== popup) return;
@@ -203,7 +201,6 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     state.forgetScreens?.();
     if (canvas) keys.forget(canvas);
     notes.hidden = true;
-    entry().textContent = ticked(false);
     if (popup && !popup.closed) popup.close();
     element('Picture1').focus();
   }
@@ -218,7 +215,7 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     toggle: () => (state.open ? end() : start()),
     end,
     projectorFonts,
-    menuEntries: [{ id: 'presenterAction', caption: '発表者ビュー', always: true,
+    menuEntries: [{ id: 'presenterAction', caption: '発表者ビュー', checked: () => state.open,
       run: () => (state.open ? end() : start()) }],
   };
 }

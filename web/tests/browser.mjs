@@ -14,8 +14,11 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '..', '..');
 export const siteDir = process.env.KAZUMIRU_SITE ?? path.join(sourceDir, 'build', 'web');
 
-// viewport: { width, height, deviceScaleFactor } for the first page.
-export async function openPage({ viewport = { width: 1009, height: 602, deviceScaleFactor: 1 } } = {}) {
+// viewport: { width, height, deviceScaleFactor } for the first page. keepSettings: the page
+// finds what it stored on an earlier visit; otherwise every visit is a first one, so that no
+// test starts from what another left.
+export async function openPage({ viewport = { width: 1009, height: 602, deviceScaleFactor: 1 },
+                                 keepSettings = false } = {}) {
   const served = await startServer({ site: siteDir });
   const args = [];
   // As root Chromium runs only without its sandbox.
@@ -27,6 +30,7 @@ export async function openPage({ viewport = { width: 1009, height: 602, deviceSc
   });
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (!keepSettings) await page.evaluateOnNewDocument(() => { try { localStorage.clear(); } catch {} });
   const errors = [];
   const requests = [];
   page.on('console', (message) => {

@@ -15,6 +15,15 @@ before(async () => {
 });
 after(async () => session?.close());
 
+// Whether the panel menu's entry is ticked, as the menu shows it when it opens.
+const ticked = (page, id) => page.evaluate((id) => {
+  document.getElementById('Picture1').dispatchEvent(
+    new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));
+  const on = document.getElementById(id).getAttribute('aria-checked') === 'true';
+  document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+  return on;
+}, id);
+
 const quiet = () => page.evaluate(() => globalThis.kazumiru.bridge.whenQuiet());
 const shown = () => page.evaluate(() => globalThis.kazumiru.bridge.shown());
 const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -118,9 +127,9 @@ test('large type grows every problem to the panel, question above answer, a shor
     }
     // The entry says it is on, and a new problem comes large.
     await toggleLarge();
-    assert.equal(await page.$eval('#largeTypeAction', (b) => b.textContent), '✓ 大きく表示');
+    assert.equal(await ticked(page, 'largeTypeAction'), true);
     await toggleLarge();
-    assert.equal(await page.$eval('#largeTypeAction', (b) => b.textContent), '大きく表示');
+    assert.equal(await ticked(page, 'largeTypeAction'), false);
   }
 });
 
@@ -135,7 +144,6 @@ const stripState = () => page.evaluate(() => {
     viewport: [document.documentElement.clientWidth, innerHeight],
     inert: [...root.children].filter((c) => c !== panel).every((c) => c.inert),
     reachable: [...root.children].filter((c) => c !== panel && !c.inert).length,
-    entry: document.getElementById('hideControlsAction').textContent,
   };
 });
 
@@ -195,7 +203,7 @@ test('hidden strips leave the panel the whole screen, out of Tab reach, with key
   assert.equal(s.hidden, true);
   assert.deepEqual(s.panel, [0, 0, ...s.viewport]);
   assert.equal(s.inert, true);
-  assert.equal(s.entry, '✓ 操作ボタンを隠す');
+  assert.equal(await ticked(page, 'hideControlsAction'), true);
   // The panel's yellow to the screen's corners, where the strips and the file list were.
   assert.deepEqual(await pixel(s.viewport[0] - 3, s.viewport[1] - 3), [255, 255, 128]);
   assert.deepEqual(await pixel(40, s.viewport[1] - 30), [255, 255, 128]);
@@ -237,7 +245,7 @@ test('hidden strips leave the panel the whole screen, out of Tab reach, with key
   assert.equal(s.hidden, false);
   assert.equal(s.reachable > 10, true);
   assert.ok(s.panel[3] < s.viewport[1] - 80, String(s.panel));
-  assert.equal(s.entry, '操作ボタンを隠す');
+  assert.equal(await ticked(page, 'hideControlsAction'), false);
   // H hides and shows; leaving full screen shows them too.
   await press('h');
   assert.equal((await stripState()).hidden, true);

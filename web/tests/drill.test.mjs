@@ -106,7 +106,9 @@ test('a timed run waits as the desktop does, beeps, and leaves the window as it 
   await advance(4 * 4800);
   s = await shown();
   assert.equal(s.depth, 0);
-  assert.equal(where(s), 'No.4 Q A');
+  // The page says the run is over, in place of its last problem.
+  assert.equal(where(s), '-');
+  assert.deepEqual(s.endCard, ['おわり', '全 4 問']);
   assert.deepEqual((await controlsState()).enabled, ['Command1', 'Command4', 'Command6', 'manualButton']);
 });
 

@@ -61,6 +61,15 @@ async function fresh(kind) {
   return { page, errors };
 }
 
+// Whether the panel menu's entry is ticked, as the menu shows it when it opens.
+const ticked = (page, id) => page.evaluate((id) => {
+  document.getElementById('Picture1').dispatchEvent(
+    new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));
+  const on = document.getElementById(id).getAttribute('aria-checked') === 'true';
+  document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+  return on;
+}, id);
+
 const quiet = (page) => page.evaluate(() => globalThis.kazumiru.bridge.whenQuiet());
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 const shown = (page) => page.evaluate(() => globalThis.kazumiru.bridge.shown());
@@ -96,9 +105,10 @@ test('with no second screen the entry says so, as the desktop does, and opens no
       text: document.getElementById('message-text').textContent,
       opened: globalThis.opened ?? [],
       notes: document.getElementById('presenterNotes').hidden,
-      entry: document.getElementById('presenterAction').textContent,
     }));
-    assert.deepEqual(said, { title: 'カズミル', text: noSecondScreen, opened: [], notes: true, entry: '発表者ビュー' }, kind);
+    assert.deepEqual(said, { title: 'カズミル', text: noSecondScreen, opened: [], notes: true }, kind);
+    await page.click('#message-ok');
+    assert.equal(await ticked(page, 'presenterAction'), false, kind);
     assert.deepEqual(errors, [], kind);
     await page.close();
   }
@@ -148,7 +158,7 @@ test('with two screens the class sees the panel alone on the other, the teacher 
   });
   assert.equal(alone.children, 1);
   assert.deepEqual(alone.box, [0, 0, ...alone.viewport]);
-  assert.equal(await page.$eval('#presenterAction', (b) => b.textContent), '✓ 発表者ビュー');
+  assert.equal(await ticked(page, 'presenterAction'), true);
   assert.equal(await page.$eval('#presenterNotes', (n) => n.hidden), false);
 
   // The teacher's スタート starts the run the class sees.
@@ -200,12 +210,39 @@ test('with two screens the class sees the panel alone on the other, the teacher 
   await projector.keyboard.press('ArrowRight');
   await quiet(page);
   assert.equal((await shown(page)).questionNo, 2);
+  // A run of two problems comes to its end: the class sees the end card, centred.
+  await projector.keyboard.press('End');
+  await quiet(page);
+  await page.evaluate(() => { document.getElementById('Combo2').value = '2'; });
+  await page.click('#manualButton');
+  await quiet(page);
+  for (let i = 0; i < 4; ++i) await projector.keyboard.press('ArrowRight');
+  await quiet(page);
+  await frames(page);
+  assert.ok((await shown(page)).endCard, JSON.stringify(await shown(page)));
+  const card = await projector.evaluate(() => {
+    const canvas = document.getElementById('projectorPanel');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let left = Infinity;
+    let right = -Infinity;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] > 110 || data[i + 1] > 110 || data[i + 2] > 110) continue;
+      const y = Math.floor(i / 4 / canvas.width);
+      if (y < canvas.height / 3 || y > (2 * canvas.height) / 3) continue;
+      const x = (i / 4) % canvas.width;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+    }
+    return { left, right, width: canvas.width };
+  });
+  assert.ok(Math.abs((card.left + card.right) / 2 - card.width / 2) < 20 && card.right - card.left > 100,
+            JSON.stringify(card));
 
   // Closing the class's window ends the view on the teacher's page.
   await projector.close();
   await page.waitForFunction(() => !globalThis.kazumiru.presenter.state.open, { timeout: 5000 });
   assert.equal(await page.$eval('#presenterNotes', (n) => n.hidden), true);
-  assert.equal(await page.$eval('#presenterAction', (b) => b.textContent), '発表者ビュー');
+  assert.equal(await ticked(page, 'presenterAction'), false);
   // Opened again, P on the teacher's page closes it, and so does the page's end button.
   const again = await openView(page);
   await page.focus('#Picture1');
