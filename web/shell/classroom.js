@@ -18,8 +18,9 @@ export function wireClassroom({ root, element, bridge, layout, panel }) {
   // on the laid-out panel, relative to its size.
   function place() {
     if (!state.hidden) return;
-    const width = document.documentElement.clientWidth;
-    const height = window.innerHeight;
+    // In the window's own pixels, which a page below the design's minimum scales down.
+    const width = Math.round(document.documentElement.clientWidth / layout.scale);
+    const height = Math.round(window.innerHeight / layout.scale);
     const laid = [parseFloat(panelOuter.style.width), parseFloat(panelOuter.style.height)];
     Object.assign(panelOuter.style, { left: '0px', top: '0px', width: `${width}px`, height: `${height}px` });
     bridge.m._kzFillPanel(width, height);

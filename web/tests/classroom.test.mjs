@@ -262,6 +262,19 @@ test('hidden strips leave the panel the whole screen, out of Tab reach, with key
   assert.deepEqual(session.errors, []);
 });
 
+test('on a phone, where the whole window is scaled down, the hidden strips leave it the panel too', async () => {
+  await fresh({ width: 740, height: 360 });
+  await page.focus('#Picture1');
+  await press('F11');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await press('h');
+  const s = await stripState();
+  assert.equal(s.hidden, true);
+  for (const [i, v] of [0, 0, ...s.viewport].entries()) assert.ok(Math.abs(s.panel[i] - v) <= 1, JSON.stringify(s));
+  assert.deepEqual(await pixel(s.viewport[0] - 3, s.viewport[1] - 3), [255, 255, 128]);
+  await press('Escape');
+});
+
 // The label's box and every shown control's, in page pixels.
 const labelAndControls = () => page.evaluate(() => {
   const box = (e) => {
