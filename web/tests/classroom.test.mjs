@@ -125,7 +125,7 @@ test('large type grows every problem to the panel, question above answer, a shor
       }
       if (problem < 5) await press('ArrowRight');
     }
-    // The entry says it is on, and a new problem comes large.
+    // The menu shows the entry ticked while it is on.
     await toggleLarge();
     assert.equal(await ticked(page, 'largeTypeAction'), true);
     await toggleLarge();
