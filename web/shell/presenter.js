@@ -109,11 +109,21 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     queueMicrotask(() => { if (state.open) texts(); });
     if (state.pending) return;
     state.pending = true;
-    requestAnimationFrame(() => {
+    const run = () => {
       state.pending = false;
       paint();
-    });
+    };
+    // A teacher's page out of sight gets no frames, while the class still looks on.
+    if (document.hidden) setTimeout(run, 0);
+    else requestAnimationFrame(run);
   }
+
+  // A frame asked for just before the page went out of sight would never come.
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden || !state.pending) return;
+    state.pending = false;
+    paint();
+  });
 
   function tick() {
     if (!state.open) return;
