@@ -1,30 +1,15 @@
 #include "app/display_panel.h"
 
 #include "platform/qt/fonts.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_text.h"
+#include "render/end_card.h"
 
 #include <QPainter>
 
 #include <cmath>
 
 namespace kazumiru {
-
-namespace {
-
-QString qString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-// The end card in the greetings' face and sizes, which scale with the panel as they do.
-constexpr double endTitlePoints = 80.25;
-constexpr double endCountPoints = 39.75;
-
-QFont endCardFont(double points, float fontScale)
-{
-    return designFont(pMincho, points * double(fontScale));
-}
-
-} // namespace
 
 PanelSlot::PanelSlot(render::SlotView slot, bool onScreen)
     : view(std::move(slot)), panelVisible(onScreen)
@@ -33,17 +18,17 @@ PanelSlot::PanelSlot(render::SlotView slot, bool onScreen)
 
 QString PanelSlot::objectName() const
 {
-    return qString(view.name());
+    return toQString(view.name());
 }
 
 QString PanelSlot::text() const
 {
-    return qString(view.text);
+    return toQString(view.text);
 }
 
 QString PanelSlot::faceName() const
 {
-    return qString(view.face.family);
+    return toQString(view.face.family);
 }
 
 QString PanelSlot::family() const
@@ -97,7 +82,7 @@ QString DisplayPanel::printedText() const
 {
     QStringList texts;
     for (const Print &p : shown.header)
-        texts.append(qString(p.text));
+        texts.append(toQString(p.text));
     return texts.join(u'\n');
 }
 
@@ -182,20 +167,18 @@ void DisplayPanel::setEndCard(std::optional<EndCard> shownCard)
     update();
 }
 
-// The title a little above the middle, the count under it, both centred across the panel.
 QRect DisplayPanel::endCardTitleRect() const
 {
-    const QFontMetrics title(endCardFont(endTitlePoints, laidOut.fontScale));
-    const QFontMetrics count(endCardFont(endCountPoints, laidOut.fontScale));
-    const int top = (height() - title.height() - count.height()) / 2;
-    return {0, top, width(), title.height()};
+    const render::QtFontMetrics metrics(this);
+    const render::EndCardLine title = render::endCardPlaces(metrics, laidOut).title;
+    return {0, int(title.top), width(), int(std::ceil(title.height))};
 }
 
 QRect DisplayPanel::endCardCountRect() const
 {
-    const QRect title = endCardTitleRect();
-    const QFontMetrics count(endCardFont(endCountPoints, laidOut.fontScale));
-    return {0, title.bottom() + 1, width(), count.height()};
+    const render::QtFontMetrics metrics(this);
+    const render::EndCardLine count = render::endCardPlaces(metrics, laidOut).count;
+    return {0, int(count.top), width(), int(std::ceil(count.height))};
 }
 
 void DisplayPanel::setTextbookShown(bool on)
@@ -224,11 +207,8 @@ void DisplayPanel::paintEvent(QPaintEvent *)
     }
     if (!card)
         return;
-    painter.setPen(Qt::black);
-    painter.setFont(endCardFont(endTitlePoints, laidOut.fontScale));
-    painter.drawText(endCardTitleRect(), Qt::AlignCenter, qString(endCardTitle));
-    painter.setFont(endCardFont(endCountPoints, laidOut.fontScale));
-    painter.drawText(endCardCountRect(), Qt::AlignCenter, qString(endCardCount(*card)));
+    render::QtCanvas canvas(painter);
+    render::paintEndCard(canvas, endCardTitle, endCardCount(*card), laidOut);
 }
 
 } // namespace kazumiru

@@ -7,6 +7,7 @@
 #include "platform/qt/local_files.h"
 #include "platform/qt/qt_file_check.h"
 #include "platform/qt/qt_problem_file.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tool_language.h"
 #include "platform/qt/qt_write_messages.h"
 #include "tools/overview_sheet.h"
@@ -23,7 +24,7 @@
 #include <optional>
 
 using namespace kazumiru::check;
-using kazumiru::qtText;
+using kazumiru::toQString;
 using kazumiru::tool::exitClean;
 using kazumiru::tool::exitFailed;
 using kazumiru::tool::exitUsage;
@@ -47,7 +48,7 @@ constexpr kazumiru::tool::OptionRule optionRules[] = {
 
 QString said(Message message, Language language)
 {
-    return qtText(text(message, language));
+    return toQString(text(message, language));
 }
 
 kazumiru::tool::UsageError mistake(Message message, const QString &argument = {})
@@ -66,7 +67,7 @@ kazumiru::tool::ToolTexts toolTexts()
         };
     };
     return {
-        [](Language language) { return qtText(helpText(language)); },
+        [](Language language) { return toQString(helpText(language)); },
         [](Language language) { return said(Message::TryHelp, language); },
         withArgument(Message::UnknownOption),
         withArgument(Message::MissingArgument),

@@ -3,6 +3,7 @@
 #include "drill/run_random.h"
 #include "platform/qt/command_line_tool.h"
 #include "platform/qt/file_names.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tool_language.h"
 #include "platform/qt/qt_write_messages.h"
 #include "worksheet/sheet_messages.h"
@@ -66,7 +67,7 @@ tool::ToolTexts toolTexts()
         },
         // Said as kazumiru-check says it.
         [](Language language, const QString &reason) {
-            return qtText(check::text(check::Message::CannotWriteOutput, language)).arg(reason);
+            return toQString(check::text(check::Message::CannotWriteOutput, language)).arg(reason);
         },
     };
 }

@@ -1,6 +1,7 @@
 #include "worksheet/sheet_messages.h"
 
 #include "check/message_table.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tool_language.h"
 
 namespace kazumiru::worksheet {
@@ -95,12 +96,12 @@ output that cannot be written. Whenever it fails, nothing is written.
 
 QString text(SheetMessage message, Language language)
 {
-    return qtText(textOf(texts, message, language));
+    return toQString(textOf(texts, message, language));
 }
 
 QString printHelpText(Language language)
 {
-    return qtText(inLanguage(language, helpJapanese, helpEnglish));
+    return toQString(inLanguage(language, helpJapanese, helpEnglish));
 }
 
 } // namespace kazumiru::worksheet

@@ -2,6 +2,7 @@
 
 #include "platform/qt/file_names.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qt_text.h"
 #include "version.h"
 #include "worksheet/panel_drawing.h"
 #include "worksheet/textbook_drawing.h"
@@ -47,11 +48,6 @@ QFont typeAt(const QString &family, double points, bool bold = false)
     return font;
 }
 
-QString qString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
 // Draws a page at the places the layout gives, measuring only what depends on a text's width.
 class PageDrawer
 {
@@ -66,7 +62,7 @@ public:
         painter.setPen(Qt::black);
         // A textbook page has one Japanese face: its headings are set in the problems'.
         const bool textbook = style == SheetStyle::Textbook;
-        face = textbook ? qString(textbookJapaneseFamily(sheet)) : pGothic;
+        face = textbook ? toQString(textbookJapaneseFamily(sheet)) : pGothic;
         if (page.heading)
             page.key ? drawKeyHeading(sheet) : drawHeading(sheet);
         for (const PlacedProblem &placed : page.problems) {
@@ -130,7 +126,7 @@ private:
         if (!sheet.subtitle.isEmpty())
             text(heading.subtitle, sheet.subtitle);
         for (const FieldPlace &field : heading.fields) {
-            const QString label = qString(field.label);
+            const QString label = toQString(field.label);
             text(field.text, label);
             const double blankStart
                 = field.text.baseline.x + width(typeFor(field.text), label) + heading.blankGap;
@@ -144,7 +140,7 @@ private:
     void drawKeyHeading(const Worksheet &sheet)
     {
         const KeyHeadingPlaces &key = places.keyHeading;
-        const QString label = qString(key.label);
+        const QString label = toQString(key.label);
         text(key.heading, label);
         const double titleLeft
             = key.heading.baseline.x + width(typeFor(key.heading), label) + key.titleGap;

@@ -10,11 +10,6 @@
 
 namespace kazumiru {
 
-QString qtText(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
 QStringList toolArguments(int argc, char *argv[])
 {
     return decodeArguments(argc, argv);

@@ -10,9 +10,6 @@
 
 namespace kazumiru {
 
-// The core's messages as the Qt programs print and show them.
-QString qtText(std::u16string_view text);
-
 // The arguments after the program's name, read before any application object exists: Qt's own
 // options ("-platform", "-style") are file names to a tool like any other word. Names are read
 // as decodeArguments reads them, so a code page 932 file name given by its bytes is found.

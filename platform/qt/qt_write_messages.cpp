@@ -1,5 +1,6 @@
 #include "platform/qt/qt_write_messages.h"
 
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tool_language.h"
 
 #include <cstring>
@@ -41,7 +42,7 @@ std::optional<WriteMessage> messageFor(WriteFailure failure)
 QString systemReason(int error, Language language)
 {
     if (const std::optional<std::u16string_view> common = commonSystemReason(error, language))
-        return qtText(*common);
+        return toQString(*common);
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -50,7 +51,7 @@ QString writeFailureReason(const WriteResult &result, const QString &kind, Langu
     const std::optional<WriteMessage> message = messageFor(result.failure);
     if (!message)
         return {};
-    QString reason = qtText(text(*message, language));
+    QString reason = toQString(text(*message, language));
     if (*message == WriteMessage::OtherKind)
         return reason.arg(kind);
     if (*message == WriteMessage::WriteFailed)

@@ -12,6 +12,7 @@
 #include "layout/layout_pass.h"
 #include "notation/utf8.h"
 #include "render/design_faces.h"
+#include "render/end_card.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
 #include "web/core/canvas_2d.h"
@@ -399,29 +400,6 @@ void appendInt(std::u16string &out, long long value)
 
 std::u16string wideAnswer;
 
-// The end card in the greetings' face and sizes, which scale with the panel as they do: the
-// title a little above the middle, the count under it, both centred across the panel, as the
-// desktop's panel draws it.
-constexpr double endTitlePoints = 80.25;
-constexpr double endCountPoints = 39.75;
-
-void paintEndCard(render::Canvas &canvas, const EndCard &card, const render::PanelLayout &laidOut)
-{
-    const render::FontMetrics &metrics = canvas.metrics();
-    const render::Face title {std::u16string(faces::pMincho), endTitlePoints * laidOut.fontScale};
-    const render::Face count {std::u16string(faces::pMincho), endCountPoints * laidOut.fontScale};
-    const auto height
-        = [&](const render::Face &face) { return metrics.ascent(face) + metrics.descent(face); };
-    const double top = std::floor((laidOut.panel.height - height(title) - height(count)) / 2);
-    const std::u16string countText = endCardCount(card);
-    const auto centred = [&](const render::Face &face, std::u16string_view text, double lineTop) {
-        const double x = (laidOut.panel.width - metrics.advance(face, text)) / 2;
-        canvas.drawText({x, lineTop + metrics.ascent(face)}, text, face, render::Color {});
-    };
-    centred(title, endCardTitle, top);
-    centred(count, countText, top + height(title));
-}
-
 } // namespace
 
 const Drill &web::pageDrill()
@@ -599,7 +577,7 @@ EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio)
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
     render::paintScene(canvas, view.shown, view.laidOut, {});
     if (view.card)
-        paintEndCard(canvas, *view.card, view.laidOut);
+        render::paintEndCard(canvas, endCardTitle, endCardCount(*view.card), view.laidOut);
 }
 
 // The choices the page's controls offer beyond the design, as JSON at kzWideAnswer:

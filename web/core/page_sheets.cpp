@@ -8,6 +8,7 @@
 #include "render/panel_paint.h"
 #include "web/core/canvas_2d.h"
 #include "web/core/page_drill.h"
+#include "web/core/page_json.h"
 #include "worksheet/panel_area.h"
 #include "worksheet/sheet_choice.h"
 #include "worksheet/sheet_layout.h"
@@ -31,21 +32,7 @@ std::vector<DisplayValue> sheetProblems;
 
 void text(std::u16string_view s)
 {
-    answer += u'"';
-    for (const char16_t c : s) {
-        if (c == u'"' || c == u'\\') {
-            answer += u'\\';
-            answer += c;
-        } else if (c < 0x20) {
-            static constexpr char hex[] = "0123456789abcdef";
-            answer += u"\\u00";
-            answer += char16_t(hex[c >> 4]);
-            answer += char16_t(hex[c & 15]);
-        } else {
-            answer += c;
-        }
-    }
-    answer += u'"';
+    web::appendJsonText(answer, s);
 }
 
 void raw(std::string_view s)
