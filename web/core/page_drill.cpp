@@ -636,7 +636,7 @@ EMSCRIPTEN_KEEPALIVE void kzPaintProjector(double ratio, int width, int height)
     render::paintScene(canvas, scene,
                        view.large ? render::largeTypeLayout(view.largePair, base) : base, {});
     if (view.card)
-        paintEndCard(canvas, *view.card, base);
+        render::paintEndCard(canvas, endCardTitle, endCardCount(*view.card), base);
 }
 
 // Paints one of the presenter's notes on Module.kzContext as a panel of this size: 0 the
