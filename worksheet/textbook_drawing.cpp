@@ -2,41 +2,16 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "render/textbook_layout.h"
-#include "worksheet/panel_area.h"
 
 #include <QPainter>
 
 namespace kazumiru::worksheet {
 
-namespace {
-
-render::TextbookStyle mainLineStyle(std::u16string_view japaneseFamily)
-{
-    render::TextbookStyle style;
-    style.points = geometry::mainPoints;
-    style.japaneseFamily = japaneseFamily;
-    return style;
-}
-
-// The block's baseline stands at 0: the area is where the ink and the line boxes reach.
-render::Rect blockArea(const render::TextbookBlock &block)
-{
-    return {0, -block.baseline, block.width, block.height};
-}
-
-} // namespace
-
 render::Rect textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
                           std::u16string_view japaneseFamily)
 {
     const render::QtFontMetrics metrics(nullptr);
-    return blockArea(render::layTextbook(boxes, metrics, mainLineStyle(japaneseFamily), wrapWidth));
-}
-
-double textbookMainLineTop()
-{
-    // Where a panel's main line has its top above its baseline, so numbers stand alike.
-    return -0.8 * mainLineEm;
+    return textbookSide(boxes, metrics, wrapWidth, japaneseFamily).area;
 }
 
 void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<MathBox> &boxes,
@@ -46,9 +21,7 @@ void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<Mat
         return;
     const QTransform page = painter.worldTransform();
     render::QtCanvas canvas(painter);
-    const render::TextbookBlock block
-        = render::layTextbook(boxes, canvas.metrics(), mainLineStyle(japaneseFamily), wrapWidth);
-    const render::Rect area = blockArea(block);
+    const auto [block, area] = textbookSide(boxes, canvas.metrics(), wrapWidth, japaneseFamily);
     if (!area.isEmpty()) {
         painter.translate(target.topLeft());
         painter.scale(target.width() / area.width, target.height() / area.height);
@@ -60,7 +33,7 @@ void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<Mat
 
 std::u16string_view textbookJapaneseFamily(const Worksheet &sheet)
 {
-    return sheet.primarySchool ? render::textbookPrimaryFamily : render::textbookJapaneseFamily;
+    return textbookJapaneseFamily(sheet.primarySchool);
 }
 
 } // namespace kazumiru::worksheet

@@ -2,6 +2,7 @@
 
 #include "notation/notation_boxes.h"
 #include "render/shapes.h"
+#include "worksheet/textbook_area.h"
 #include "worksheet/worksheet.h"
 
 #include <QRectF>
@@ -17,9 +18,6 @@ namespace kazumiru::worksheet {
 // wrapWidth: where a plain line wraps, in those pixels.
 render::Rect textbookArea(const std::vector<MathBox> &boxes, double wrapWidth,
                           std::u16string_view japaneseFamily);
-
-// The top of the main line in the same pixels: problems in a row stand on one baseline.
-double textbookMainLineTop();
 
 // Draws that area into target (the same shape, any size) in black ink.
 void drawTextbook(QPainter &painter, const QRectF &target, const std::vector<MathBox> &boxes,

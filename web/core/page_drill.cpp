@@ -10,11 +10,13 @@
 #include "drill/presenter_notes.h"
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
+#include "notation/notation_boxes.h"
 #include "notation/utf8.h"
 #include "render/design_faces.h"
 #include "render/end_card.h"
 #include "render/panel_paint.h"
 #include "render/slot_view.h"
+#include "render/textbook_panel.h"
 #include "web/core/canvas_2d.h"
 #include "web/core/page_json.h"
 
@@ -570,12 +572,20 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzShown()
 }
 
 // Paints the run's panel on Module.kzContext at the pixel ratio, as the panel of the last
-// layout pass.
-EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio)
+// layout pass; textbook: its two sides set as a textbook (教科書体で表示), in the same places
+// and sizes.
+EMSCRIPTEN_KEEPALIVE void kzPaintPanel(double ratio, int textbook)
 {
     const PageView &view = page().view;
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
-    render::paintScene(canvas, view.shown, view.laidOut, {});
+    if (!textbook) {
+        render::paintScene(canvas, view.shown, view.laidOut, {});
+    } else {
+        const Drill &d = page().drill;
+        const render::TextbookLines lines {mathBoxes(d.shownQuestion(), true),
+                                           mathBoxes(d.shownAnswer(), false)};
+        render::paintTextbookScene(canvas, view.shown, view.laidOut, lines);
+    }
     if (view.card)
         render::paintEndCard(canvas, endCardTitle, endCardCount(*view.card), view.laidOut);
 }

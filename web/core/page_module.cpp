@@ -4,11 +4,13 @@
 // line feed. Answers go out in kzOutput, UTF-8 (the dump) or UTF-16 (the design).
 #include "check/json_dump.h"
 #include "layout/control_table.h"
+#include "notation/notation_boxes.h"
 #include "notation/panel_geometry.h"
 #include "notation/panel_number.h"
 #include "render/design_faces.h"
 #include "render/panel_layout.h"
 #include "render/panel_paint.h"
+#include "render/textbook_panel.h"
 #include "web/core/canvas_2d.h"
 #include "web/core/page_json.h"
 #include "web/core/web_faces.h"
@@ -215,6 +217,7 @@ enum DrawFlags : unsigned {
     AnswerBlue = 4,
     NumberHeader = 8,
     CountHeader = 16,
+    Textbook = 32, // the sides set as a textbook, as 教科書体で表示 shows them
 };
 
 } // namespace
@@ -269,7 +272,8 @@ EMSCRIPTEN_KEEPALIVE double kzProblemCount()
 
 // Draws pair `pair` of the prepared file (0: the title pair) on Module.kzContext as a panel of
 // width x height pixels shows it, at the pixel ratio; flags say which sides, whether the
-// answer is blue and which headers are printed. False when the file has no such pair.
+// answer is blue, which headers are printed and whether the sides are set as a textbook. False
+// when the file has no such pair.
 EMSCRIPTEN_KEEPALIVE int kzDrawPair(int pair, unsigned flags, double number, double total,
                                     int width, int height, double ratio)
 {
@@ -280,7 +284,8 @@ EMSCRIPTEN_KEEPALIVE int kzDrawPair(int pair, unsigned flags, double number, dou
     std::optional<ShownLine> answer;
     if (question + 1 < p.lines.size())
         answer = classifyLine(p.lines[question + 1]);
-    const DisplayValue display = typesetPair(classifyLine(p.lines[question]), answer);
+    const ShownLine shownQuestion = classifyLine(p.lines[question]);
+    const DisplayValue display = typesetPair(shownQuestion, answer);
 
     render::PanelScene scene {display,
                               (flags & QuestionSide) != 0,
@@ -294,7 +299,16 @@ EMSCRIPTEN_KEEPALIVE int kzDrawPair(int pair, unsigned flags, double number, dou
         scene.header.push_back(
             {u"全" + panelNumber(total) + u"問", 25, width - geometry::countHeaderFromRight, 35});
     web::Canvas2d canvas(ratio);
-    render::paintScene(canvas, scene, render::panelLayout(render::PixelSize {width, height}), {});
+    const render::PanelLayout layout = render::panelLayout(render::PixelSize {width, height});
+    if (flags & Textbook) {
+        render::TextbookLines lines;
+        lines.question = mathBoxes(shownQuestion, true);
+        if (answer)
+            lines.answer = mathBoxes(*answer, false);
+        render::paintTextbookScene(canvas, scene, layout, lines);
+    } else {
+        render::paintScene(canvas, scene, layout, {});
+    }
     return 1;
 }
 

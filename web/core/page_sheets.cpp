@@ -4,14 +4,19 @@
 // given on paper and prints them through the browser.
 #include "check/file_check.h"
 #include "check/loaded_check.h"
+#include "drill/choices.h"
 #include "drill/run_random.h"
+#include "notation/notation_boxes.h"
+#include "render/design_faces.h"
 #include "render/panel_paint.h"
 #include "web/core/canvas_2d.h"
 #include "web/core/page_drill.h"
 #include "web/core/page_json.h"
+#include "web/core/web_faces.h"
 #include "worksheet/panel_area.h"
 #include "worksheet/sheet_choice.h"
 #include "worksheet/sheet_layout.h"
+#include "worksheet/textbook_area.h"
 
 #include <emscripten.h>
 
@@ -27,8 +32,42 @@ using namespace kazumiru::worksheet;
 namespace {
 
 std::u16string answer;
-// The problems of the sheet last laid out, as the two panels show them.
+// The problems of the sheet last laid out, as the two panels show them, and as boxes for a
+// sheet set as a textbook, in its one Japanese face.
 std::vector<DisplayValue> sheetProblems;
+struct TextbookSides
+{
+    std::vector<MathBox> question;
+    std::vector<MathBox> answer;
+};
+std::vector<TextbookSides> sheetBoxes;
+std::u16string sheetJapanese;
+
+// Paper shows a glyph's outline, not the screen's pixels: ink is measured on a raster this many
+// times finer than the panel's.
+constexpr double paperInkRatio = 4;
+
+// One side of a problem of the sheet last laid out, set as a textbook.
+worksheet::TextbookSide textbookSide(std::size_t problem, PanelSide side, double wrapWidth)
+{
+    const web::Canvas2dMetrics metrics(paperInkRatio);
+    const TextbookSides &sides = sheetBoxes[problem];
+    return worksheet::textbookSide(side == PanelSide::Question ? sides.question : sides.answer,
+                                   metrics, wrapWidth, sheetJapanese);
+}
+
+// A file in the 小学 grade folder (the page's paths are "folder/name"): its textbook sheet is set
+// in the shapes of the handwriting pupils learn.
+bool inPrimarySchoolFolder(std::u16string_view path)
+{
+    const std::size_t slash = path.find_last_of(u"/\\");
+    if (slash == std::u16string_view::npos)
+        return false;
+    const std::u16string_view folder = path.substr(0, slash);
+    const std::size_t before = folder.find_last_of(u"/\\");
+    return (before == std::u16string_view::npos ? folder : folder.substr(before + 1))
+        == gradeFolderName(0);
+}
 
 void text(std::u16string_view s)
 {
@@ -274,12 +313,16 @@ extern "C" {
 
 // The loaded set's sheet as the window's print makes it, the count box's text last received:
 // {"error": message} when there is none to print, else its paper, texts, the places of every
-// page's texts and the pages laid out, as JSON in UTF-16 units at kzSheetAnswer. paper, answers
-// and style as worksheet::Paper, Answers and SheetStyle number them; columns 1 or 2.
-EMSCRIPTEN_KEEPALIVE std::size_t kzSheet(int paper, int answers, int columns)
+// page's texts and the pages laid out, as JSON in UTF-16 units at kzSheetAnswer, with the CSS
+// font of its texts ("face") and the family of a textbook's Japanese ("japanese"), in which
+// its problems are measured. paper, answers and style as worksheet::Paper, Answers and
+// SheetStyle number them; columns 1 or 2. A sheet set as a textbook measures its problems in
+// the textbook's faces, which the page loads first: a first call tells it which.
+EMSCRIPTEN_KEEPALIVE std::size_t kzSheet(int paper, int answers, int columns, int style)
 {
     const Drill &d = web::pageDrill();
     sheetProblems.clear();
+    sheetBoxes.clear();
     if (d.running()) {
         error(u"");
         return answer.size();
@@ -300,13 +343,26 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzSheet(int paper, int answers, int columns)
                   : u"「問題数」の数では、プリントに入れる問題がありません。");
         return answer.size();
     }
-    SheetContent content;
-    for (int n = 1; n <= chosen.problems; ++n)
-        content.problems.push_back(typesetPair(chosen.table, n));
-    sheetProblems = content.problems;
-
     LayoutOptions options;
-    options.style = SheetStyle::Panel; // the page has no textbook faces
+    options.style = style == int(SheetStyle::Panel) ? SheetStyle::Panel : SheetStyle::Textbook;
+    const bool textbook = options.style == SheetStyle::Textbook;
+    SheetContent content;
+    for (int n = 1; n <= chosen.problems; ++n) {
+        content.problems.push_back(typesetPair(chosen.table, n));
+        if (textbook)
+            sheetBoxes.push_back(
+                {mathBoxes({chosen.table.lineAt(2 * n), chosen.table.kindAt(2 * n)}, true),
+                 mathBoxes({chosen.table.lineAt(2 * n + 1), chosen.table.kindAt(2 * n + 1)},
+                           false)});
+    }
+    sheetProblems = content.problems;
+    // A textbook page has one Japanese face: its headings are set in the problems'.
+    sheetJapanese = worksheet::textbookJapaneseFamily(inPrimarySchoolFolder(d.loadedFile()));
+    if (textbook)
+        content.textbook = [](std::size_t problem, PanelSide side, double wrapWidth) {
+            return SideArea {textbookSide(problem, side, wrapWidth).area,
+                             worksheet::textbookMainLineTop()};
+        };
     options.paper = static_cast<Paper>(paper);
     options.answers = static_cast<Answers>(answers);
     options.columns = columns == 2 ? 2 : 1;
@@ -314,6 +370,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzSheet(int paper, int answers, int columns)
     const PaperSize size = paperSize(options.paper);
 
     answer = u"{";
+    key("style");
+    text(textbook ? u"textbook" : u"panel");
+    key("face");
+    text(web::cssFamilies(textbook ? std::u16string_view(sheetJapanese) : faces::pGothic));
+    key("japanese");
+    text(sheetJapanese);
     key("paper");
     numbers({size.width, size.height, size.widthMillimetres, size.heightMillimetres});
     key("title");
@@ -360,6 +422,67 @@ EMSCRIPTEN_KEEPALIVE void kzDrawSheetPanel(int problem, int answerSide, int pane
     canvas.clip(area);
     render::paintScene(canvas, render::sceneFor(display, false), sheetPanelLayout(panelWidth),
                        paperInk(side));
+}
+
+// One side of problem `problem` of the textbook sheet last laid out, as what is drawn for it, for
+// the page to put on paper as vector shapes and text (a PDF keeps its words): JSON at
+// kzSheetAnswer, {"area": [x, y, width, height]} (the box that is scaled to the placed target)
+// and "items": each {"text", "at": baseline, "font": CSS}, {"rule": [x, y, w, h]} or {"path":
+// SVG path data}, in the area's pixels. {"error": ""} for no such problem.
+EMSCRIPTEN_KEEPALIVE std::size_t kzSheetTextbook(int problem, int answerSide, int panelWidth)
+{
+    if (problem < 0 || std::size_t(problem) >= sheetBoxes.size()) {
+        error(u"");
+        return answer.size();
+    }
+    const auto [block, area] = textbookSide(
+        std::size_t(problem), answerSide ? PanelSide::Answer : PanelSide::Question, panelWidth);
+    const render::Point origin {0, -block.baseline};
+    answer = u"{";
+    key("area");
+    numbers({area.x, area.y, area.width, area.height});
+    key("items");
+    answer += u'[';
+    for (const render::TextbookItem &item : block.items) {
+        if (answer.back() != u'[')
+            answer += u',';
+        answer += u'{';
+        switch (item.kind) {
+        case render::TextbookItem::Kind::Text:
+            key("text");
+            text(item.text);
+            key("at");
+            numbers({origin.x + item.baseline.x, origin.y + item.baseline.y});
+            key("font");
+            text(web::pageFont(item.face));
+            break;
+        case render::TextbookItem::Kind::Rule:
+            key("rule");
+            numbers({origin.x + item.rule.x, origin.y + item.rule.y, item.rule.width,
+                     item.rule.height});
+            break;
+        case render::TextbookItem::Kind::Path: {
+            key("path");
+            answer += u'"';
+            for (const std::vector<render::Point> &contour : item.path.contours) {
+                char command = 'M';
+                for (const render::Point &p : contour) {
+                    answer += char16_t(command);
+                    number(origin.x + p.x);
+                    answer += u' ';
+                    number(origin.y + p.y);
+                    command = 'L';
+                }
+                answer += u'Z';
+            }
+            answer += u'"';
+            break;
+        }
+        }
+        answer += u'}';
+    }
+    answer += u"]}";
+    return answer.size();
 }
 
 // The check of the loaded file, in Japanese as kazumiru-check writes it: {"file": its name,

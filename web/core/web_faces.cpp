@@ -1,6 +1,7 @@
 #include "web/core/web_faces.h"
 
 #include "render/design_faces.h"
+#include "render/textbook_layout.h"
 
 #include <array>
 #include <cmath>
@@ -16,12 +17,17 @@ struct FaceFamilies
     std::u16string_view generic;
 };
 
-// The desktop's substitutes (platform/qt/fonts.cpp), in its order.
-constexpr std::array<FaceFamilies, 4> families = {{
+// The desktop's substitutes (platform/qt/fonts.cpp), in its order. The textbook's faces go by
+// their own names, under which the site's web fonts for them are declared (textbook.css).
+constexpr std::array<FaceFamilies, 8> families = {{
     {faces::mincho, {u"Ume Mincho", u"IPAMincho", u""}, u"serif"},
     {faces::gyosho, {u"KouzanBrushFontGyousyo", u"SetoFont", u"IPAMincho"}, u"serif"},
     {faces::pGothic, {u"Ume P Gothic", u"IPAPGothic", u""}, u"sans-serif"},
     {faces::pMincho, {u"IPAPMincho", u"Ume P Mincho", u""}, u"serif"},
+    {u"TeX Gyre Termes Math", {}, u"serif"},
+    {render::textbookItalicFamily, {}, u"serif"},
+    {render::textbookJapaneseFamily, {}, u"serif"},
+    {render::textbookPrimaryFamily, {}, u"serif"},
 }};
 
 void appendQuoted(std::u16string &out, std::u16string_view name)

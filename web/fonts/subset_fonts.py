@@ -4,7 +4,8 @@ by unicode-range, so that a visit loads only the slices its problems need.
 
 Writes into OUT: one WOFF2 file per slice, fonts.css (an @font-face rule per slice), fonts.json
 (the design names' families and every slice's file and characters, for the page's precache and
-its offline notice) and each face's licence. Slices are kept in a cache keyed on the face file,
+its offline notice) and each face's licence; and the same for the faces of a page set as a
+textbook as textbook.css and textbook.json, which the page loads only when it sets one. Slices are kept in a cache keyed on the face file,
 the characters and the subsetting recipe, so a rebuild that changes none subsets nothing.
 
 Run with Debian's python3 (python3-fonttools, python3-brotli):
@@ -23,7 +24,9 @@ import sys
 from pathlib import Path
 
 from fontTools import subset, version as fonttools_version
-from fontTools.ttLib import TTFont
+from fontTools.pens.cu2quPen import Cu2QuPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont, newTable
 
 FONT_DIR = Path("/usr/share/fonts/truetype")
 
@@ -44,6 +47,35 @@ FACES = [
      "file": FONT_DIR / "horai-umefont/ume-pmo3.ttf",
      "licence": Path("/usr/share/doc/fonts-horai-umefont/copyright"), "licenceName": "umefont"},
 ]
+
+TEXGYRE = Path("/usr/share/texmf/fonts/opentype/public")
+# The faces a page set as a textbook draws in, under the families the core names them by
+# (render/textbook_layout.h, textbook_math.h): the mathematics face, the italic of its text face
+# for the letters, and the Japanese faces (Klee One for 小学).
+TEXTBOOK_FACES = [
+    {"design": "TeX Gyre Termes Math", "family": "TeX Gyre Termes Math", "stem": "termes-math",
+     "file": TEXGYRE / "tex-gyre-math/texgyretermes-math.otf", "latin": True, "quadratic": True,
+     "licence": Path("/usr/share/doc/fonts-texgyre-math/copyright"), "licenceName": "texgyre-math"},
+    {"design": "TeX Gyre Termes", "family": "TeX Gyre Termes", "stem": "termes-italic",
+     "file": TEXGYRE / "tex-gyre/texgyretermes-italic.otf", "latin": True, "style": "italic",
+     "quadratic": True,
+     "licence": Path("/usr/share/doc/fonts-texgyre/copyright"), "licenceName": "texgyre"},
+    {"design": "BIZ UDMincho", "family": "BIZ UDMincho", "stem": "bizud-mincho",
+     "file": FONT_DIR / "bizud-mincho/BIZUDMincho-Regular.ttf",
+     "licence": Path("/usr/share/doc/fonts-morisawa-bizud-mincho/copyright"), "licenceName": "bizud"},
+    {"design": "Klee One", "family": "Klee One", "stem": "klee-one",
+     "file": FONT_DIR / "klee/KleeOne-Regular.ttf",
+     "licence": Path("/usr/share/doc/fonts-klee/copyright"), "licenceName": "klee"},
+]
+# The sets written: a style sheet and an index each.
+SETS = [
+    ("fonts", FACES, "/* The panel's faces, cut to code page 932 and sliced: generated, do not edit. */"),
+    ("textbook", TEXTBOOK_FACES,
+     "/* The faces of a page set as a textbook, loaded only for one: generated, do not edit. */"),
+]
+# What a Latin face draws beyond code page 932: Latin, Greek, the punctuation, letter-like
+# signs, arrows and the mathematical operators (a textbook's minus is U+2212).
+LATIN_BLOCKS = set(range(0x20, 0x250)) | set(range(0x370, 0x400)) | set(range(0x2000, 0x2400))
 
 # Characters per slice after the first: small enough that a problem's few rare kanji cost a few
 # kilobytes each, large enough that the style sheet stays short.
@@ -141,7 +173,39 @@ def ranges(chars, face_chars):
 SUBSET_RECIPE = "woff2 unhinted all-features all-names no-mort 1"
 
 
-def subset_woff2(font_bytes, chars):
+def to_quadratic(font):
+    """The face's PostScript outlines as TrueType ones: a browser's PDF writer embeds a face of
+    PostScript outlines as a Type 3 font, whose words a PDF reader runs apart ("x" and its
+    exponent "2" on lines of their own); TrueType outlines it embeds as the desktop's does."""
+    order = font.getGlyphOrder()
+    glyphs = font.getGlyphSet()
+    glyf = newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = {}
+    for name in order:
+        pen = TTGlyphPen(glyphs)
+        # Within a unit of the em's thousand, as fine as the face was drawn.
+        glyphs[name].draw(Cu2QuPen(pen, 1.0, reverse_direction=True))
+        glyf[name] = pen.glyph()
+    font["loca"] = newTable("loca")
+    font["glyf"] = glyf
+    del font["CFF "]
+    if "VORG" in font:
+        del font["VORG"]
+    maxp = newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    for field in ("maxZones", "maxTwilightPoints", "maxStorage", "maxFunctionDefs",
+                  "maxInstructionDefs", "maxStackElements", "maxSizeOfInstructions",
+                  "maxComponentElements", "maxPoints", "maxContours", "maxCompositePoints",
+                  "maxCompositeContours", "maxComponentDepth"):
+        setattr(maxp, field, 0)
+    maxp.maxZones = 1
+    font["maxp"] = maxp
+    font["head"].glyphDataFormat = 0
+    font.sfntVersion = "\0\1\0\0"
+
+
+def subset_woff2(font_bytes, chars, quadratic=False):
     font = TTFont(io.BytesIO(font_bytes), lazy=False)
     options = subset.Options()
     options.flavor = "woff2"
@@ -158,6 +222,8 @@ def subset_woff2(font_bytes, chars):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=chars)
     subsetter.subset(font)
+    if quadratic:
+        to_quadratic(font)
     out = io.BytesIO()
     font.flavor = "woff2"
     font.save(out)
@@ -165,9 +231,10 @@ def subset_woff2(font_bytes, chars):
 
 
 def cache_key(job):
-    _, font_hash, chars, _ = job
+    _, font_hash, chars, _, quadratic = job
+    recipe = SUBSET_RECIPE + (" quadratic" if quadratic else "")
     return hashlib.sha256(
-        f"{font_hash}|{SUBSET_RECIPE}|{fonttools_version}|{','.join(map(str, chars))}".encode()
+        f"{font_hash}|{recipe}|{fonttools_version}|{','.join(map(str, chars))}".encode()
     ).hexdigest()[:32]
 
 
@@ -177,12 +244,12 @@ def quiet():
 
 
 def cached_subset(job):
-    font_path, _, chars, cache_dir = job
+    font_path, _, chars, cache_dir, quadratic = job
     key = cache_key(job)
     cached = Path(cache_dir) / f"{key}.woff2"
     if cached.exists():
         return cached.read_bytes()
-    data = subset_woff2(Path(font_path).read_bytes(), chars)
+    data = subset_woff2(Path(font_path).read_bytes(), chars, quadratic)
     tmp = cached.with_suffix(f".{os.getpid()}.tmp")
     tmp.write_bytes(data)
     tmp.replace(cached)
@@ -218,56 +285,64 @@ def main():
 
     jobs = []
     plans = []
-    for face in FACES:
-        font = TTFont(face["file"], lazy=True)
-        face_chars = set(font.getBestCmap()) & wanted
-        face_chars = {cp for cp in face_chars if cp >= 0x20 and cp != 0x7F}
-        plan, leading = slice_plan(face_chars, ranks)
-        font_hash = file_hash(face["file"])
-        plans.append((face, face_chars, plan, leading))
-        for chars in plan:
-            jobs.append((str(face["file"]), font_hash, chars, str(cache)))
-        if args.whole:
-            jobs.append((str(face["file"]), font_hash, sorted(face_chars), str(cache)))
+    for set_name, faces, header in SETS:
+        for face in faces:
+            font = TTFont(face["file"], lazy=True)
+            face_chars = set(font.getBestCmap()) & (wanted | (LATIN_BLOCKS if face.get("latin") else set()))
+            face_chars = {cp for cp in face_chars if cp >= 0x20 and cp != 0x7F}
+            plan, leading = slice_plan(face_chars, ranks)
+            font_hash = file_hash(face["file"])
+            plans.append((set_name, face, face_chars, plan, leading))
+            quadratic = face.get("quadratic", False)
+            for chars in plan:
+                jobs.append((str(face["file"]), font_hash, chars, str(cache), quadratic))
+            if args.whole:
+                jobs.append((str(face["file"]), font_hash, sorted(face_chars), str(cache), quadratic))
 
     quiet()
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs, initializer=quiet) as pool:
         results = list(pool.map(cached_subset, jobs))
 
-    css = ["/* The panel's faces, cut to code page 932 and sliced: generated, do not edit. */"]
-    index = {"faces": {}, "families": {}}
     licences = {}
     k = 0
-    for face, face_chars, plan, leading in plans:
-        slices = []
-        for n, chars in enumerate(plan):
-            name = f"{face['stem']}-{n:03d}.woff2"
-            data = results[k]
-            k += 1
-            (staging / name).write_bytes(data)
-            unicode_range = ranges(chars, face_chars)
-            css.append(
-                "@font-face {\n"
-                f"  font-family: \"{face['family']}\";\n"
-                f"  src: url(\"{name}\") format(\"woff2\");\n"
-                "  font-display: block;\n"
-                f"  unicode-range: {unicode_range};\n"
-                "}")
-            slices.append({"file": name, "bytes": len(data), "chars": "".join(map(chr, chars))})
-        whole = None
-        if args.whole:
-            whole = len(results[k])
-            k += 1
-        licence = f"LICENSE-{face['licenceName']}.txt"
-        licences[licence] = face["licence"]
-        index["families"][face["design"]] = face["family"]
-        index["faces"][face["family"]] = {"design": face["design"], "licence": licence,
-                                          "source": face["file"].name, "slices": slices,
-                                          "leading": leading,
-                                          **({"wholeBytes": whole} if whole else {})}
-    (staging / "fonts.css").write_text("\n".join(css) + "\n", encoding="utf-8")
-    (staging / "fonts.json").write_text(json.dumps(index, ensure_ascii=False, separators=(",", ":")) + "\n",
-                                        encoding="utf-8")
+    for set_name, _, header in SETS:
+        css = [header]
+        index = {"faces": {}, "families": {}}
+        for face_set, face, face_chars, plan, leading in plans:
+            if face_set != set_name:
+                continue
+            slices = []
+            for n, chars in enumerate(plan):
+                name = f"{face['stem']}-{n:03d}.woff2"
+                data = results[k]
+                k += 1
+                (staging / name).write_bytes(data)
+                unicode_range = ranges(chars, face_chars)
+                style = f"  font-style: {face['style']};\n" if "style" in face else ""
+                css.append(
+                    "@font-face {\n"
+                    f"  font-family: \"{face['family']}\";\n"
+                    f"{style}"
+                    f"  src: url(\"{name}\") format(\"woff2\");\n"
+                    "  font-display: block;\n"
+                    f"  unicode-range: {unicode_range};\n"
+                    "}")
+                slices.append({"file": name, "bytes": len(data), "chars": "".join(map(chr, chars))})
+            whole = None
+            if args.whole:
+                whole = len(results[k])
+                k += 1
+            licence = f"LICENSE-{face['licenceName']}.txt"
+            licences[licence] = face["licence"]
+            index["families"][face["design"]] = face["family"]
+            index["faces"][face["family"]] = {"design": face["design"], "licence": licence,
+                                              "source": face["file"].name, "slices": slices,
+                                              "leading": leading,
+                                              **({"style": face["style"]} if "style" in face else {}),
+                                              **({"wholeBytes": whole} if whole else {})}
+        (staging / f"{set_name}.css").write_text("\n".join(css) + "\n", encoding="utf-8")
+        (staging / f"{set_name}.json").write_text(
+            json.dumps(index, ensure_ascii=False, separators=(",", ":")) + "\n", encoding="utf-8")
     for name, source in licences.items():
         shutil.copyfile(source, staging / name)
 

@@ -15,6 +15,7 @@ import { wireSheets } from './sheets.js';
 import { wireClassroom } from './classroom.js';
 import { wirePresenter } from './presenter.js';
 import { wireVersionPlace } from './version_place.js';
+import { wireTextbook, loadTextbookFaces, PrintStyle } from './textbook.js';
 import { wireSettings } from './settings.js';
 import { decode } from './decode.js';
 import { startOffline, precache, loadFontIndex, fontSlices, leadingSlices, missingOffline,
@@ -259,12 +260,16 @@ presenter = wirePresenter({
   captionFamily: design.faces['ＭＳ Ｐゴシック'], message: showMessage,
   panelTexts: () => settings?.endCardText ?? '',
 });
+// 教科書体で表示 and プリントの組み方.
+const textbook = wireTextbook({ panel, lines: () => bridge.loaded().lines });
 // Worksheets through the browser's print, and the check of the loaded file.
 const sheets = wireSheets({
   core, bridge, element, message: showMessage,
   families: design.faces['ＭＳ Ｐゴシック'],
   fontsFor: (lines) => panel.fontsFor(lines),
   fontIndex: () => offline.fonts ?? loadFontIndex('fonts/'),
+  printStyle: () => textbook.printStyle(),
+  textbookFaces: loadTextbookFaces,
 });
 files = wireFiles({
   element, bridge, openFile,
@@ -292,7 +297,18 @@ settings = wireSettings({
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   },
 });
-files.addMenuEntries(settings.menuEntries);
+files.addMenuEntries([...textbook.menuEntries, ...settings.menuEntries]);
+// The textbook's two choices are remembered with the rest.
+settings.register('textbookView', {
+  get: () => textbook.textbookShown(),
+  set: (on) => { textbook.setTextbookShown(on); },
+  onChange: (save) => textbook.onChange(save),
+});
+settings.register('printsAsTextbook', {
+  get: () => textbook.printStyle() === PrintStyle.Textbook,
+  set: (on) => textbook.setPrintStyle(on ? PrintStyle.Textbook : PrintStyle.Panel),
+  onChange: (save) => textbook.onChange(save),
+});
 classroom.syncEntry();
 layout.listeners.push(() => settings.placeQuestionTime());
 
@@ -318,5 +334,5 @@ panel.fontsFor([settings.endCardText]).catch(() => {});
 await settings.restoreFile().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets, settings,
-                        classroom, presenter, pointFileList, loadSample, readLines, ready: true };
+                        textbook, classroom, presenter, pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

@@ -7,7 +7,7 @@ const utf8 = new TextDecoder('utf-8');
 const utf16 = new TextDecoder('utf-16le');
 
 // Which sides and headers kzDrawPair draws (web/core/page_module.cpp).
-const QUESTION = 1, ANSWER = 2, BLUE = 4, NUMBER = 8, COUNT = 16;
+const QUESTION = 1, ANSWER = 2, BLUE = 4, NUMBER = 8, COUNT = 16, TEXTBOOK = 32;
 
 export async function loadCore() {
   const m = await kazumiruPage();
@@ -44,12 +44,13 @@ export async function loadCore() {
     // Draws pair `pair` of the lines on the canvas's 2D context, as a panel of width x height
     // CSS pixels shows it at the pixel ratio (the canvas holds width x height x ratio pixels).
     // sides: {question, answer}; blue: the answer in blue; number / total: the headers, or
-    // null for none. False when the file has no such pair.
-    drawPair(context, lines, pair, { question = true, answer = true, blue = false,
-                                     number = null, total = null, width, height, ratio = 1 }) {
+    // null for none; textbook: the sides set as a textbook (教科書体で表示). False when the file
+    // has no such pair.
+    drawPair(context, lines, pair, { question = true, answer = true, blue = false, number = null,
+                                     total = null, width, height, ratio = 1, textbook = false }) {
       prepare('', lines);
       const flags = (question ? QUESTION : 0) | (answer ? ANSWER : 0) | (blue ? BLUE : 0)
-        | (number !== null ? NUMBER : 0) | (total !== null ? COUNT : 0);
+        | (number !== null ? NUMBER : 0) | (total !== null ? COUNT : 0) | (textbook ? TEXTBOOK : 0);
       m.kzContext = context;
       try {
         return m._kzDrawPair(pair, flags, number ?? 0, total ?? 0, width, height, ratio) === 1;

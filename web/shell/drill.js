@@ -257,10 +257,11 @@ export class DrillBridge {
     return JSON.parse(this.wide(this.m._kzLayout(width, height)));
   }
 
-  paintPanel(context, ratio) {
+  // textbook: the two sides set as a textbook (教科書体で表示).
+  paintPanel(context, ratio, textbook = false) {
     this.m.kzContext = context;
     try {
-      this.m._kzPaintPanel(ratio);
+      this.m._kzPaintPanel(ratio, textbook ? 1 : 0);
     } finally {
       this.m.kzContext = null;
     }

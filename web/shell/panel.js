@@ -9,13 +9,20 @@ export class Panel {
     this.families = Object.values(design.faces);
     this.pending = false;
     this.drawn = Promise.resolve();
+    // The two sides set as a textbook (教科書体で表示, textbook.js), and what loads its faces.
+    this.textbook = false;
+    this.fontLoaders = [];
     new ResizeObserver(() => this.request()).observe(canvas);
     this.watchRatio();
     // A web font that arrives after a paint changes what the text measures.
     document.fonts.addEventListener('loadingdone', () => {
-      bridge.m._kzForgetMetrics();
+      this.forgetMetrics();
       this.request();
     });
+  }
+
+  forgetMetrics() {
+    this.bridge.m._kzForgetMetrics();
   }
 
   watchRatio() {
@@ -30,7 +37,10 @@ export class Panel {
   // what it has.
   async fontsFor(lines) {
     const text = [...new Set(lines.join(''))].join('') || ' ';
-    await Promise.all(this.families.map((f) => document.fonts.load(`64px ${f}`, text).catch(() => [])));
+    await Promise.all([
+      ...this.families.map((f) => document.fonts.load(`64px ${f}`, text).catch(() => [])),
+      ...this.fontLoaders.map((load) => load(text)),
+    ]);
   }
 
   // Once per frame, however many changes the run made.
@@ -50,7 +60,7 @@ export class Panel {
     if (width > 0 && height > 0) {
       this.canvas.width = Math.round(width * ratio);
       this.canvas.height = Math.round(height * ratio);
-      this.bridge.paintPanel(this.canvas.getContext('2d'), ratio);
+      this.bridge.paintPanel(this.canvas.getContext('2d'), ratio, this.textbook);
     }
     this.drawn = Promise.resolve();
     return this.drawn;

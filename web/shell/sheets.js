@@ -1,13 +1,17 @@
 // Worksheets and the file check from the page. The core lays the loaded set out on paper as
-// kazumiru-print does (worksheet/sheet_layout) and draws each problem's panel; this puts its
-// places on print-only pages (texts as text, so a PDF saved from the print keeps them) and
-// hands them to the browser's print, whose "Save as PDF" makes the file. The check's findings
-// are the core's, shown in a dialog.
+// kazumiru-print does (worksheet/sheet_layout) and draws each problem: as the panel shows it, or
+// set as a textbook (the default, "プリントの組み方"), whose items it hands over to be put down
+// as vector shapes and text; this puts its places on print-only pages (texts as text, so a PDF
+// saved from the print keeps them) and hands them to the browser's print, whose "Save as PDF"
+// makes the file. The check's findings are the core's, shown in a dialog.
 const utf16 = new TextDecoder('utf-16le');
 
 // worksheet::Paper and worksheet::Answers as the core numbers them.
 export const Paper = { A4: 0, B5: 1 };
 export const Answers = { Key: 0, Beside: 1, None: 2 };
+// worksheet::SheetStyle, by textbook.js's names.
+const sheetStyles = { textbook: 0, panel: 1 };
+const svg = 'http://www.w3.org/2000/svg';
 
 // Panels are drawn at this resolution on paper.
 const printDpi = 200;
@@ -40,7 +44,8 @@ class Measure {
 }
 
 // page: { core, bridge, element, families (the heading face's CSS families), message(title,
-// text), fontsFor(lines), fontIndex() (the site's fonts.json, offline.js) }.
+// text), fontsFor(lines), fontIndex() (the site's fonts.json, offline.js), printStyle() (the
+// style chosen, 'textbook' or 'panel'), textbookFaces(text, japanese) (loads the textbook's faces) }.
 export function wireSheets(page) {
   const m = page.core.module;
   // What the check shows beside a character's code: one assigned and no control or format.
@@ -140,17 +145,61 @@ export function wireSheets(page) {
     into.append(canvas);
   }
 
-  // The loaded set's sheet on print-only pages: { paper, answers, columns }. Its number of
-  // pages, or null when there is nothing to print (the page has said why).
-  async function build({ paper = Paper.A4, answers = Answers.Key, columns = 1 } = {}) {
-    page.bridge.receive(page.element('Combo2').value);
-    const sheet = answerOf(m, m._kzSheet(paper, answers, columns));
+  // One side set as a textbook: the core's items in an SVG whose box is the side's area, scaled
+  // to its place on the paper.
+  function textbookSide(into, problem, { answer, target: [x, y, width, height], width: panelWidth }) {
+    const side = answerOf(m, m._kzSheetTextbook(problem, answer ? 1 : 0, panelWidth));
+    if (side.error !== undefined || !(side.area[2] > 0 && side.area[3] > 0)) return;
+    const drawing = document.createElementNS(svg, 'svg');
+    drawing.classList.add('sheetPanel');
+    drawing.setAttribute('viewBox', side.area.join(' '));
+    drawing.setAttribute('preserveAspectRatio', 'none');
+    Object.assign(drawing.style, { left: `${x}pt`, top: `${y}pt`, width: `${width}pt`,
+                                   height: `${height}pt` });
+    for (const item of side.items) {
+      let shape;
+      if (item.text !== undefined) {
+        shape = document.createElementNS(svg, 'text');
+        shape.setAttribute('x', item.at[0]);
+        shape.setAttribute('y', item.at[1]);
+        shape.style.font = item.font;
+        shape.textContent = item.text;
+      } else if (item.rule) {
+        shape = document.createElementNS(svg, 'rect');
+        ['x', 'y', 'width', 'height'].forEach((name, i) => shape.setAttribute(name, item.rule[i]));
+      } else {
+        shape = document.createElementNS(svg, 'path');
+        shape.setAttribute('d', item.path);
+      }
+      drawing.append(shape);
+    }
+    into.append(drawing);
+  }
+
+  // The loaded set's sheet on print-only pages: { paper, answers, columns, style } (style
+  // 'textbook' or 'panel', the one chosen by default). Its number of pages, or null when there
+  // is nothing to print (the page has said why).
+  async function build({ paper = Paper.A4, answers = Answers.Key, columns = 1,
+                         style = page.printStyle() } = {}) {
+    const textbook = style !== 'panel';
+    const { lines } = page.bridge.loaded();
+    const layOut = () => {
+      page.bridge.receive(page.element('Combo2').value);
+      return answerOf(m, m._kzSheet(paper, answers, columns, sheetStyles[textbook ? 'textbook' : 'panel']));
+    };
+    let sheet = layOut();
+    // A textbook sheet is measured in its faces: with them at hand it is laid out again.
+    if (textbook && sheet.error === undefined) {
+      await page.textbookFaces(lines.join('') + sheet.title + sheet.subtitle, sheet.japanese);
+      m._kzForgetMetrics();
+      sheet = layOut();
+    }
     if (sheet.error !== undefined) {
       if (sheet.error) page.message('エラー', sheet.error);
       return null;
     }
-    const { lines } = page.bridge.loaded();
-    await page.fontsFor(lines);
+    measure.families = sheet.face;
+    if (!textbook) await page.fontsFor(lines);
     await document.fonts.load(measure.font(12, false), sheet.title + sheet.subtitle
       + sheet.source + '名前日付点数解答ランダム順種ファイル0123456789/()（）…').catch(() => {});
     await document.fonts.ready;
@@ -163,7 +212,7 @@ export function wireSheets(page) {
       if (laid.heading) (laid.key ? keyHeading : heading)(into, sheet, sheet.places);
       for (const placed of laid.problems) {
         text(into, `(${placed.problem + 1})`, { at: placed.at, size: sheet.places.numberSize });
-        for (const p of placed.panels) panel(into, placed.problem, p);
+        for (const p of placed.panels) (textbook ? textbookSide : panel)(into, placed.problem, p);
       }
       footer(into, sheet, sheet.places, i + 1, sheet.pages.length);
       return into;

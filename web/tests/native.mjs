@@ -66,9 +66,10 @@ export async function tableFiles(dir) {
   return files;
 }
 
-// DIR/NNN.png of every pair of the file, as kazumiru-check --png renders the panel.
-export async function nativePngs(file, dir) {
-  await run(check, ['--png', dir, file], { env }).catch((error) => {
+// DIR/NNN.png of every pair of the file, as kazumiru-check --png renders the panel (with the
+// options given: ['--style', 'textbook']).
+export async function nativePngs(file, dir, options = []) {
+  await run(check, ['--png', dir, ...options, file], { env }).catch((error) => {
     if (error.code !== 1) throw error;
   });
   return dir;

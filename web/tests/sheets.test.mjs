@@ -80,7 +80,7 @@ test('a sheet printed from the page has kazumiru-print\'s pages and paper, and i
   await openFile(file);
   for (const c of cases) {
     await page.$eval('#Combo2', (box, count) => { box.value = count; }, c.count ?? 'すべて');
-    const made = await page.evaluate((o) => globalThis.kazumiru.sheets.build(o), c);
+    const made = await page.evaluate((o) => globalThis.kazumiru.sheets.build(o), { ...c, style: 'panel' });
     const web = path.join(dir, `web-${c.paper}${c.answers}${c.columns}.pdf`);
     await page.pdf({ path: web, preferCSSPageSize: true, printBackground: true });
     const desktop = path.join(dir, `desktop-${c.paper}${c.answers}${c.columns}.pdf`);
@@ -104,13 +104,72 @@ test('a sheet printed from the page has kazumiru-print\'s pages and paper, and i
   }
 });
 
+// The same problems with what a textbook sets apart: exponents, fractions, a root over a
+// fraction, a text line.
+function textbookFile() {
+  return problemFile() + ['x^2+3x', '(a+b)^2', '[1/2]+[1/3]', '[5/6]', 'r[2/3]', '[r6:/3]',
+                          '円の面積を求めなさい', '25π'].map((l) => `${l}\n`).join('');
+}
+
+// pdftotext's lines as it reads them off the page, blanks left out (they are its guesses). The
+// desktop's PDF writer names some of Klee One's kanji by the Kangxi radicals of the same glyph
+// ("⼩" for "小"); compatibility forms are read as what they stand for.
+const pdfLines = async (file) => (await pdfText(file)).split('\n')
+  .map((l) => l.replace(/\s+/g, '').normalize('NFKC')).filter(Boolean);
+const pdfFaces = async (file) => (await run('pdffonts', [file])).stdout;
+
+// Numbers as words, exponents on their bases; a text line whole where a column has room for it.
+const textbookCases = [
+  { name: 'A4, key, one column', paper: 0, answers: 0, columns: 1, args: [],
+    words: ['x2', '11', '22', '円の面積を求めなさい'] },
+  { name: 'B5, beside, two columns', paper: 1, answers: 1, columns: 2,
+    args: ['--paper', 'B5', '--answers', 'beside', '--columns', '2'], words: ['x2', '11', '22'] },
+];
+
+test('a sheet set as a textbook on the page is kazumiru-print --style textbook\'s, page for page and word for word', { skip: !print && 'needs KAZUMIRU_PRINT' }, async () => {
+  const dir = await workDir('textbook-sheets');
+  const file = path.join(dir, '計算.txt');
+  await writeFile(file, textbookFile());
+  await fresh();
+  await openFile(file);
+  // The default, as the menu shows it.
+  assert.equal(await page.evaluate(() => globalThis.kazumiru.textbook.printStyle()), 'textbook');
+  const compare = async (name, made, args, source) => {
+    const web = path.join(dir, `web-${name}.pdf`);
+    await page.pdf({ path: web, preferCSSPageSize: true, printBackground: true });
+    const desktop = path.join(dir, `desktop-${name}.pdf`);
+    await run(print, ['--style', 'textbook', ...args, source, '-o', desktop], { env });
+    const [ours, theirs] = [await pdfInfo(web), await pdfInfo(desktop)];
+    assert.equal(made, theirs.pages, name);
+    assert.equal(ours.pages, theirs.pages, name);
+    assert.ok(Math.abs(ours.width - theirs.width) < 1 && Math.abs(ours.height - theirs.height) < 1, name);
+    assert.deepEqual(await pdfLines(web), await pdfLines(desktop), `${name}: the words, line by line`);
+    return { web, desktop };
+  };
+  for (const c of textbookCases) {
+    const made = await page.evaluate((o) => globalThis.kazumiru.sheets.build(o), c);
+    const { web } = await compare(`${c.paper}${c.answers}${c.columns}`, made, c.args, file);
+    const words = new Set((await pdfText(web)).split(/\s+/));
+    for (const word of c.words)
+      assert.ok(words.has(word), `${c.name}: ${word} as a word`);
+    assert.match(await pdfFaces(web), /BIZUDMincho/, c.name);
+  }
+  // A 小学 file is set in the handwriting pupils learn.
+  await page.evaluate(() => globalThis.kazumiru.loadSample('小学', '01_分数の計算.txt'));
+  const made = await page.evaluate(() => globalThis.kazumiru.sheets.build({}));
+  const { web } = await compare('primary', made, [], path.join(sourceDir, 'examples', '小学', '01_分数の計算.txt'));
+  const faces = await pdfFaces(web);
+  assert.match(faces, /KleeOne/);
+  assert.doesNotMatch(faces, /BIZUDMincho/);
+});
+
 test('the panel menu prints through the browser, and says so when there is nothing to print', async () => {
   await fresh();
   await page.evaluate(() => {
     globalThis.printed = [];
     window.print = () => globalThis.printed.push({
       pages: document.querySelectorAll('#printPages .sheetPage').length,
-      panels: document.querySelectorAll('#printPages canvas').length,
+      panels: document.querySelectorAll('#printPages .sheetPanel').length,
       page: [...document.styleSheets].flatMap((s) => [...s.cssRules]).filter((r) => r instanceof CSSPageRule)
         .map((r) => r.style.size).at(-1),
     });
