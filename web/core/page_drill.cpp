@@ -635,16 +635,25 @@ EMSCRIPTEN_KEEPALIVE void kzFillPanel(int width, int height)
 }
 
 // Paints the run's panel on Module.kzContext as a panel of its own size, the class's in the
-// presenter view: the same scene and type, its header printed for its width.
-EMSCRIPTEN_KEEPALIVE void kzPaintProjector(double ratio, int width, int height)
+// presenter view: the same scene and type (textbook: set as a textbook), its header printed for
+// its width.
+EMSCRIPTEN_KEEPALIVE void kzPaintProjector(double ratio, int width, int height, int textbook)
 {
     const PageView &view = page().view;
     render::PanelScene scene = view.shown;
     scene.header = PageView::headerFor(view.header, width);
     const render::PanelLayout base = render::panelLayout({width, height});
+    const render::PanelLayout laid
+        = view.large ? render::largeTypeLayout(view.largePair, base) : base;
     web::Canvas2d canvas(ratio > 0 ? ratio : 1);
-    render::paintScene(canvas, scene,
-                       view.large ? render::largeTypeLayout(view.largePair, base) : base, {});
+    if (!textbook) {
+        render::paintScene(canvas, scene, laid, {});
+    } else {
+        const Drill &d = page().drill;
+        const render::TextbookLines lines {mathBoxes(d.shownQuestion(), true),
+                                           mathBoxes(d.shownAnswer(), false)};
+        render::paintTextbookScene(canvas, scene, laid, lines);
+    }
     if (view.card)
         render::paintEndCard(canvas, endCardTitle, endCardCount(*view.card), base);
 }

@@ -259,9 +259,13 @@ presenter = wirePresenter({
   element, bridge, keys, families: Object.values(design.faces),
   captionFamily: design.faces['ＭＳ Ｐゴシック'], message: showMessage,
   panelTexts: () => settings?.endCardText ?? '',
+  textbookShown: () => textbook.textbookShown(),
+  textbookFaces: (text, doc) => loadTextbookFaces(text, undefined, doc),
 });
 // 教科書体で表示 and プリントの組み方.
 const textbook = wireTextbook({ panel, lines: () => bridge.loaded().lines });
+// The class's panel set as the teacher's is, in the faces its own page has fetched.
+textbook.onChange(() => presenter.projectorFonts());
 // Worksheets through the browser's print, and the check of the loaded file.
 const sheets = wireSheets({
   core, bridge, element, message: showMessage,

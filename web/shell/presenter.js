@@ -58,9 +58,10 @@ function made(tag, attributes, children = []) {
 // element(name): a control by design name; bridge: drill.js's; keys: keys.js's wireKeys;
 // families: the faces' font families, captionFamily the captions'; message(title, text): the
 // page's message dialog; panelTexts(): what the panel draws besides the set's lines (the end
-// card).
+// card); textbookShown(): whether the panel is set as a textbook, textbookFaces(text, doc) its
+// faces' loads for a page.
 export function wirePresenter({ element, bridge, keys, families, captionFamily, message,
-  panelTexts = () => '' }) {
+  panelTexts = () => '', textbookShown = () => false, textbookFaces = async () => {} }) {
   const panelOuter = element('Picture1').parentElement;
   const state = { open: false, popup: null, canvas: null, screens: null, stopTick: null, forgetScreens: null,
     pending: false };
@@ -98,7 +99,10 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     if (!state.open) return;
     paintOn(bridge, current, (ratio, w, h) => bridge.m._kzPaintNote(0, ratio, w, h));
     paintOn(bridge, next, (ratio, w, h) => bridge.m._kzPaintNote(1, ratio, w, h));
-    if (state.canvas) paintOn(bridge, state.canvas, (ratio, w, h) => bridge.m._kzPaintProjector(ratio, w, h));
+    if (state.canvas) {
+      const textbook = textbookShown() ? 1 : 0;
+      paintOn(bridge, state.canvas, (ratio, w, h) => bridge.m._kzPaintProjector(ratio, w, h, textbook));
+    }
     texts();
   }
 
@@ -138,7 +142,8 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
     if (!doc?.fonts) return;
     // The header's characters too: nothing else on that page asks for its face.
     const text = [...new Set(`${bridge.loaded().lines.join('')}No. 0123456789-全問手動${panelTexts()}`)].join('');
-    Promise.all(families.map((f) => doc.fonts.load(`64px ${f}`, text).catch(() => [])))
+    const textbook = textbookShown() ? textbookFaces(text, doc).catch(() => {}) : null;
+    Promise.all([...families.map((f) => doc.fonts.load(`64px ${f}`, text).catch(() => [])), textbook])
       .then(() => changed());
   }
 

@@ -161,6 +161,18 @@ test('with two screens the class sees the panel alone on the other, the teacher 
   assert.equal(await ticked(page, 'presenterAction'), true);
   assert.equal(await page.$eval('#presenterNotes', (n) => n.hidden), false);
 
+  // Set as a textbook on the teacher's page, so on the class's, in the faces fetched for it.
+  const usual = await ink(projector, '#projectorPanel');
+  await page.evaluate(() => document.getElementById('textbookViewAction').click());
+  await projector.waitForFunction(() => [...document.fonts].some((f) => f.family.replace(/"/g, '') === 'BIZ UDMincho'
+    && f.status === 'loaded'), { timeout: 10000 });
+  await frames(page);
+  const textbook = await ink(projector, '#projectorPanel');
+  assert.notEqual(textbook.black, usual.black);
+  await page.evaluate(() => document.getElementById('textbookViewAction').click());
+  await frames(page);
+  assert.equal((await ink(projector, '#projectorPanel')).black, usual.black);
+
   // The teacher's スタート starts the run the class sees.
   const before = await ink(projector, '#projectorPanel');
   await page.click('#Command1');
