@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { inflateSync } from 'node:zlib';
-import { openPage } from './browser.mjs';
+import { openPage, ticked } from './browser.mjs';
 
 let session;
 let page;
@@ -14,15 +14,6 @@ before(async () => {
   page = session.page;
 });
 after(async () => session?.close());
-
-// Whether the panel menu's entry is ticked, as the menu shows it when it opens.
-const ticked = (page, id) => page.evaluate((id) => {
-  document.getElementById('Picture1').dispatchEvent(
-    new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));
-  const on = document.getElementById(id).getAttribute('aria-checked') === 'true';
-  document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
-  return on;
-}, id);
 
 const quiet = () => page.evaluate(() => globalThis.kazumiru.bridge.whenQuiet());
 const shown = () => page.evaluate(() => globalThis.kazumiru.bridge.shown());

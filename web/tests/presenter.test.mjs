@@ -5,7 +5,7 @@
 // and keys of both windows driving the one run, and either window ending the view.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage } from './browser.mjs';
+import { openPage, ticked } from './browser.mjs';
 
 let session;
 before(async () => {
@@ -60,15 +60,6 @@ async function fresh(kind) {
   await page.focus('#Picture1');
   return { page, errors };
 }
-
-// Whether the panel menu's entry is ticked, as the menu shows it when it opens.
-const ticked = (page, id) => page.evaluate((id) => {
-  document.getElementById('Picture1').dispatchEvent(
-    new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));
-  const on = document.getElementById(id).getAttribute('aria-checked') === 'true';
-  document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
-  return on;
-}, id);
 
 const quiet = (page) => page.evaluate(() => globalThis.kazumiru.bridge.whenQuiet());
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
