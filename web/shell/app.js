@@ -91,6 +91,18 @@ panel = new Panel(element('Picture1'), bridge, design);
 layout = new Layout(root, controls, bridge);
 layout.listeners.push(() => panel.request());
 wireVersionPlace({ root, label: document.getElementById('version'), panelOuter: outer('Picture1'), layout });
+// The offline notice on the panel's lower right corner: below it the file list stands, and the
+// panel's corner is clear of the slots at every size.
+const offlineNotice = document.getElementById('offlineNotice');
+function placeOfflineNotice() {
+  const box = element('Picture1').getBoundingClientRect();
+  const page = document.documentElement;
+  offlineNotice.style.right = `${Math.max(0, page.clientWidth - box.right) + 4}px`;
+  offlineNotice.style.bottom = `${Math.max(0, page.clientHeight - box.bottom) + 4}px`;
+  offlineNotice.style.maxWidth = `${Math.max(0, box.width - 8)}px`;
+}
+layout.listeners.push(placeOfflineNotice);
+new MutationObserver(placeOfflineNotice).observe(offlineNotice, { attributes: true, attributeFilter: ['hidden'] });
 
 // The page's load of a file's bytes, through the core: the lines its tables are loaded from.
 const readLines = (bytes) => readLinesWith(bridge, bytes);

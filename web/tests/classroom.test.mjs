@@ -311,3 +311,40 @@ test('the release label overlaps no control at any size of the window, paused or
   }
   assert.deepEqual(overlaps, []);
 });
+
+test('the offline notice stays on the panel\'s corner, clear of every control, at any size', async () => {
+  await fresh({ width: 1009, height: 602 });
+  // As the page shows it offline for characters no slice it kept has.
+  await page.evaluate(() => {
+    const notice = document.getElementById('offlineNotice');
+    notice.textContent = 'オフラインのため、次の文字は端末の書体で表示しています：鬱鬯';
+    notice.hidden = false;
+  });
+  const faults = [];
+  for (const [width, height] of [[640, 360], [800, 600], [1009, 602], [1366, 768], [1920, 1080], [2560, 1440]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await frames();
+    const { notice, panel, controls } = await page.evaluate(() => {
+      const box = (e) => {
+        const r = e.getBoundingClientRect();
+        return { name: e.id || e.firstElementChild?.id || e.className, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      const panelOuter = document.getElementById('Picture1').parentElement;
+      const notice = document.getElementById('offlineNotice');
+      return {
+        notice: box(notice),
+        panel: box(document.getElementById('Picture1')),
+        controls: [...document.getElementById('Form1').children]
+          .filter((c) => c !== panelOuter && c.getClientRects().length > 0 && !c.contains(notice)).map(box),
+      };
+    });
+    const within = notice.left >= panel.left - 0.5 && notice.right <= panel.right + 0.5
+      && notice.top >= panel.top - 0.5 && notice.bottom <= panel.bottom + 0.5;
+    if (!within) faults.push(`${width}x${height}: off the panel ${JSON.stringify({ notice, panel })}`);
+    for (const c of controls) {
+      if (notice.left < c.right && c.left < notice.right && notice.top < c.bottom && c.top < notice.bottom)
+        faults.push(`${width}x${height}: over ${c.name}`);
+    }
+  }
+  assert.deepEqual(faults, []);
+});
