@@ -2,6 +2,7 @@
 
 #include "app/display_panel.h"
 #include "app/main_window.h"
+#include "drill/presenter_notes.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_layout.h"
 
@@ -14,8 +15,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace kazumiru {
 
@@ -112,25 +111,12 @@ PresenterScreens presenterScreens(QScreen *windowScreen)
 
 QString positionText(const RunState &state, bool running)
 {
-    if (!running || !state.questionNo)
-        return u"出題していません"_qs;
-    return u"%1 問目 ／ 全 %2 問"_qs.arg(*state.questionNo).arg(state.questionTotal.value_or(0));
+    return QString::fromStdU16String(presenterPosition(state, running));
 }
 
 QString waitText(const Drill &drill, std::int64_t nowMs)
 {
-    if (!drill.running())
-        return {};
-    if (drill.state().tomaru == 1)
-        return u"停止中"_qs;
-    if (drill.manualRunning())
-        return u"手動：→ で次へ"_qs;
-    const std::optional<std::int64_t> end = drill.waitEndMs();
-    if (!end)
-        return {};
-    // Rounded up, so that 0.0 shows only when the wait is over.
-    const double left = std::ceil(double(std::max<std::int64_t>(0, *end - nowMs)) / 100) / 10;
-    return u"のこり %1 秒"_qs.arg(left, 0, 'f', 1);
+    return QString::fromStdU16String(presenterWait(drill, nowMs));
 }
 
 PresenterView::PresenterView(const Drill &run, RunClock &runClock,

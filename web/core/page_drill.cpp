@@ -7,6 +7,7 @@
 
 #include "drill/drill_run.h"
 #include "drill/presenter_keys.h"
+#include "drill/presenter_notes.h"
 #include "drill/run_random.h"
 #include "layout/layout_pass.h"
 #include "notation/notation_boxes.h"
@@ -142,10 +143,40 @@ public:
     render::PanelScene shown;
     render::PanelLayout laidOut
         = render::panelLayout({geometry::panelWidth, geometry::panelHeight});
+    render::PanelLayout passPanel = laidOut; // the panel the last layout pass placed
+    render::PanelLayout base = laidOut; // that panel, or the whole page with the strips hidden
+    bool filled = false; // the strips hidden: the panel fills the page
+    bool large = false; // 大きく表示
+    DisplayValue largePair; // the pair large type sizes, so the question keeps its size
+    const Drill *drill = nullptr;
     int panelWidth = geometry::panelWidth;
     PanelHeader header;
     std::optional<EndCard> card; // "おわり" on the panel, until something else is shown
     std::u16string opening; // the file a load from a path reads, for its error message
+
+    // The panel's slots for its base and large type, with the header printed for its width.
+    void layOut()
+    {
+        laidOut = large ? render::largeTypeLayout(largePair, base) : base;
+        panelWidth = base.panel.width;
+        printHeader(header);
+    }
+
+    // The header as printed on a panel of this width.
+    static std::vector<render::HeaderPrint> headerFor(const PanelHeader &printed, int width)
+    {
+        std::vector<render::HeaderPrint> lines;
+        if (printed.number)
+            lines.push_back(render::numberHeader(*printed.number));
+        if (printed.total)
+            lines.push_back(render::countHeader(*printed.total, width));
+        // Left of the count, where no number header reaches.
+        if (printed.manual) {
+            const render::PixelPoint at = render::headerPlaces(width).manualMark;
+            lines.push_back({u"手動", render::countHeaderPoints, at.x, at.y});
+        }
+        return lines;
+    }
 
     PageView()
     {
@@ -180,6 +211,10 @@ public:
         card.reset();
         kz_greetings(0);
         shown.questionVisible = true;
+        // Large type sizes the pair, so the question keeps its size when its answer comes.
+        largePair = drill->pairOnShow();
+        if (large)
+            laidOut = render::largeTypeLayout(largePair, base);
         showLines(display);
     }
     void hideAnswer() override
@@ -197,16 +232,7 @@ public:
     void printHeader(const PanelHeader &printed) override
     {
         header = printed;
-        shown.header.clear();
-        if (printed.number)
-            shown.header.push_back(render::numberHeader(*printed.number));
-        if (printed.total)
-            shown.header.push_back(render::countHeader(*printed.total, panelWidth));
-        // Left of the count, where no number header reaches.
-        if (printed.manual) {
-            const render::PixelPoint at = render::headerPlaces(panelWidth).manualMark;
-            shown.header.push_back({u"手動", render::countHeaderPoints, at.x, at.y});
-        }
+        shown.header = headerFor(printed, panelWidth);
         kz_panel_changed();
     }
     void showEndCard(const EndCard &shownCard) override
@@ -288,6 +314,8 @@ struct PageDrill
     PageCodec codec;
     PageFiles files {codec};
     Drill drill {view, clock, beeper, uniformRandom(timeSeed()), files, codec};
+
+    PageDrill() { view.drill = &drill; }
 };
 
 PageDrill &page()
@@ -588,6 +616,79 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzChoices()
     return wideAnswer.size();
 }
 
+// 大きく表示 on (1) or off (0).
+EMSCRIPTEN_KEEPALIVE void kzSetLargeType(int on)
+{
+    PageView &view = page().view;
+    view.large = on != 0;
+    view.layOut();
+}
+
+// The strips hidden: the panel fills a page of this size (0 x 0: back in the layout pass's
+// place).
+EMSCRIPTEN_KEEPALIVE void kzFillPanel(int width, int height)
+{
+    PageView &view = page().view;
+    view.filled = width > 0 && height > 0;
+    view.base = view.filled ? render::panelLayout({width, height}) : view.passPanel;
+    view.layOut();
+}
+
+// Paints the run's panel on Module.kzContext as a panel of its own size, the class's in the
+// presenter view: the same scene and type (textbook: set as a textbook), its header printed for
+// its width.
+EMSCRIPTEN_KEEPALIVE void kzPaintProjector(double ratio, int width, int height, int textbook)
+{
+    const PageView &view = page().view;
+    render::PanelScene scene = view.shown;
+    scene.header = PageView::headerFor(view.header, width);
+    const render::PanelLayout base = render::panelLayout({width, height});
+    const render::PanelLayout laid
+        = view.large ? render::largeTypeLayout(view.largePair, base) : base;
+    web::Canvas2d canvas(ratio > 0 ? ratio : 1);
+    if (!textbook) {
+        render::paintScene(canvas, scene, laid, {});
+    } else {
+        const Drill &d = page().drill;
+        const render::TextbookLines lines {mathBoxes(d.shownQuestion(), true),
+                                           mathBoxes(d.shownAnswer(), false)};
+        render::paintTextbookScene(canvas, scene, laid, lines);
+    }
+    if (view.card)
+        render::paintEndCard(canvas, endCardTitle, endCardCount(*view.card), base);
+}
+
+// Paints one of the presenter's notes on Module.kzContext as a panel of this size: 0 the
+// problem on show with its answer, 1 the next one of the run; an empty panel where there is
+// none. Returns whether a problem was painted.
+EMSCRIPTEN_KEEPALIVE int kzPaintNote(int which, double ratio, int width, int height)
+{
+    const Drill &drill = page().drill;
+    std::optional<DisplayValue> pair;
+    if (which == 0 && drill.problems().lineCount > 0)
+        pair = drill.pairOnShow();
+    else if (which == 1 && drill.running())
+        pair = drill.runProblem(drill.state().questionNo.value_or(0) + 1);
+    render::PanelScene scene = render::sceneFor(pair.value_or(DisplayValue {}), true);
+    scene.questionVisible = scene.answerVisible = bool(pair);
+    scene.rootSignVisible = pair && pair->rootSign.visible;
+    web::Canvas2d canvas(ratio > 0 ? ratio : 1);
+    render::paintScene(canvas, scene, render::panelLayout({width, height}), {});
+    return pair ? 1 : 0;
+}
+
+// The presenter's texts as JSON at kzWideAnswer: {"position":...,"wait":...}.
+EMSCRIPTEN_KEEPALIVE std::size_t kzPresenterNotes()
+{
+    PageDrill &p = page();
+    wideAnswer = u"{\"position\":";
+    web::appendJsonText(wideAnswer, presenterPosition(p.drill.state(), p.drill.running()));
+    wideAnswer += u",\"wait\":";
+    web::appendJsonText(wideAnswer, presenterWait(p.drill, p.clock.nowMs()));
+    wideAnswer += u"}";
+    return wideAnswer.size();
+}
+
 // The layout pass for a page of this size: the controls' places as JSON at kzWideAnswer,
 // {"minimum":[w,h],"controls":{"name":[x,y,w,h,points]}}; with no controls when the page is
 // below the minimum, which the page then scales down to.
@@ -618,11 +719,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzLayout(int width, int height)
     }
     wideAnswer += u"}}";
     if (!laid.resizeTo) {
-        view.laidOut = laid.panel;
-        if (const layout::PlacedControl *panel = laid.find("Picture1"))
-            view.panelWidth = panel->rect.width;
-        // The count stands against the panel's right edge: printed again for its width.
-        view.printHeader(view.header);
+        view.passPanel = laid.panel;
+        if (!view.filled) {
+            view.base = laid.panel;
+            // The count stands against the panel's right edge: printed again for its width.
+            view.layOut();
+        }
     }
     return wideAnswer.size();
 }

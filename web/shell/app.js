@@ -12,6 +12,9 @@ import { Beep } from './sound.js';
 import { wireKeys } from './keys.js';
 import { wireFiles } from './files.js';
 import { wireSheets } from './sheets.js';
+import { wireClassroom } from './classroom.js';
+import { wirePresenter } from './presenter.js';
+import { wireVersionPlace } from './version_place.js';
 import { wireTextbook, loadTextbookFaces, PrintStyle } from './textbook.js';
 import { wireSettings } from './settings.js';
 import { decode } from './decode.js';
@@ -34,6 +37,7 @@ const beep = new Beep();
 let files = null;
 let layout = null;
 let panel = null;
+let presenter = null;
 let settings = null;
 
 function showMessage(title, text) {
@@ -51,21 +55,25 @@ const bridge = new DrillBridge(core.module, {
     if (!enabled && e === document.activeElement) element('Picture1').focus();
     e.disabled = !enabled;
     if (controlNames[control] === 'Command6') files?.setLoadsEnabled(enabled);
+    presenter?.changed();
   },
   setVisible(control, visible) {
     const o = outer(controlNames[control]);
     if (!visible && o.contains(document.activeElement)) element('Picture1').focus();
     o.hidden = !visible;
+    presenter?.changed();
   },
   resumeCaption(text) {
     element('Label7').textContent = text;
     layout?.request(); // it follows its text
+    presenter?.changed();
   },
   greetings(visible) {
     for (const name of greetings) outer(name).hidden = !visible;
   },
   panelChanged() {
     panel?.request();
+    presenter?.changed();
   },
   message: (text) => showMessage('エラー', text),
   checked: (which) => element(which === 1 ? 'Check1' : 'Check2').checked,
@@ -82,6 +90,19 @@ const bridge = new DrillBridge(core.module, {
 panel = new Panel(element('Picture1'), bridge, design);
 layout = new Layout(root, controls, bridge);
 layout.listeners.push(() => panel.request());
+wireVersionPlace({ root, label: document.getElementById('version'), panelOuter: outer('Picture1'), layout });
+// The offline notice on the panel's lower right corner: below it the file list stands, and the
+// panel's corner is clear of the slots at every size.
+const offlineNotice = document.getElementById('offlineNotice');
+function placeOfflineNotice() {
+  const box = element('Picture1').getBoundingClientRect();
+  const page = document.documentElement;
+  offlineNotice.style.right = `${Math.max(0, page.clientWidth - box.right) + 4}px`;
+  offlineNotice.style.bottom = `${Math.max(0, page.clientHeight - box.bottom) + 4}px`;
+  offlineNotice.style.maxWidth = `${Math.max(0, box.width - 8)}px`;
+}
+layout.listeners.push(placeOfflineNotice);
+new MutationObserver(placeOfflineNotice).observe(offlineNotice, { attributes: true, attributeFilter: ['hidden'] });
 
 // The page's load of a file's bytes, through the core: the lines its tables are loaded from.
 const readLines = (bytes) => readLinesWith(bridge, bytes);
@@ -122,6 +143,7 @@ async function keepSite() {
     names.map(async (name) => readLines(await fetchSample(folder, name)).join(''))));
   // The captions' face also for the messages not shown yet (a system face may go by its name).
   await precache([...files, 'examples/index.json', 'beep.wav',
+    'projector.html', 'projector.js', 'projector.css',
     ...leadingSlices(index, [index.families['ＭＳ Ｐゴシック']]),
     ...fontSlices(index, texts.join('') + document.body.textContent + pageTexts
       + settings.endCardText)]);
@@ -135,6 +157,7 @@ async function afterLoad(name) {
   state.loaded = file ? { name, file, lines } : null;
   if (file) {
     await panel.fontsFor(lines);
+    presenter?.projectorFonts();
     keepFaces(lines.join(''));
   }
   await panel.paintNow();
@@ -232,13 +255,29 @@ for (const d of gradeOptions) {
   });
 }
 
-const toggleFullScreen = () => {
-  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-  else document.documentElement.requestFullscreen?.().catch(() => {});
+const toggleFullScreen = (doc = document) => {
+  if (doc.fullscreenElement) doc.exitFullscreen().catch(() => {});
+  else doc.documentElement.requestFullscreen?.().catch(() => {});
 };
-wireKeys({ element, bridge, toggleFullScreen, longPressed: () => files?.longPressed() ?? false });
+// The strips hidden in full screen and large type; the presenter view on a second screen.
+const classroom = wireClassroom({ root, element, bridge, layout, panel });
+const keys = wireKeys({
+  element, bridge, toggleFullScreen,
+  presenterView: () => presenter.toggle(),
+  hideControls: () => classroom.toggleHidden(),
+  longPressed: () => files?.longPressed() ?? false,
+});
+presenter = wirePresenter({
+  element, bridge, keys, families: Object.values(design.faces),
+  captionFamily: design.faces['ＭＳ Ｐゴシック'], message: showMessage,
+  panelTexts: () => settings?.endCardText ?? '',
+  textbookShown: () => textbook.textbookShown(),
+  textbookFaces: (text, doc) => loadTextbookFaces(text, undefined, doc),
+});
 // 教科書体で表示 and プリントの組み方.
 const textbook = wireTextbook({ panel, lines: () => bridge.loaded().lines });
+// The class's panel set as the teacher's is, in the faces its own page has fetched.
+textbook.onChange(() => presenter.projectorFonts());
 // Worksheets through the browser's print, and the check of the loaded file.
 const sheets = wireSheets({
   core, bridge, element, message: showMessage,
@@ -250,7 +289,7 @@ const sheets = wireSheets({
 });
 files = wireFiles({
   element, bridge, openFile,
-  menuEntries: sheets.menuEntries,
+  menuEntries: [...presenter.menuEntries, ...classroom.menuEntries, ...sheets.menuEntries],
   after: (ms, run) => bridge.clock.after(ms, run),
   running: () => bridge.running(),
   message: (text) => showMessage('エラー', text),
@@ -286,6 +325,7 @@ settings.register('printsAsTextbook', {
   set: (on) => textbook.setPrintStyle(on ? PrintStyle.Textbook : PrintStyle.Panel),
   onChange: (save) => textbook.onChange(save),
 });
+classroom.syncEntry();
 layout.listeners.push(() => settings.placeQuestionTime());
 
 document.getElementById('message-ok')
@@ -310,5 +350,5 @@ panel.fontsFor([settings.endCardText]).catch(() => {});
 await settings.restoreFile().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets, settings,
-                        textbook, pointFileList, loadSample, readLines, ready: true };
+                        textbook, classroom, presenter, pointFileList, loadSample, readLines, ready: true };
 document.documentElement.dataset.ready = 'true';

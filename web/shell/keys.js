@@ -22,9 +22,14 @@ export function keyMeaning(bridge, key, shift) {
 
 const usable = (element) => !element.disabled && !element.closest('[hidden]');
 
-// element(name): the control of that design name; bridge: drill.js's.
-export function wireKeys({ element, bridge, toggleFullScreen, longPressed = () => false }) {
+// element(name): the control of that design name; bridge: drill.js's; toggleFullScreen(doc):
+// full screen on or off for that document (the page's or the projector's); presenterView and
+// hideControls: P and H. Returns { listen(doc, panel), forget(panel) }: another window's keys
+// and a click on its panel (the projector's) taken as the page's own, and its panel let go.
+export function wireKeys({ element, bridge, toggleFullScreen, presenterView = () => {},
+  hideControls = () => {}, longPressed = () => false }) {
   const panel = element('Picture1');
+  const panels = new Set([panel]);
   const countBox = element('Combo2');
   const click = (name) => element(name).click();
 
@@ -36,16 +41,23 @@ export function wireKeys({ element, bridge, toggleFullScreen, longPressed = () =
   // True when the key stood for something and was used.
   function useKey(event) {
     const { action, run } = keyMeaning(bridge, event.key, event.shiftKey);
+    const doc = event.target.ownerDocument ?? event.target.document ?? document;
     switch (action) {
       case 'fullScreen':
-        if (!event.repeat) toggleFullScreen();
+        if (!event.repeat) toggleFullScreen(doc);
         return true;
       case 'leaveFullScreen':
-        if (!document.fullscreenElement) return false;
-        document.exitFullscreen().catch(() => {});
+        if (!doc.fullscreenElement) return false;
+        doc.exitFullscreen().catch(() => {});
         return true;
       case 'start':
         start(event);
+        return true;
+      case 'presenterView':
+        if (!event.repeat) presenterView();
+        return true;
+      case 'hideControls':
+        if (!event.repeat) hideControls();
         return true;
       default:
         break;
@@ -58,7 +70,7 @@ export function wireKeys({ element, bridge, toggleFullScreen, longPressed = () =
     }
     const target = { pause: 'Command3', stepBack: 'Command5_0', stepOn: 'Command5_1' }[action];
     if (action === 'startOnPanel') {
-      if (event.target !== panel) return false;
+      if (!panels.has(event.target)) return false;
       start(event);
       return true;
     }
@@ -68,11 +80,12 @@ export function wireKeys({ element, bridge, toggleFullScreen, longPressed = () =
     return true;
   }
 
-  document.addEventListener('keydown', (event) => {
+  const keydown = (event) => {
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     if (document.querySelector('dialog[open]')) return; // a message waits for its OK
     if (useKey(event)) event.preventDefault();
-  }, true);
+  };
+  document.addEventListener('keydown', keydown, true);
 
   // A click on the panel, or on the greetings that lie on it, is "next" in a manual run; a
   // quick second click counts too. A finger steps when it lifts: held, it opens the panel's
@@ -95,4 +108,18 @@ export function wireKeys({ element, bridge, toggleFullScreen, longPressed = () =
     if (!longPressed()) step(event);
   });
   panel.parentElement.addEventListener('pointercancel', () => { touching = false; });
+
+  return {
+    // Another window's keys, and a click on its panel as "next", as the page's own.
+    listen(doc, otherPanel) {
+      panels.add(otherPanel);
+      doc.addEventListener('keydown', keydown, true);
+      otherPanel.addEventListener('pointerdown', (event) => {
+        if (event.button === 0) step(event);
+      });
+    },
+    forget(otherPanel) {
+      panels.delete(otherPanel);
+    },
+  };
 }

@@ -18,22 +18,24 @@
 
 export const PrintStyle = { Textbook: 'textbook', Panel: 'panel' };
 
-// The faces' style sheet, once; a failed one (offline before it was ever kept) is tried again
-// next time.
-let styleSheet = null;
-function loadStyleSheet() {
-  styleSheet ??= new Promise((resolve, reject) => {
+// The faces' style sheet, once for each page (the presenter's projector has its own); a failed
+// one (offline before it was ever kept) is tried again next time.
+const styleSheets = new WeakMap();
+function loadStyleSheet(document) {
+  if (styleSheets.has(document)) return styleSheets.get(document);
+  const styleSheet = new Promise((resolve, reject) => {
     const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.href = 'fonts/textbook.css';
     link.addEventListener('load', () => resolve(), { once: true });
     link.addEventListener('error', () => {
       link.remove();
-      styleSheet = null;
+      styleSheets.delete(document);
       reject(new Error('the textbook faces cannot be had'));
     }, { once: true });
     document.head.append(link);
   });
+  styleSheets.set(document, styleSheet);
   return styleSheet;
 }
 
@@ -53,11 +55,11 @@ function loadIndex() {
 // for a 小学 sheet). The mathematics face and the letters' italic are small and draw what the
 // layout makes of the text (a minus for "-", a times sign…), so they are loaded whole. What
 // cannot be had is no failure: the browser then draws in a face of the system's. Whether every
-// face drew.
-export async function loadTextbookFaces(text, japanese = 'BIZ UDMincho') {
+// face drew. doc: the page that draws with them (this one, or the presenter's projector).
+export async function loadTextbookFaces(text, japanese = 'BIZ UDMincho', doc = document) {
   let index;
   try {
-    [index] = await Promise.all([loadIndex(), loadStyleSheet()]);
+    [index] = await Promise.all([loadIndex(), loadStyleSheet(doc)]);
   } catch {
     return false;
   }
@@ -65,7 +67,7 @@ export async function loadTextbookFaces(text, japanese = 'BIZ UDMincho') {
   const whole = (face) => face.slices.length <= 2;
   const loads = Object.entries(index.faces)
     .filter(([family, face]) => whole(face) || family === japanese)
-    .map(([family, face]) => document.fonts.load(`${face.style ?? ''} 32px "${family}"`,
+    .map(([family, face]) => doc.fonts.load(`${face.style ?? ''} 32px "${family}"`,
       (whole(face) ? face.slices.map((s) => s.chars).join('') : text) || ' ')
       .then(() => true, () => false));
   return (await Promise.all(loads)).every(Boolean);

@@ -62,3 +62,12 @@ export async function openSite(page, url) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true',
                              { timeout: 20000 });
 }
+
+// Whether the panel menu's entry is ticked, as the menu shows it when it opens.
+export const ticked = (page, id) => page.evaluate((id) => {
+  document.getElementById('Picture1').dispatchEvent(
+    new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));
+  const on = document.getElementById(id).getAttribute('aria-checked') === 'true';
+  document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+  return on;
+}, id);
