@@ -111,11 +111,9 @@ function textbookFile() {
                           '円の面積を求めなさい', '25π'].map((l) => `${l}\n`).join('');
 }
 
-// pdftotext's lines as it reads them off the page, blanks left out (they are its guesses). The
-// desktop's PDF writer names some of Klee One's kanji by the Kangxi radicals of the same glyph
-// ("⼩" for "小"); compatibility forms are read as what they stand for.
+// pdftotext's lines as it reads them off the page, blanks left out (they are its guesses).
 const pdfLines = async (file) => (await pdfText(file)).split('\n')
-  .map((l) => l.replace(/\s+/g, '').normalize('NFKC')).filter(Boolean);
+  .map((l) => l.replace(/\s+/g, '')).filter(Boolean);
 const pdfFaces = async (file) => (await run('pdffonts', [file])).stdout;
 
 // Numbers as words, exponents on their bases; a text line whole where a column has room for it.
