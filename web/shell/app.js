@@ -156,7 +156,10 @@ async function afterLoad(name) {
   const { file, lines } = bridge.loaded();
   state.loaded = file ? { name, file, lines } : null;
   if (file) {
-    await panel.fontsFor(lines);
+    // With the set, the end card's characters in the one face it is drawn in (the greetings'),
+    // so the card is at hand before a run can end; kept offline with the site.
+    await Promise.all([panel.fontsFor(lines),
+      document.fonts.load(`64px ${design.faces['ＭＳ Ｐ明朝']}`, settings?.endCardText ?? ' ').catch(() => [])]);
     presenter?.projectorFonts();
     keepFaces(lines.join(''));
   }
@@ -345,8 +348,6 @@ element('Picture1').focus();
 offline.registered = startOffline();
 offline.fonts = loadFontIndex('fonts/');
 keepSite().catch(() => {});
-// The end card's characters, in the face it is drawn in, before a run can end.
-panel.fontsFor([settings.endCardText]).catch(() => {});
 await settings.restoreFile().catch(() => {});
 
 globalThis.kazumiru = { core, design, controls, panel, bridge, layout, beep, state, folders, sheets, settings,
