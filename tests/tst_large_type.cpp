@@ -1,6 +1,7 @@
 // 大きく表示 measured as ink: a problem grows to fill the panel, question and answer at one
 // size, never meeting, and a short answer does not swallow the screen.
 #include "notation/typesetter.h"
+#include "notation_pair.h"
 #include "platform/qt/panel_renderer.h"
 
 #include <QImage>
@@ -15,16 +16,6 @@ namespace {
 // The panel of a 1920 x 1080 window in full screen, and the whole screen with the strips hidden.
 const QSize fullScreenPanel(1872, 881);
 const QSize wholeScreen(1920, 1080);
-
-DisplayValue pair(const QString &question, const QString &answer)
-{
-    DisplayValue display;
-    std::u16string text = question.toStdU16String();
-    typesetQuestion(display, text, LineKind::Notation);
-    text = answer.toStdU16String();
-    typesetAnswer(display, text, LineKind::Notation);
-    return display;
-}
 
 // One side's ink, black on white, laid out in large type or not.
 QImage ink(const DisplayValue &display, QSize panel, Side side, bool large = true)
@@ -83,8 +74,8 @@ void TestLargeType::tenColumnsFillMostOfTheWidth_data()
 void TestLargeType::tenColumnsFillMostOfTheWidth()
 {
     QFETCH(QSize, panel);
-    const DisplayValue problem = pair(u"3x+5=2x-8"_qs, u"x=-13"_qs); // 9 full columns
-    const DisplayValue tenColumns = pair(u"12345+6789"_qs, u"19134"_qs);
+    const DisplayValue problem = notationPair(u"3x+5=2x-8"_qs, u"x=-13"_qs); // 9 full columns
+    const DisplayValue tenColumns = notationPair(u"12345+6789"_qs, u"19134"_qs);
     const QRect large = inkBox(ink(tenColumns, panel, Side::Question));
     const QRect usual = inkBox(ink(tenColumns, panel, Side::Question, false));
     QVERIFY2(large.width() > 0.8 * panel.width(), qPrintable(QString::number(large.width())));
@@ -123,7 +114,7 @@ void TestLargeType::questionAndAnswerNeverMeet()
     QFETCH(QString, question);
     QFETCH(QString, answer);
     QFETCH(QSize, panel);
-    const DisplayValue display = pair(question, answer);
+    const DisplayValue display = notationPair(question, answer);
     const QRect q = inkBox(ink(display, panel, Side::Question));
     const QRect a = inkBox(ink(display, panel, Side::Answer));
     QVERIFY(!q.isNull() && !a.isNull());
@@ -149,7 +140,7 @@ void TestLargeType::oneSizeForQuestionAndAnswer_data()
 void TestLargeType::oneSizeForQuestionAndAnswer()
 {
     QFETCH(QString, answer);
-    const DisplayValue display = pair(u"1111111+1"_qs, answer);
+    const DisplayValue display = notationPair(u"1111111+1"_qs, answer);
     auto height = [&](Side side, bool large) {
         return double(inkBox(ink(display, fullScreenPanel, side, large)).height());
     };
@@ -161,7 +152,7 @@ void TestLargeType::oneSizeForQuestionAndAnswer()
 
 void TestLargeType::shortAnswerStaysALine()
 {
-    const DisplayValue display = pair(u"1"_qs, u"1"_qs);
+    const DisplayValue display = notationPair(u"1"_qs, u"1"_qs);
     const QRect one = inkBox(ink(display, wholeScreen, Side::Answer));
     QVERIFY2(one.height() < wholeScreen.height() / 5, qPrintable(QString::number(one.height())));
     // Larger than the usual type all the same.
@@ -171,7 +162,7 @@ void TestLargeType::shortAnswerStaysALine()
 // A line that needs the usual fit to shrink is drawn exactly as without large type.
 void TestLargeType::offIsTheDesign()
 {
-    const DisplayValue wide = pair(u"1234567890+1234567890"_qs, u"2469135780"_qs);
+    const DisplayValue wide = notationPair(u"1234567890+1234567890"_qs, u"2469135780"_qs);
     for (Side side : {Side::Question, Side::Answer})
         QCOMPARE(ink(wide, {977, 441}, side), ink(wide, {977, 441}, side, false));
 }

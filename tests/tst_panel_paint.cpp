@@ -1,6 +1,7 @@
 // The panel's drawing core on a canvas and metrics of the test's own, as another front end
 // would give it: bars, overlines and colours follow the metrics, not one platform's fonts.
 #include "notation/typesetter.h"
+#include "notation_pair.h"
 #include "platform/qt/qt_layout.h"
 #include "render/canvas.h"
 #include "render/panel_paint.h"
@@ -125,11 +126,7 @@ private:
 
 RecordingCanvas painted(const QString &question, const QString &answer, RenderOptions options = {})
 {
-    DisplayValue display;
-    std::u16string text = question.toStdU16String();
-    typesetQuestion(display, text, LineKind::Notation);
-    text = answer.toStdU16String();
-    typesetAnswer(display, text, LineKind::Notation);
+    const DisplayValue display = notationPair(question, answer);
     PanelScene scene;
     scene.display = display;
     scene.rootSignVisible = display.rootSign.visible;

@@ -2,6 +2,7 @@
 // exponents stand, and that the window's panel draws exactly what a bare renderer draws.
 #include "drill/loaded_file.h"
 #include "drill/problem_set.h"
+#include "notation_pair.h"
 #include "platform/qt/local_files.h"
 #include "platform/qt/panel_renderer.h"
 #include "platform/qt/qt_problem_file.h"
@@ -52,16 +53,6 @@ QImage sideInk(const DisplayValue &display, QSize panel, Side side, bool rootSig
 QImage questionInk(const DisplayValue &display, QSize panel, bool rootSign)
 {
     return sideInk(display, panel, Side::Question, rootSign);
-}
-
-DisplayValue typesetPair(const QString &question, const QString &answer)
-{
-    DisplayValue display;
-    std::u16string text = question.toStdU16String();
-    typesetQuestion(display, text, LineKind::Notation);
-    text = answer.toStdU16String();
-    typesetAnswer(display, text, LineKind::Notation);
-    return display;
 }
 
 bool dark(QRgb pixel)
@@ -521,7 +512,7 @@ void TestPanelRenderer::strokesMeetAndStandApart()
     QFETCH(bool, lowestOverline);
     QFETCH(int, checks);
     QFETCH(QSize, panel);
-    const DisplayValue display = answer ? typesetPair(u"1"_qs, line) : typesetLine(line);
+    const DisplayValue display = answer ? notationPair(u"1"_qs, line) : typesetLine(line);
     const Side side = answer ? Side::Answer : Side::Question;
     sideInk(display, panel, side); // see windowDrawsWhatTheRendererDraws
     const QImage image = sideInk(display, panel, side);
@@ -834,7 +825,7 @@ void TestPanelRenderer::exponentsStandAtTheirBases()
     QFETCH(bool, answer);
     QFETCH(int, surface);
     QFETCH(int, exponents);
-    const DisplayValue display = answer ? typesetPair(line, line) : typesetLine(line);
+    const DisplayValue display = answer ? notationPair(line, line) : typesetLine(line);
     const Side side = answer ? Side::Answer : Side::Question;
     const DisplayValue bare = withoutExponents(display, side);
     QImage with;
