@@ -19,7 +19,7 @@ Path MathFont::radicalPath(std::size_t variant, double em, Point origin, double 
         std::vector<Point> corners;
         corners.reserve(contour.count);
         for (std::size_t i = 0; i < contour.count; ++i) {
-            const MathPoint &p = points[contour.first + i];
+            const Point &p = points[contour.first + i];
             const double y = sign.top + (p.y - sign.top) * stretch;
             corners.push_back({origin.x + p.x * em, origin.y + y * em});
         }

@@ -30,12 +30,6 @@ struct MathFontConstants
     double radicalExtraAscender = 0;
 };
 
-struct MathPoint
-{
-    double x = 0;
-    double y = 0;
-};
-
 struct MathContour
 {
     std::size_t first = 0;
@@ -64,7 +58,7 @@ struct MathFont
     // grows it downwards from its top, for a radicand taller than the largest size.
     Path radicalPath(std::size_t variant, double em, Point origin, double stretch = 1) const;
 
-    std::span<const MathPoint> points;
+    std::span<const Point> points;
     std::span<const MathContour> contours;
 };
 

@@ -193,7 +193,7 @@ int main(int argc, char **argv)
               << contourCount - firstContour << "},\n";
     }
     hb_draw_funcs_destroy(funcs);
-    out << "inline constexpr MathPoint radicalPoints[] = {\n" << points.str() << "};\n\n";
+    out << "inline constexpr Point radicalPoints[] = {\n" << points.str() << "};\n\n";
     out << "inline constexpr MathContour radicalContours[] = {\n" << contours.str() << "};\n\n";
     out << "// advance, ink left, top, right, bottom, first contour, contours\n";
     out << "inline constexpr RadicalVariant radicalVariants[] = {\n" << signs.str() << "};\n";
