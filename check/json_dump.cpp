@@ -3,6 +3,7 @@
 #include "notation/typesetter.h"
 #include "notation/utf8.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace kazumiru::check {
@@ -109,6 +110,21 @@ std::string dumpPairs(std::u16string_view fileName, std::span<const std::u16stri
         out += "}\n";
     }
     return out;
+}
+
+PreparedFile readPreparedFile(std::u16string_view text)
+{
+    auto nextLine = [&text] {
+        const std::size_t end = text.find(u'\n');
+        const std::u16string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::u16string_view::npos ? text.size() : end + 1);
+        return line;
+    };
+    PreparedFile file;
+    file.name = nextLine();
+    while (!text.empty())
+        file.lines.emplace_back(nextLine());
+    return file;
 }
 
 } // namespace kazumiru::check

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
@@ -27,18 +25,8 @@ char16_t *kazumiruInput(std::size_t units)
 // Dumps what kazumiruInput holds; the bytes stay at kazumiruOutput until the next dump.
 std::size_t kazumiruDump()
 {
-    std::u16string_view rest = input;
-    auto nextLine = [&rest] {
-        const std::size_t end = rest.find(u'\n');
-        const std::u16string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::u16string_view::npos ? rest.size() : end + 1);
-        return line;
-    };
-    const std::u16string_view name = nextLine();
-    std::vector<std::u16string> lines;
-    while (!rest.empty())
-        lines.emplace_back(nextLine());
-    output = kazumiru::check::dumpPairs(name, lines);
+    const kazumiru::check::PreparedFile file = kazumiru::check::readPreparedFile(input);
+    output = kazumiru::check::dumpPairs(file.name, file.lines);
     return output.size();
 }
 

@@ -32,26 +32,9 @@ std::u16string input;
 std::string output;
 std::u16string wideOutput;
 
-struct Prepared
+check::PreparedFile prepared()
 {
-    std::u16string_view name;
-    std::vector<std::u16string> lines;
-};
-
-Prepared prepared()
-{
-    std::u16string_view rest = input;
-    auto nextLine = [&rest] {
-        const std::size_t end = rest.find(u'\n');
-        const std::u16string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::u16string_view::npos ? rest.size() : end + 1);
-        return line;
-    };
-    Prepared p;
-    p.name = nextLine();
-    while (!rest.empty())
-        p.lines.emplace_back(nextLine());
-    return p;
+    return check::readPreparedFile(input);
 }
 
 void appendJson(std::u16string &out, const char *text)
@@ -234,7 +217,7 @@ EMSCRIPTEN_KEEPALIVE char16_t *kzText(std::size_t units)
 // What kazumiru-check --dump writes for the prepared file; the bytes wait at kzOutput.
 EMSCRIPTEN_KEEPALIVE std::size_t kzDump()
 {
-    const Prepared p = prepared();
+    const check::PreparedFile p = prepared();
     output = check::dumpPairs(p.name, p.lines);
     return output.size();
 }
@@ -277,7 +260,7 @@ EMSCRIPTEN_KEEPALIVE double kzProblemCount()
 EMSCRIPTEN_KEEPALIVE int kzDrawPair(int pair, unsigned flags, double number, double total,
                                     int width, int height, double ratio)
 {
-    const Prepared p = prepared();
+    const check::PreparedFile p = prepared();
     const std::size_t question = 2 * std::size_t(pair);
     if (pair < 0 || question >= p.lines.size() || width <= 0 || height <= 0 || !(ratio > 0))
         return 0;
