@@ -4,7 +4,9 @@
 #include "app/main_window.h"
 #include "app/presenter_keys.h"
 #include "app/presenter_view.h"
+#include "drill/presenter_notes.h"
 #include "platform/qt/qt_layout.h"
+#include "platform/qt/qt_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,10 +53,7 @@ void MainWindow::togglePresenterView()
     const PresenterScreens screens = presenterScreens(screen());
     if (!screens.projector) {
         check(this, "presenterAction", false);
-        QMessageBox::information(this, programName,
-                                 u"2つ目の画面が見つかりません。\n\n"
-                                 "発表者ビューは、プロジェクターなどの画面をもう1つつないで"
-                                 "から使ってください。"_qs);
+        QMessageBox::information(this, programName, toQString(noSecondScreenMessage));
         return;
     }
     presenter = std::make_unique<PresenterView>(

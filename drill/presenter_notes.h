@@ -6,8 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kazumiru {
+
+// What the entry says where no second screen can be had.
+inline constexpr std::u16string_view noSecondScreenMessage
+    = u"2つ目の画面が見つかりません。\n\n"
+      u"発表者ビューは、プロジェクターなどの画面をもう1つつないでから使ってください。";
 
 // "n 問目 ／ 全 m 問", or that no problem is on show.
 std::u16string presenterPosition(const RunState &state, bool running);

@@ -677,7 +677,8 @@ EMSCRIPTEN_KEEPALIVE int kzPaintNote(int which, double ratio, int width, int hei
     return pair ? 1 : 0;
 }
 
-// The presenter's texts as JSON at kzWideAnswer: {"position":...,"wait":...}.
+// The presenter's texts as JSON at kzWideAnswer: {"position":...,"wait":...,
+// "noSecondScreen":...}.
 EMSCRIPTEN_KEEPALIVE std::size_t kzPresenterNotes()
 {
     PageDrill &p = page();
@@ -685,6 +686,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t kzPresenterNotes()
     web::appendJsonText(wideAnswer, presenterPosition(p.drill.state(), p.drill.running()));
     wideAnswer += u",\"wait\":";
     web::appendJsonText(wideAnswer, presenterWait(p.drill, p.clock.nowMs()));
+    wideAnswer += u",\"noSecondScreen\":";
+    web::appendJsonText(wideAnswer, noSecondScreenMessage);
     wideAnswer += u"}";
     return wideAnswer.size();
 }

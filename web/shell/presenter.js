@@ -8,8 +8,6 @@
 // One run, one clock and no copy of the state to keep in step; a window of the same origin
 // that this page opened can be drawn on directly.
 
-const noSecondScreen = '2つ目の画面が見つかりません。\n\n'
-  + '発表者ビューは、プロジェクターなどの画面をもう1つつないでから使ってください。';
 const notOpened = '発表者ビューの画面を開けませんでした。\n\n'
   + 'このページにポップアップを開くことを許可してから、もう一度選んでください。';
 const waitTickMs = 100; // the time left counts down in tenths of a second
@@ -176,7 +174,7 @@ export function wirePresenter({ element, bridge, keys, families, captionFamily, 
   async function start() {
     const screens = await presenterScreens();
     if (!screens) {
-      message('カズミル', noSecondScreen);
+      message('カズミル', JSON.parse(bridge.wide(bridge.m._kzPresenterNotes())).noSecondScreen);
       return;
     }
     const { projector } = screens;
